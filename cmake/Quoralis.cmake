@@ -1,0 +1,37 @@
+# quoralis_library(NAME [DEPS targets...])
+# A static library from every .cpp/.h in the calling folder; a folder without sources yet
+# gives an interface library so that dependants link already.
+function(quoralis_library name)
+  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(sources)
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC quoralis_pch ${Q_DEPS})
+    target_precompile_headers(${name} REUSE_FROM quoralis_pch)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE quoralis_pch ${Q_DEPS})
+  endif()
+endfunction()
+
+# quoralis_test(NAME [LIBS targets...] [TIMEOUT seconds])
+# One GoogleTest executable from the .cpp files of the calling folder, each test a ctest entry.
+function(quoralis_test name)
+  cmake_parse_arguments(Q "" "TIMEOUT" "LIBS" ${ARGN})
+  if(NOT Q_TIMEOUT)
+    set(Q_TIMEOUT 120)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support ${Q_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${name}."
+    PROPERTIES TIMEOUT ${Q_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

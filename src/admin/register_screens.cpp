@@ -1,0 +1,3 @@
+#include "admin/register_screens.h"
+
+void RegisterAdminScreens() {}

@@ -1,0 +1,3 @@
+#include "archive/register_screens.h"
+
+void RegisterArchiveScreens() {}

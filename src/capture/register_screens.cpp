@@ -1,0 +1,3 @@
+#include "capture/register_screens.h"
+
+void RegisterCaptureScreens() {}

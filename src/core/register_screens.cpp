@@ -1,0 +1,3 @@
+#include "core/register_screens.h"
+
+void RegisterCoreScreens() {}

@@ -1,0 +1,3 @@
+#include "reports/register_screens.h"
+
+void RegisterReportsScreens() {}

@@ -1,0 +1,21 @@
+#pragma once
+// Every test runs with HOME and the XDG folders in a fresh temporary folder.
+#include <QString>
+
+// The folder that stands for HOME in the running test.
+QString TestHome();
+// tests/data of the source tree.
+QString TestDataDir();
+
+// The private test database servers started by the test command.
+struct TestServer {
+    QString host;
+    int port = 0;
+    QString socket;
+    QString user;
+    QString password;
+};
+// name is "primary" or "replica"; the test fails when the server is not there.
+TestServer TestDatabaseServer(const QString& name = QStringLiteral("primary"));
+// A database name unique to the running test ("qt_" + test name + pid), safe as an identifier.
+QString TestDatabaseName(const QString& suffix = QString());
