@@ -3,6 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORALIS_BUILD_DIR:-$top/build}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quoralis-ccache}
 type=${QUORALIS_BUILD_TYPE:-RelWithDebInfo}
 if [[ ! -f $build/build.ninja ]]; then
