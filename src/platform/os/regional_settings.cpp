@@ -1,0 +1,48 @@
+#include "platform/os/regional_settings.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+
+RegionalSettings& current() {
+    static RegionalSettings settings = ThaiRegionalSettings();
+    return settings;
+}
+
+} // namespace
+
+RegionalSettings ThaiRegionalSettings() {
+    RegionalSettings s;
+    s.dateSeparator = QLatin1Char('/');
+    s.timeSeparator = QLatin1Char(':');
+    s.shortDateFormat = QStringLiteral("d/M/yyyy");
+    s.longDateFormat = QStringLiteral("d mmmm yyyy");
+    s.shortTimeFormat = QStringLiteral("h:mm");
+    s.longTimeFormat = QStringLiteral("h:mm:ss");
+    s.timeAMString = QStringLiteral("AM");
+    s.timePMString = QStringLiteral("PM");
+    s.shortMonthNames = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
+                         "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.",  "พ.ย.", "ธ.ค."};
+    s.longMonthNames = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน", "พฤษภาคม",  "มิถุนายน",
+                        "กรกฎาคม", "สิงหาคม",  "กันยายน", "ตุลาคม",  "พฤศจิกายน", "ธันวาคม"};
+    s.shortDayNames = {"อา.", "จ.", "อ.", "พ.", "พฤ.", "ศ.", "ส."};
+    s.longDayNames = {"อาทิตย์", "จันทร์", "อังคาร", "พุธ", "พฤหัสบดี", "ศุกร์", "เสาร์"};
+    return s;
+}
+
+RegionalSettings CurrentRegionalSettings() {
+    const std::lock_guard lock(g_mutex);
+    return current();
+}
+
+void SetRegionalSettings(const RegionalSettings& settings) {
+    const std::lock_guard lock(g_mutex);
+    current() = settings;
+}
+
+void SetShortDateFormat(const QString& format) {
+    const std::lock_guard lock(g_mutex);
+    current().shortDateFormat = format;
+}
