@@ -1,0 +1,176 @@
+#include "capture/ticket_filing.h"
+
+#include "platform/os/app_paths.h"
+#include "platform/os/clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+constexpr int kNameLength = 15;
+
+// A strictly longest code among the first three, or -1.
+int StrictlyLongestOfFirstThree(const QStringList& codes) {
+    int best = 0;
+    bool tie = false;
+    for (int i = 1; i < 3; ++i) {
+        if (codes[i].size() > codes[best].size()) {
+            best = i;
+            tie = false;
+        } else if (codes[i].size() == codes[best].size()) {
+            tie = true;
+        }
+    }
+    return tie ? -1 : best;
+}
+
+bool IsUnsafeInName(QChar c) {
+    return QStringView(u"/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control;
+}
+
+// Names that are no file, or that the work folder's own handling would overwrite or delete:
+// the batch's "zev_tmp.tif" and the "*_old.tif" files cleared when the review opens.
+bool IsRefusedBaseName(const QString& base) {
+    return base == u"." || base == u".." || base.compare(u"zev_tmp", Qt::CaseInsensitive) == 0 ||
+           base.endsWith(u"_old", Qt::CaseInsensitive);
+}
+
+bool LiesDirectlyIn(const QString& folder, const QString& path) {
+    return QFileInfo(QDir::cleanPath(path)).absolutePath() == QDir(folder).absolutePath();
+}
+
+} // namespace
+
+QString LotteryWorkFolder() {
+    return GetTempFolder() + QStringLiteral("zevo/");
+}
+
+QStringList ChooseTicketCodes(const QStringList& codes) {
+    if (codes.size() == 2) {
+        return {codes[1].size() > codes[0].size() ? codes[1] : codes[0]};
+    }
+    if (codes.size() < 3) {
+        return codes;
+    }
+    const int longest = StrictlyLongestOfFirstThree(codes);
+    if (longest < 0) {
+        return codes;
+    }
+    return QStringList{codes[longest]} + codes.mid(3);
+}
+
+TicketCode TicketCodeOfPage(const QStringList& codes) {
+    QStringList kept;
+    for (const QString& code : ChooseTicketCodes(codes)) {
+        const QString text = code.trimmed();
+        if (!text.isEmpty() && !kept.contains(text)) {
+            kept.append(text);
+        }
+    }
+    if (kept.isEmpty()) {
+        return {};
+    }
+    return {kept.first(), kept.size() > 1};
+}
+
+QString SafeTicketName(const QString& name) {
+    QString safe = name;
+    std::replace_if(safe.begin(), safe.end(), IsUnsafeInName, QChar(u'_'));
+    return safe;
+}
+
+QString TicketBaseName(const QString& code, int page) {
+    if (page == 0 || code.size() <= kNameLength) {
+        return code.left(kNameLength);
+    }
+    return code.left(kNameLength) + u'x' + code.mid(kNameLength - 1, 2);
+}
+
+TicketBatchPlanner::TicketBatchPlanner(QString workFolder, TicketPageCount pageCount)
+    : workFolder_(AddTrailingBackslash(workFolder)), pageCount_(std::move(pageCount)) {}
+
+TicketFilingStep TicketBatchPlanner::add(const QStringList& codes) {
+    const int page = static_cast<int>(steps_.size());
+    const TicketCode code = TicketCodeOfPage(codes);
+    TicketFilingStep step;
+    if (!code.text.isEmpty()) {
+        step = fileUnder(TicketBaseName(code.text, page), page);
+    } else if (page == 0 || current_.isEmpty()) {
+        step = fileWithoutCode(page);
+    } else {
+        step = writeTo(current_, page, false);
+    }
+    step.severalCodes = code.severalCodes;
+    steps_.append(step);
+    return step;
+}
+
+QList<int> TicketBatchPlanner::pagesWithSeveralCodes() const {
+    QList<int> pages;
+    for (const TicketFilingStep& step : steps_) {
+        if (step.severalCodes) {
+            pages.append(step.page);
+        }
+    }
+    return pages;
+}
+
+TicketFilingStep TicketBatchPlanner::fileWithoutCode(int page) {
+    QString name = QStringLiteral("nobarcode.tif");
+    if (pagesIn(workFolder_ + name)) {
+        name = QStringLiteral("nobarcode_") + QLocale::c().toString(ClockNow(), u"ddMMyyyy_hhmmss") +
+               QStringLiteral(".tif");
+    }
+    return writeTo(name, page, true);
+}
+
+TicketFilingStep TicketBatchPlanner::fileUnder(const QString& baseName, int page) {
+    const QString safe = SafeTicketName(baseName);
+    const QString fileName = safe + QStringLiteral(".tif");
+    if (IsRefusedBaseName(safe) || !LiesDirectlyIn(workFolder_, workFolder_ + fileName)) {
+        TicketFilingStep refused;
+        refused.page = page;
+        refused.fileName = safe;
+        refused.write = TicketWrite::Refused;
+        return refused;
+    }
+    return writeTo(fileName, page, page == 0);
+}
+
+TicketFilingStep TicketBatchPlanner::writeTo(const QString& fileName, int page, bool replace) {
+    TicketFilingStep step;
+    step.page = page;
+    step.fileName = fileName;
+    step.path = workFolder_ + fileName;
+    const std::optional<int> pages = replace ? std::nullopt : pagesIn(step.path);
+    if (pages) {
+        step.write = TicketWrite::InsertPage;
+        step.insertIndex = std::min(page, *pages);
+        written_[step.path] = *pages + 1;
+    } else {
+        step.write = TicketWrite::NewFile;
+        written_[step.path] = 1;
+    }
+    current_ = fileName;
+    return step;
+}
+
+std::optional<int> TicketBatchPlanner::pagesIn(const QString& path) const {
+    const auto known = written_.constFind(path);
+    if (known != written_.constEnd()) {
+        return *known;
+    }
+    return pageCount_(path);
+}
+
+QString SeveralCodesMessage(const QList<int>& pages) {
+    QStringList numbers;
+    for (const int page : pages) {
+        numbers.append(QString::number(page + 1));
+    }
+    return QStringLiteral("These pages carry several codes and were filed under the first one: ") +
+           numbers.join(QStringLiteral(", "));
+}
