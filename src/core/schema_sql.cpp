@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-
 #include <stdexcept>
 
 namespace {
@@ -19,9 +18,12 @@ QString readResource(const QString& path) {
 QString EmptySchemaScript(const QString& adminPasswordDigest) {
     static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{32}$"));
     if (!digest.match(adminPasswordDigest).hasMatch())
-        throw std::invalid_argument("the administrator password digest must be 32 lower-case hexadecimal digits");
+        throw std::invalid_argument(
+            "the administrator password digest must be 32 lower-case hexadecimal digits");
     return readResource(QStringLiteral(":/sql/empty_schema.sql"))
         .replace(QStringLiteral("@ADMIN_PASSWORD_MD5@"), adminPasswordDigest);
 }
 
-QString ExpectedTablesScript() { return readResource(QStringLiteral(":/sql/expected_tables.sql")); }
+QString ExpectedTablesScript() {
+    return readResource(QStringLiteral(":/sql/expected_tables.sql"));
+}

@@ -4,9 +4,13 @@
 
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
-bool isCommentLine(QStringView line) { return line.trimmed().startsWith(u"--"); }
+bool isCommentLine(QStringView line) {
+    return line.trimmed().startsWith(u"--");
+}
 
 // The words of a routine header that decide whether a CREATE statement has a compound body.
 bool isRoutineWord(const QString& w) {
@@ -17,7 +21,9 @@ bool isObjectWord(const QString& w) {
            w == u"USER";
 }
 // END followed by one of these closes a block that did not open with BEGIN or CASE.
-bool isLoopWord(const QString& w) { return w == u"IF" || w == u"LOOP" || w == u"WHILE" || w == u"REPEAT"; }
+bool isLoopWord(const QString& w) {
+    return w == u"IF" || w == u"LOOP" || w == u"WHILE" || w == u"REPEAT";
+}
 
 // Scans the code of one statement line by line: quotes and comments, the routine header and the
 // BEGIN ... END depth of a routine body.

@@ -2,7 +2,6 @@
 // SQL scripts in the layout of a MySQL dump: split into statements and run one by one.
 #include <QString>
 #include <QStringList>
-
 #include <stdexcept>
 
 // Runs one statement on a session. execute() throws an exception derived from std::exception whose

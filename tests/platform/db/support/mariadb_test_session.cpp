@@ -2,9 +2,8 @@
 
 #include "tests/support/test_env.h"
 
-#include <mysql.h>
-
 #include <cstring>
+#include <mysql.h>
 #include <stdexcept>
 
 namespace {
@@ -71,7 +70,8 @@ QVariant fieldValue(const MYSQL_FIELD& field, const char* data, unsigned long le
 
 } // namespace
 
-MariaDbTestSession::MariaDbTestSession(const QString& database, const QString& user, const QString& password) {
+MariaDbTestSession::MariaDbTestSession(const QString& database, const QString& user,
+                                       const QString& password) {
     const TestServer server = TestDatabaseServer();
     m_mysql = mysql_init(nullptr);
     mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "tis620");
@@ -93,7 +93,9 @@ MariaDbTestSession::~MariaDbTestSession() {
         mysql_close(m_mysql);
 }
 
-void MariaDbTestSession::execute(const QString& statement) { query(statement); }
+void MariaDbTestSession::execute(const QString& statement) {
+    query(statement);
+}
 
 TestRows MariaDbTestSession::query(const QString& statement) {
     const QByteArray sql = toTis620(statement);

@@ -1,11 +1,11 @@
 #pragma once
 // A tiny libmariadb session for the database tests (tis620), and a fresh database per test.
 #include "platform/db/sql_script.h"
+#include "tests/platform/db/support/qstring_print.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 
 struct st_mysql;
