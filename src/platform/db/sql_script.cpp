@@ -22,7 +22,7 @@ bool isObjectWord(const QString& w) {
 }
 // END followed by one of these closes a block that did not open with BEGIN or CASE.
 bool isLoopWord(const QString& w) {
-    return w == u"IF" || w == u"LOOP" || w == u"WHILE" || w == u"REPEAT";
+    return w == u"IF" || w == u"LOOP" || w == u"WHILE" || w == u"REPEAT" || w == u"FOR";
 }
 
 // Scans the code of one statement line by line: quotes and comments, the routine header and the

@@ -23,6 +23,9 @@ const QString kFunction = "create function f(p varchar(10)) returns int\n"
                           "  begin\n"
                           "    set n = n + 1;\n"
                           "  end;\n"
+                          "  for i in 1..2 do\n"
+                          "    set n = n + 1;\n"
+                          "  end for;\n"
                           "  return n;\n"
                           "end";
 
@@ -86,7 +89,7 @@ TEST(SqlScript, RunsUntilTheFirstRefusedStatement) {
         EXPECT_EQ(QString::fromUtf8(e.what()), e.serverText());
     }
     MariaDbTestSession& s = db.session();
-    EXPECT_EQ(s.value("select f('a')").toInt(), 4);
+    EXPECT_EQ(s.value("select f('a')").toInt(), 6);
     EXPECT_EQ(s.value("select count(*) from a").toInt(), 1);
     EXPECT_EQ(s.value("select count(*) from information_schema.tables where table_schema=database() and "
                       "table_name='b'")
