@@ -1,5 +1,7 @@
 #include "capture/ticket_filing.h"
 
+#include "capture/code_file_name.h"
+
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 
@@ -27,14 +29,10 @@ int StrictlyLongestOfFirstThree(const QStringList& codes) {
     return tie ? -1 : best;
 }
 
-bool IsUnsafeInName(QChar c) {
-    return QStringView(u"/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control;
-}
-
 // Names that are no file, or that the work folder's own handling would overwrite or delete:
 // the batch's "zev_tmp.tif" and the "*_old.tif" files cleared when the review opens.
 bool IsRefusedBaseName(const QString& base) {
-    return base == u"." || base == u".." || base.compare(u"zev_tmp", Qt::CaseInsensitive) == 0 ||
+    return base.isEmpty() || base == u"." || base == u".." || base.compare(u"zev_tmp", Qt::CaseInsensitive) == 0 ||
            base.endsWith(u"_old", Qt::CaseInsensitive);
 }
 
@@ -74,12 +72,6 @@ TicketCode TicketCodeOfPage(const QStringList& codes) {
         return {};
     }
     return {kept.first(), kept.size() > 1};
-}
-
-QString SafeTicketName(const QString& name) {
-    QString safe = name;
-    std::replace_if(safe.begin(), safe.end(), IsUnsafeInName, QChar(u'_'));
-    return safe;
 }
 
 QString TicketBaseName(const QString& code, int page) {
@@ -128,7 +120,7 @@ TicketFilingStep TicketBatchPlanner::fileWithoutCode(int page) {
 }
 
 TicketFilingStep TicketBatchPlanner::fileUnder(const QString& baseName, int page) {
-    const QString safe = SafeTicketName(baseName);
+    const QString safe = SafeFileNameFromCode(baseName);
     const QString fileName = safe + QStringLiteral(".tif");
     if (IsRefusedBaseName(safe) || !LiesDirectlyIn(workFolder_, workFolder_ + fileName)) {
         TicketFilingStep refused;

@@ -25,10 +25,6 @@ struct TicketCode {
 // codes counted once.
 TicketCode TicketCodeOfPage(const QStringList& codes);
 
-// Every character that cannot stand in a file name here or on Windows (/ \ : * ? " < > | and
-// control characters) becomes "_", so the character positions stay.
-QString SafeTicketName(const QString& name);
-
 // The base name (without ".tif") of the ticket file for a non-empty code: on page 0 its first 15
 // characters; on a later page the code itself up to 15 characters, else characters 1-15, "x" and
 // characters 15-16.

@@ -61,27 +61,6 @@ TEST(TicketFiling, ChoiceOfCodes) {
     }
 }
 
-TEST(TicketFiling, SafeNamesKeepPositions) {
-    struct Case {
-        QString name;
-        QString safe;
-    };
-    const Case cases[] = {
-        {"69-12-34-567890", "69-12-34-567890"},
-        {"69/12\\34:56*7?", "69_12_34_56_7_"},
-        {"a\"b<c>d|e", "a_b_c_d_e"},
-        {"AB\tC\x01"
-         "D\x7f",
-         "AB_C_D_"},
-        {QString::fromUtf8("งวด 1 ชุด"), QString::fromUtf8("งวด 1 ชุด")},
-        {"../../etc", ".._.._etc"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SafeTicketName(c.name), c.safe) << c.name.toStdString();
-        EXPECT_EQ(SafeTicketName(c.name).size(), c.name.size());
-    }
-}
-
 TEST(TicketFiling, BatchPlans) {
     const QString c15 = "69-12-34-567890";
     const QString later20 = "69-12-34-567890x0A";

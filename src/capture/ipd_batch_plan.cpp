@@ -1,0 +1,141 @@
+#include "capture/ipd_batch_plan.h"
+
+#include "capture/code_file_name.h"
+#include "platform/os/app_paths.h"
+#include "platform/os/clock.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString NoBarcode = QStringLiteral("nobarcode");
+constexpr int AnLength = 9;
+constexpr int LongCodeLength = 12;
+
+// Leading and trailing blanks and control characters off.
+QString trimmedCode(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= ' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+struct CodeText {
+    QString text;
+    bool ambiguous = false;
+};
+
+// The one code of the page; codes that are the same text count once, blank ones not at all.
+CodeText pageCodeText(const QStringList& codes) {
+    CodeText result;
+    for (const QString& code : SelectIpdPageCodes(codes)) {
+        const QString text = trimmedCode(code);
+        if (text.isEmpty() || text == result.text)
+            continue;
+        if (!result.text.isEmpty())
+            result.ambiguous = true;
+        result.text = text;
+    }
+    return result;
+}
+
+QString fileFor(const QString& baseName) {
+    const QString safe = SafeFileNameFromCode(baseName);
+    return safe.isEmpty() ? safe : safe + ".tif";
+}
+
+class BatchNamer {
+public:
+    explicit BatchNamer(const QMap<QString, int>& waitingFiles) : pageCounts_(waitingFiles) {}
+
+    // The file name of page i, empty when the code names no file.
+    QString targetFor(int i, const QString& code) {
+        if (code.isEmpty() && i > 0)
+            return currentFile_;
+        if (code.isEmpty()) {
+            an_ = pageCounts_.contains(NoBarcode + ".tif")
+                      ? NoBarcode + '_' + ClockNow().toString(QStringLiteral("ddMMyyyy_HHmmss"))
+                      : NoBarcode;
+            return fileFor(an_);
+        }
+        if (code.size() <= AnLength) {
+            an_ = code;
+            return fileFor(an_);
+        }
+        if (i > 0 && code.size() >= LongCodeLength)
+            return fileFor(an_ + QStringLiteral("x12"));
+        an_ = code.left(AnLength);
+        return fileFor(an_ + 'x' + code.mid(AnLength, 2));
+    }
+
+    IpdPlanStep place(int i, const QString& fileName) {
+        IpdPlanStep step{i, fileName, 0, i == 0 || !pageCounts_.contains(fileName)};
+        if (step.startsNewFile)
+            pageCounts_[fileName] = 1;
+        else
+            step.insertIndex = std::min(i, pageCounts_[fileName]++);
+        currentFile_ = fileName;
+        return step;
+    }
+
+private:
+    QMap<QString, int> pageCounts_;
+    QString an_;
+    QString currentFile_;
+};
+
+IpdBatchPlan stopped(IpdBatchPlan plan, int i, const QString& text) {
+    plan.error = IpdPlanError{i, text};
+    return plan;
+}
+
+} // namespace
+
+QString IpdWorkFolder() {
+    return GetTempFolder() + "zevi/";
+}
+
+QStringList SelectIpdPageCodes(QStringList codes) {
+    if (codes.size() == 2) {
+        codes.removeAt(codes[1].size() > codes[0].size() ? 0 : 1);
+        return codes;
+    }
+    if (codes.size() < 3)
+        return codes;
+    const qsizetype a = codes[0].size(), b = codes[1].size(), c = codes[2].size();
+    if (c > a && c > b) {
+        codes.remove(0, 2);
+    } else if (b > a && b > c) {
+        codes.removeAt(2);
+        codes.removeAt(0);
+    } else if (a > b && a > c) {
+        codes.remove(1, 2);
+    }
+    return codes;
+}
+
+IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const QMap<QString, int>& waitingFiles) {
+    IpdBatchPlan plan;
+    BatchNamer namer(waitingFiles);
+    for (int i = 0; i < pages.size(); ++i) {
+        const IpdPageRead& page = pages[i];
+        if (page.failed)
+            return stopped(plan, i, page.errorText);
+        const CodeText code = pageCodeText(page.codes);
+        if (code.ambiguous)
+            return stopped(plan, i,
+                           QStringLiteral("Page %1 carries more than one barcode: %2")
+                               .arg(i + 1)
+                               .arg(SelectIpdPageCodes(page.codes).join(QStringLiteral(", "))));
+        const QString fileName = namer.targetFor(i, code.text);
+        if (fileName.isEmpty())
+            return stopped(
+                plan, i,
+                QStringLiteral("The barcode \"%1\" of page %2 names no file").arg(code.text).arg(i + 1));
+        plan.steps.append(namer.place(i, fileName));
+    }
+    return plan;
+}

@@ -1,0 +1,126 @@
+#include "capture/ipd_admission_list.h"
+#include "tests/support/test_env.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mysql.h>
+
+namespace {
+
+struct AdmissionCase {
+    const char* search;
+    const char* where;
+    const char* param;
+    const char* value;
+};
+
+// A throw-away database of the primary test server; statements get their parameters as literals.
+class Database {
+public:
+    explicit Database(const QString& suffix) : mysql_(mysql_init(nullptr)), name_(TestDatabaseName(suffix)) {
+        const TestServer server = TestDatabaseServer();
+        connected_ = mysql_real_connect(mysql_, nullptr, server.user.toUtf8(), server.password.toUtf8(),
+                                        nullptr, 0, server.socket.toUtf8(), 0);
+        if (!connected_)
+            ADD_FAILURE() << "no test database server: " << mysql_error(mysql_);
+        exec("create database " + name_);
+        exec("use " + name_);
+    }
+    ~Database() {
+        exec("drop database if exists " + name_);
+        mysql_close(mysql_);
+    }
+
+    void exec(const QString& sql) {
+        if (connected_ && mysql_query(mysql_, sql.toUtf8()) != 0)
+            ADD_FAILURE() << mysql_error(mysql_) << " in " << sql.toStdString();
+    }
+
+    // The first column of every row.
+    QStringList column(const SqlStatement& statement) {
+        QString sql = statement.text;
+        for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
+            sql.replace(QRegularExpression(":" + it.key() + "\\b"), literal(it.value().toString()));
+        exec(sql);
+        std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> result(mysql_store_result(mysql_),
+                                                                mysql_free_result);
+        QStringList values;
+        while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
+            values.append(QString::fromUtf8(row[0]));
+        return values;
+    }
+
+private:
+    QString literal(const QString& value) {
+        const QByteArray text = value.toUtf8();
+        QByteArray escaped(text.size() * 2 + 1, '\0');
+        escaped.resize(int(mysql_real_escape_string(mysql_, escaped.data(), text.constData(), text.size())));
+        return "'" + QString::fromUtf8(escaped) + "'";
+    }
+
+    MYSQL* mysql_;
+    QString name_;
+    bool connected_ = false;
+};
+
+} // namespace
+
+TEST(IpdAdmissionList, Statements) {
+    const AdmissionCase cases[] = {
+        {"", "where o.dchdate = :dchdate order by o.an desc", "dchdate", "2024-03-05"},
+        {"6700", "where o.an like :an_prefix escape '!' order by o.an desc", "an_prefix", "6700%"},
+        {"67%0_1", "where o.an like :an_prefix escape '!' order by o.an desc", "an_prefix", "67!%0!_1%"},
+        {"a!b", "where o.an like :an_prefix escape '!' order by o.an desc", "an_prefix", "a!!b%"},
+        {" ", "where o.an like :an_prefix escape '!' order by o.an desc", "an_prefix", " %"},
+    };
+    for (const AdmissionCase& c : cases) {
+        const IpdAdmissionStatements s = BuildIpdAdmissionStatements(c.search, QDate(2024, 3, 5));
+        EXPECT_TRUE(s.admissions.text.startsWith("select o.an, o.hn, p.pname, p.fname, p.lname, "
+                                                 "concat(p.pname, p.fname, ' ', p.lname) as ptname, "))
+            << c.search;
+        EXPECT_TRUE(s.admissions.text.contains("from ipt o left join patient p on p.hn = o.hn "));
+        EXPECT_TRUE(s.admissions.text.endsWith(c.where)) << s.admissions.text.toStdString();
+        EXPECT_EQ(s.admissions.params, QVariantMap({{c.param, c.value}})) << c.search;
+        EXPECT_EQ(s.filed.text,
+                  "select an from zev_visit_ipd where dchdate = :dchdate group by an order by an desc");
+        EXPECT_EQ(s.filed.params, QVariantMap({{"dchdate", "2024-03-05"}}));
+    }
+}
+
+TEST(IpdAdmissionList, RunsOnTheServers) {
+    Database hospital("his");
+    hospital.exec("create table ipt (an varchar(9), hn varchar(9), dchdate date, spclty varchar(2))");
+    hospital.exec("create table patient (hn varchar(9), pname varchar(25), fname varchar(100), "
+                  "lname varchar(100), admit char(1), hospital_department_id int)");
+    hospital.exec(
+        "insert into ipt values ('670000001', '1', '2024-03-05', '01'), ('670000002', '2', "
+        "'2024-03-05', '02'), ('670000003', '1', '2024-03-06', '01'), ('67%000004', '3', "
+        "'2024-01-01', '03'), ('67_000005', '3', '2024-01-01', '03'), ('671000006', '4', NULL, '01')");
+    hospital.exec("insert into patient values ('1', 'Mr.', 'Somchai', 'Dee', 'Y', 7), "
+                  "('2', 'Ms.', 'Suda', 'Jai', 'Y', 7), ('3', 'Mr.', 'Chai', 'Kla', 'Y', 7)");
+    Database archive("zev");
+    archive.exec(
+        "create table zev_visit_ipd (visit_ipd_id int(20) NOT NULL, an varchar(30) NOT NULL, "
+        "hn varchar(20) NOT NULL, category_id varchar(5), dchdate date, primary key (visit_ipd_id))");
+    archive.exec("insert into zev_visit_ipd values (1, '670000002', '2', '01', '2024-03-05'), "
+                 "(2, '670000002', '2', '02', '2024-03-05'), (3, '670000003', '1', '01', '2024-03-06'), "
+                 "(4, '670000001', '1', '01', '2024-03-04')");
+    const struct {
+        const char* search;
+        QStringList ans;
+    } cases[] = {
+        {"", {"670000002", "670000001"}},
+        {"67", {"67_000005", "671000006", "670000003", "670000002", "670000001", "67%000004"}},
+        {"67%", {"67%000004"}},
+        {"67_", {"67_000005"}},
+        {"6700", {"670000003", "670000002", "670000001"}},
+        {"x", {}},
+    };
+    for (const auto& c : cases) {
+        const IpdAdmissionStatements s = BuildIpdAdmissionStatements(c.search, QDate(2024, 3, 5));
+        EXPECT_EQ(hospital.column(s.admissions).join(' ').toStdString(), c.ans.join(' ').toStdString())
+            << c.search;
+        EXPECT_EQ(archive.column(s.filed).join(' ').toStdString(), "670000002") << c.search;
+    }
+}
