@@ -125,7 +125,7 @@ TicketFilingStep TicketBatchPlanner::fileUnder(const QString& baseName, int page
     if (IsRefusedBaseName(safe) || !LiesDirectlyIn(workFolder_, workFolder_ + fileName)) {
         TicketFilingStep refused;
         refused.page = page;
-        refused.fileName = safe;
+        refused.fileName = safe.isEmpty() ? baseName : safe;
         refused.write = TicketWrite::Refused;
         return refused;
     }
