@@ -44,8 +44,8 @@ bool DeleteFilesByMask(const QString& pathWithMask) {
         return false;
     const QDir folder(path.absolutePath());
     bool matched = false;
-    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const auto entries = folder.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (!MatchesFileMask(entry.fileName(), mask))
             continue;

@@ -28,7 +28,9 @@ struct Xlib {
     int (*lockGroup)(Display*, unsigned, unsigned) = nullptr;
     int (*flush)(Display*) = nullptr;
 
-    bool loaded() const { return internAtom && defaultRootWindow && getWindowProperty && free && lockGroup && flush; }
+    bool loaded() const {
+        return internAtom && defaultRootWindow && getWindowProperty && free && lockGroup && flush;
+    }
 };
 
 template <typename F> void bind(void* library, const char* name, F& target) {

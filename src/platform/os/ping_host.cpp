@@ -4,8 +4,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
@@ -62,7 +62,8 @@ std::optional<std::uint32_t> resolve(const QString& host) {
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.toLocal8Bit().constData(), nullptr, &hints, &found) != 0 || !found)
         return std::nullopt;
-    const std::uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    const std::uint32_t address =
+        ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
     ::freeaddrinfo(found);
     return address;
 }
@@ -85,7 +86,8 @@ EchoResult icmpEcho(std::uint32_t address, int timeoutMs) {
     request.type = ICMP_ECHO;
     request.un.echo.sequence = htons(sequence);
     const sockaddr_in target = socketAddress(address, 0);
-    if (::sendto(socket.fd(), &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0)
+    if (::sendto(socket.fd(), &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&target),
+                 sizeof target) < 0)
         return EchoResult::NoReply;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

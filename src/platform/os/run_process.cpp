@@ -13,7 +13,8 @@ bool RunProcess(const QString& folder, const QString& program, const QStringList
     process.setArguments(arguments);
     if (inFolder)
         process.setWorkingDirectory(folder);
-    process.setStandardInputFile(inputFile.isEmpty() ? QProcess::nullDevice() : base.absoluteFilePath(inputFile));
+    process.setStandardInputFile(inputFile.isEmpty() ? QProcess::nullDevice()
+                                                     : base.absoluteFilePath(inputFile));
     if (outputFile.isEmpty()) {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
     } else {

@@ -11,10 +11,10 @@ struct SpecialFolder {
 };
 
 constexpr SpecialFolder kFolders[] = {
-    {0x00, QStandardPaths::DesktopLocation},       {0x10, QStandardPaths::DesktopLocation},
-    {0x05, QStandardPaths::DocumentsLocation},     {0x1a, QStandardPaths::GenericConfigLocation},
-    {0x1c, QStandardPaths::GenericDataLocation},   {0x23, QStandardPaths::GenericDataLocation},
-    {0x27, QStandardPaths::PicturesLocation},      {0x28, QStandardPaths::HomeLocation},
+    {0x00, QStandardPaths::DesktopLocation},     {0x10, QStandardPaths::DesktopLocation},
+    {0x05, QStandardPaths::DocumentsLocation},   {0x1a, QStandardPaths::GenericConfigLocation},
+    {0x1c, QStandardPaths::GenericDataLocation}, {0x23, QStandardPaths::GenericDataLocation},
+    {0x27, QStandardPaths::PicturesLocation},    {0x28, QStandardPaths::HomeLocation},
 };
 
 } // namespace

@@ -85,7 +85,9 @@ const IniFile::Line* IniFile::find(const QString& section, const QString& key) c
     return nullptr;
 }
 
-bool IniFile::valueExists(const QString& section, const QString& key) const { return find(section, key) != nullptr; }
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    return find(section, key) != nullptr;
+}
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const Line* line = find(section, key);
@@ -129,7 +131,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     } else {
         // a new key goes before the blank lines that end the section
         qsizetype at = target->lines.size();
-        while (at > 0 && target->lines.at(at - 1).key.isEmpty() && target->lines.at(at - 1).text.trimmed().isEmpty())
+        while (at > 0 && target->lines.at(at - 1).key.isEmpty() &&
+               target->lines.at(at - 1).text.trimmed().isEmpty())
             --at;
         target->lines.insert(at, {key, stored, {}});
     }

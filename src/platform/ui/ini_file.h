@@ -14,7 +14,8 @@ public:
     const QString& fileName() const { return m_fileName; }
 
     bool valueExists(const QString& section, const QString& key) const;
-    QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     // "TRUE", "YES", "Y" read as true and "FALSE", "NO", "N" as false, in any letter case;
     // anything else gives the default.

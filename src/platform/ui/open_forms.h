@@ -6,4 +6,6 @@
 // then the others in the order Qt lists them; nullptr when there is none.
 QWidget* FindOpenForm(const QMetaObject& formClass);
 
-template <typename Form> Form* FindOpenForm() { return static_cast<Form*>(FindOpenForm(Form::staticMetaObject)); }
+template <typename Form> Form* FindOpenForm() {
+    return static_cast<Form*>(FindOpenForm(Form::staticMetaObject));
+}

@@ -27,10 +27,18 @@ TEST(FileMasks, MatchesWindowsMasks) {
         bool matches;
     };
     const Case cases[] = {
-        {"a_old.tif", "*_old.tif", true},  {"A_OLD.TIF", "*_old.tif", true}, {"a_old.tiff", "*_old.tif", false},
-        {"old.tif", "*_old.tif", false},   {"x.sql", "*.sql", true},         {"readme", "*.*", true},
-        {"JPG_1.jpg", "JPG_?.jpg", true},  {"JPG_10.jpg", "JPG_?.jpg", false}, {"abc", "a*c*", true},
-        {"ตั๋ว.tif", "*.TIF", true},        {"a.tif", "a.tif", true},          {"[a].tif", "[a].tif", true},
+        {"a_old.tif", "*_old.tif", true},
+        {"A_OLD.TIF", "*_old.tif", true},
+        {"a_old.tiff", "*_old.tif", false},
+        {"old.tif", "*_old.tif", false},
+        {"x.sql", "*.sql", true},
+        {"readme", "*.*", true},
+        {"JPG_1.jpg", "JPG_?.jpg", true},
+        {"JPG_10.jpg", "JPG_?.jpg", false},
+        {"abc", "a*c*", true},
+        {"ตั๋ว.tif", "*.TIF", true},
+        {"a.tif", "a.tif", true},
+        {"[a].tif", "[a].tif", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchesFileMask(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.matches)
@@ -71,9 +79,14 @@ TEST(SpecialFolders, MapsToXdgFolders) {
     };
     const QString home = TestHome();
     const Case cases[] = {
-        {0x23, home + "/.local/share"}, {0x1c, home + "/.local/share"}, {0x1a, home + "/.config"},
-        {0x28, home},                   {0x00, home + "/Desktop"},      {0x05, home + "/Documents"},
-        {0x24, QString()},              {-1, QString()},
+        {0x23, home + "/.local/share"},
+        {0x1c, home + "/.local/share"},
+        {0x1a, home + "/.config"},
+        {0x28, home},
+        {0x00, home + "/Desktop"},
+        {0x05, home + "/Documents"},
+        {0x24, QString()},
+        {-1, QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetSpecialFolder(c.csidl), c.expected) << c.csidl;

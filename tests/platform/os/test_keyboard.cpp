@@ -31,8 +31,9 @@ TEST(KeyboardLayout, RecordsTheRequestWithoutAnXDisplay) {
         KeyboardLanguage expected;
     };
     const Case cases[] = {
-        {"thai", KeyboardLanguage::Thai}, {"ENGLISH", KeyboardLanguage::English}, {"Thai", KeyboardLanguage::Thai},
-        {"", KeyboardLanguage::English},  {"THAI ", KeyboardLanguage::English},
+        {"thai", KeyboardLanguage::Thai},     {"ENGLISH", KeyboardLanguage::English},
+        {"Thai", KeyboardLanguage::Thai},     {"", KeyboardLanguage::English},
+        {"THAI ", KeyboardLanguage::English},
     };
     for (const auto& c : cases) {
         SetKeyboardLanguage(c.language);

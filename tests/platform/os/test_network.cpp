@@ -46,10 +46,18 @@ TEST(PingHost, ParsesTheDottedAddressRule) {
         std::optional<std::uint32_t> address;
     };
     const Case cases[] = {
-        {"192.168.1.300", 0xC0A8012Cu}, {"127.0.0.1", kLoopback},   {"1.2.3.4.5", 0x01020304u},
-        {"1.2.3.4.x", 0x01020304u},     {"-1.0.0.256", 0xFF000000u}, {"010.0.0.1", 0x0A000001u},
-        {"1.2.3", std::nullopt},        {"1..2.3", std::nullopt},    {"localhost", std::nullopt},
-        {"", std::nullopt},             {"1.2.3.a", std::nullopt},   {" 1.2.3.4", std::nullopt},
+        {"192.168.1.300", 0xC0A8012Cu},
+        {"127.0.0.1", kLoopback},
+        {"1.2.3.4.5", 0x01020304u},
+        {"1.2.3.4.x", 0x01020304u},
+        {"-1.0.0.256", 0xFF000000u},
+        {"010.0.0.1", 0x0A000001u},
+        {"1.2.3", std::nullopt},
+        {"1..2.3", std::nullopt},
+        {"localhost", std::nullopt},
+        {"", std::nullopt},
+        {"1.2.3.a", std::nullopt},
+        {" 1.2.3.4", std::nullopt},
         {"99999999999.0.0.1", std::nullopt},
     };
     for (const auto& c : cases)

@@ -6,10 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <QThread>
 
 namespace {
 
@@ -51,7 +50,8 @@ TEST(RunProcess, ChildGetsNoneOfOurDescriptorsBeyondItsStandardOnes) {
     const QString in = TestHome() + "/marker-input.txt";
     const QString out = TestHome() + "/fds.txt";
     writeFile(in, "x");
-    ASSERT_TRUE(RunProcess({}, "/usr/bin/find", {"/proc/self/fd/", "-mindepth", "1", "-printf", "%f %l\n"}, in, out));
+    ASSERT_TRUE(
+        RunProcess({}, "/usr/bin/find", {"/proc/self/fd/", "-mindepth", "1", "-printf", "%f %l\n"}, in, out));
     const QList<QByteArray> lines = readAll(out).split('\n');
     int inputLinks = 0;
     for (const QByteArray& line : lines) {
@@ -83,7 +83,8 @@ TEST(ShellOpenFile, StartsXdgOpenWithTheAbsolutePathAsOneArgument) {
     const QString bin = TestHome() + "/bin";
     QDir().mkpath(bin);
     const QString record = TestHome() + "/opened.txt";
-    writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + QFile::encodeName(record) + "\"\n");
+    writeFile(bin + "/xdg-open",
+              "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + QFile::encodeName(record) + "\"\n");
     QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);

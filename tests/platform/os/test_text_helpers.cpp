@@ -36,9 +36,17 @@ TEST(TextHelpers, GetColonItem) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a:b:c", 2, "b"}, {":a:b", 1, "a"},   {"a::c", 2, ""},    {"a:b", 3, " "},
-        {"a:b:c", 11, " "}, {"a:b:c", 0, " "}, {"", 1, " "},       {"a:b:c", 3, "c"},
-        {"abc", 1, "abc"}, {"ab:", 2, ""},     {"a:b:c:d:e:f:g:h:i:j:k", 10, "j"},
+        {"a:b:c", 2, "b"},
+        {":a:b", 1, "a"},
+        {"a::c", 2, ""},
+        {"a:b", 3, " "},
+        {"a:b:c", 11, " "},
+        {"a:b:c", 0, " "},
+        {"", 1, " "},
+        {"a:b:c", 3, "c"},
+        {"abc", 1, "abc"},
+        {"ab:", 2, ""},
+        {"a:b:c:d:e:f:g:h:i:j:k", 10, "j"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetColonItem(QString::fromUtf8(c.text), c.index), QString::fromUtf8(c.expected))
@@ -77,11 +85,12 @@ TEST(TextHelpers, ReplaceAllText) {
         const char* expected;
     };
     const Case cases[] = {
-        {"aaa", "a", "aa", "aaaaaa"}, {"aXa", "x", "y", "aXa"}, {"abab", "ab", "", ""},
+        {"aaa", "a", "aa", "aaaaaa"}, {"aXa", "x", "y", "aXa"},  {"abab", "ab", "", ""},
         {"abc", "", "z", "abc"},      {"aaaa", "aa", "b", "bb"}, {"วันที่ :d1", ":d1", "1", "วันที่ 1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReplaceAllText(QString::fromUtf8(c.text), QString::fromUtf8(c.oldText), QString::fromUtf8(c.newText)),
+        EXPECT_EQ(ReplaceAllText(QString::fromUtf8(c.text), QString::fromUtf8(c.oldText),
+                                 QString::fromUtf8(c.newText)),
                   QString::fromUtf8(c.expected))
             << c.text;
 }

@@ -58,7 +58,8 @@ TEST(FormStorage, ReadsBooleanWordsAndLeavesMissingValues) {
     ini.writeString("user_request_approve_f", "cxCheckBox3_Checked", "Y");
     Screen screen;
     screen.edit->setText("default");
-    FormStorage storage(&screen.form, &ini, "user_request_approve_f", {"cxCheckBox3.Checked", "patch_export.Text"});
+    FormStorage storage(&screen.form, &ini, "user_request_approve_f",
+                        {"cxCheckBox3.Checked", "patch_export.Text"});
     storage.restore();
     EXPECT_TRUE(screen.check->isChecked());
     EXPECT_EQ(screen.edit->text(), "default");

@@ -47,8 +47,8 @@ TEST(IniFile, ReadsBooleanWordsAndDefaults) {
         bool expected;
     };
     const Case cases[] = {
-        {"t1", false, true}, {"t2", false, true}, {"t3", false, true},  {"f1", true, false},
-        {"f2", true, false}, {"f3", true, false}, {"x", false, false},   {"x", true, true},
+        {"t1", false, true},   {"t2", false, true},     {"t3", false, true},       {"f1", true, false},
+        {"f2", true, false},   {"f3", true, false},     {"x", false, false},       {"x", true, true},
         {"empty", true, true}, {"missing", true, true}, {"missing", false, false},
     };
     for (const auto& c : cases)
@@ -56,8 +56,9 @@ TEST(IniFile, ReadsBooleanWordsAndDefaults) {
 }
 
 TEST(IniFile, ReadsWindowsStyleFilesAndKeepsOtherLines) {
-    writeInPlace(iniPath(), "\xEF\xBB\xBF; settings\r\n[SECURITY]\r\n DB_SERVER = 10.0.0.5 \r\nDB_PORT=abc\r\n"
-                            "\r\n[Other]\r\nkey=a=b\r\n");
+    writeInPlace(iniPath(),
+                 "\xEF\xBB\xBF; settings\r\n[SECURITY]\r\n DB_SERVER = 10.0.0.5 \r\nDB_PORT=abc\r\n"
+                 "\r\n[Other]\r\nkey=a=b\r\n");
     IniFile ini(iniPath());
     EXPECT_EQ(ini.readString("security", "db_server"), "10.0.0.5");
     EXPECT_EQ(ini.readInteger("SECURITY", "DB_PORT", 3306), 3306);
@@ -65,8 +66,9 @@ TEST(IniFile, ReadsWindowsStyleFilesAndKeepsOtherLines) {
     EXPECT_EQ(ini.readString("Other", "missing", "d"), "d");
     EXPECT_FALSE(ini.valueExists("SECURITY", "key"));
     ini.writeString("SECURITY", "DB_NAME", "zev\nDB_SERVER=evil");
-    EXPECT_EQ(readAll(iniPath()), "; settings\n[SECURITY]\nDB_SERVER=10.0.0.5\nDB_PORT=abc\nDB_NAME=zev DB_SERVER=evil\n"
-                                  "\n[Other]\nkey=a=b\n");
+    EXPECT_EQ(readAll(iniPath()),
+              "; settings\n[SECURITY]\nDB_SERVER=10.0.0.5\nDB_PORT=abc\nDB_NAME=zev DB_SERVER=evil\n"
+              "\n[Other]\nkey=a=b\n");
     EXPECT_EQ(ini.readString("SECURITY", "DB_SERVER"), "10.0.0.5");
 }
 
