@@ -14,6 +14,7 @@
 #include "platform/ui/status_panels.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -85,6 +86,13 @@ void fillBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
+// The menu and the status bar draw in the desktop's font, not in the form's.
+QFont desktopFont() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF());
+    return font;
+}
+
 } // namespace
 
 QString LotteryWorkFolder() { return GetTempFolder() + QStringLiteral("zevo/"); }
@@ -122,6 +130,7 @@ void Tzev_menu_f::setupUi() {
     dxNavBar1 = new NavBar(central);
     dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
     dxNavBar1->setFixedWidth(225);
+    dxNavBar1->setFont(desktopFont());
     fillBackground(dxNavBar1, kTeal);
     layout->addWidget(dxNavBar1);
     auto* workspace = new QWidget(central);
@@ -131,6 +140,7 @@ void Tzev_menu_f::setupUi() {
 
     StatusBar1 = new StatusPanels(kStatusPanelWidths, this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(desktopFont());
     StatusBar1->setPanelText(0, QStringLiteral("Host/DB"));
     StatusBar1->setPanelText(2, QStringLiteral("User :"));
     StatusBar1->setPanelText(4, QStringLiteral("ComputerName :"));

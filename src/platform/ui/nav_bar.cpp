@@ -7,11 +7,11 @@ constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 } // namespace
 
-NavBarItem::NavBarItem(const QString& name, const QString& caption, QWidget* parent) : QToolButton(parent) {
+NavBarItem::NavBarItem(const QString& name, const QString& caption, QWidget* parent)
+    : QPushButton(caption, parent) {
     setObjectName(name);
-    setText(caption);
-    setAutoRaise(true);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setFlat(true);
+    setStyleSheet(QStringLiteral("text-align: left; padding: 2px 4px;"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setIconSize(QSize(kLargeIcon, kLargeIcon));
 }

@@ -2,12 +2,13 @@
 // A navigation bar: groups with a header, each holding item links. Items are buttons named by their
 // component name; hidden items take no room, disabled ones cannot be clicked.
 #include <QList>
+#include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
 
 class QVBoxLayout;
 
-class NavBarItem : public QToolButton {
+class NavBarItem : public QPushButton {
     Q_OBJECT
 public:
     NavBarItem(const QString& name, const QString& caption, QWidget* parent);
