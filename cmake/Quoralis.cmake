@@ -1,3 +1,18 @@
+# With Ninja, moc runs again only when a file it already knows changes, so a file added to a folder
+# later would never be moc'ed. When the folder's file list changes, the autogen timestamp is dropped.
+function(quoralis_autogen_on_new_files name)
+  string(SHA1 digest "${ARGN}")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_files.sha1)
+  set(old "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} old)
+  endif()
+  if(NOT old STREQUAL digest)
+    file(WRITE ${stamp} ${digest})
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
+endfunction()
+
 # quoralis_library(NAME [DEPS targets...])
 # A static library from every .cpp/.h in the calling folder; a folder without sources yet
 # gives an interface library so that dependants link already.
@@ -10,6 +25,7 @@ function(quoralis_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC quoralis_pch ${Q_DEPS})
     target_precompile_headers(${name} REUSE_FROM quoralis_pch)
+    quoralis_autogen_on_new_files(${name} ${sources} ${headers})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -29,6 +45,7 @@ function(quoralis_test name)
     return()
   endif()
   add_executable(${name} ${sources})
+  quoralis_autogen_on_new_files(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${Q_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

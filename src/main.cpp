@@ -2,6 +2,7 @@
 #include "archive/register_screens.h"
 #include "capture/register_screens.h"
 #include "core/register_screens.h"
+#include "core/zev_menu_u.h"
 #include "platform/os/app_paths.h"
 #include "reports/register_screens.h"
 
@@ -10,11 +11,15 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     InitAppPaths();
-    QApplication::setApplicationDisplayName(QStringLiteral("Quoralis ลอตเตอรี่"));
+    // The title of the program's message boxes. Kept out of the display name, which Qt would append
+    // to every window title.
+    QApplication::setApplicationName(QStringLiteral("Quoralis ลอตเตอรี่"));
     RegisterCoreScreens();
     RegisterCaptureScreens();
     RegisterArchiveScreens();
     RegisterReportsScreens();
     RegisterAdminScreens();
+    Tzev_menu_f menu;
+    menu.showMaximized();
     return QApplication::exec();
 }

@@ -25,6 +25,13 @@ int ModalScript::run(QDialog& screen) {
     return next.driver ? next.driver(screen) : mrCancel;
 }
 
+QStringList ModalScript::pending() const {
+    QStringList names;
+    for (const Expected& e : m_expected)
+        names.append(e.className);
+    return names;
+}
+
 ModalScript& Modals() { return *g_script; }
 
 void InstallTestModalScript() {
@@ -34,5 +41,7 @@ void InstallTestModalScript() {
 
 void RemoveTestModalScript() {
     SetModalInterceptor(nullptr);
+    for (const QString& className : g_script->pending())
+        ADD_FAILURE() << "expected modal screen was not opened: " << className.toStdString();
     g_script.reset();
 }

@@ -14,6 +14,8 @@ public:
     void expect(const QString& className, Driver driver);
     // Class names of every screen that was opened, in order.
     const QStringList& opened() const { return m_opened; }
+    // Class names of expected screens that have not opened yet; the test fails when any remain.
+    QStringList pending() const;
     int run(QDialog& screen);
 
 private:

@@ -38,8 +38,15 @@ constexpr ButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
 };
 
+// Texts break lines with CR LF or a lone CR as well; the box needs LF.
+QString displayText(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace('\r', '\n');
+    return text;
+}
+
 int showRealBox(const DialogRequest& request) {
-    QMessageBox box(iconFor(request.type), QApplication::applicationDisplayName(), request.text);
+    QMessageBox box(iconFor(request.type), QApplication::applicationDisplayName(), displayText(request.text));
     for (const auto& b : kButtons)
         if (request.buttons.testFlag(b.button))
             box.addButton(b.standard);

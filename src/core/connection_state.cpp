@@ -1,0 +1,5 @@
+#include "core/connection_state.h"
+
+bool IsHisConnected() { return false; }
+
+QString ArchiveConnectionText() { return QStringLiteral("/"); }

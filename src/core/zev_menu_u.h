@@ -1,0 +1,86 @@
+#pragma once
+// The main form: navigation menu, status bar and start timers.
+#include "platform/ui/ini_file.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class NavBar;
+class QProgressBar;
+class QTimer;
+class StatusPanels;
+class Tzev_dsdm;
+
+// The program's version number, shown in the main form's caption.
+inline constexpr int QuoralisVersion = 1640728;
+
+class Tzev_menu_f : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tzev_menu_f(QWidget* parent = nullptr);
+    ~Tzev_menu_f() override;
+
+    NavBar* dxNavBar1 = nullptr;
+    StatusPanels* StatusBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* LoginTimer = nullptr;
+    QTimer* CloseTimer = nullptr;
+    QTimer* recheck = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer_start = nullptr;
+    QTimer* Timer_close = nullptr;
+    // Remembered screen values, "Quoralis.ini" in the settings folder.
+    std::unique_ptr<IniFile> JvAppIniFileStorage1;
+
+    QDateTime dateselect1;
+    QDateTime dateselect2;
+    QStringList PrinterNamex;
+    // Root folder of the backup copies of imported page files (setting "patchBackup").
+    QString patchBackup;
+
+public slots:
+    void LoginTimerTimer();
+    void Logout1Click();
+    void recheckTimer();
+    void Timer1Timer();
+    void Timer_closeTimer();
+    void CloseTimerTimer();
+    void dxNavBar1Group_importClick();
+    void dxNavBar1Group_previewClick();
+    void dxNavBar1Group_exportClick();
+    void dxNavBar1Group_exitClick();
+    void dxNavBar1Item_exitClick();
+    void dxNavBar1Item_import_opdClick();
+    void dxNavBar1Item_view_opdClick();
+    void dxNavBar1Item_import_ipdClick();
+    void dxNavBar1Item_view_ipdClick();
+    void dxNavBar1Item14Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupUi();
+    void setupMenu();
+    void setupTimers();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void openMenuScreen(const QString& className);
+
+    QPointer<Tzev_dsdm> m_dataModule;
+};
+
+// The one main form, set while it exists.
+extern Tzev_menu_f* zev_menu_f;
+
+// The lottery work folder "zevo/" in the temporary folder.
+QString LotteryWorkFolder();
+
+// Number of entries of the screen's file list, the item view named "FileListBox1"; 0 without one.
+int FileListEntryCount(const QWidget& screen);

@@ -1,0 +1,20 @@
+#pragma once
+// A status bar of text panels with fixed widths, left to right.
+#include <QList>
+#include <QStatusBar>
+
+class QLabel;
+
+class StatusPanels : public QStatusBar {
+    Q_OBJECT
+public:
+    StatusPanels(const QList<int>& widths, QWidget* parent = nullptr);
+
+    int panelCount() const { return static_cast<int>(m_panels.size()); }
+    QLabel* panel(int index) const { return m_panels.at(index); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+
+private:
+    QList<QLabel*> m_panels;
+};
