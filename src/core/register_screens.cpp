@@ -1,3 +1,9 @@
 #include "core/register_screens.h"
 
-void RegisterCoreScreens() {}
+#include "core/change_log_u.h"
+#include "platform/ui/modal_screens.h"
+
+void RegisterCoreScreens() {
+    RegisterScreen(QStringLiteral("Tchange_log_f"),
+                   [](QWidget* parent) { return std::make_unique<Tchange_log_f>(parent); });
+}
