@@ -58,6 +58,17 @@ void TiffHandle::fail(const QString& what) const {
     throw TiffError(QStringLiteral("TIFF file %1: %2").arg(m_path, detail).toStdString());
 }
 
+void TiffHandle::checkClean() const {
+    if (!m_lastError.empty())
+        fail(QString());
+}
+
+int TiffHandle::pageCount() const {
+    const int count = TIFFNumberOfDirectories(m_tif);
+    checkClean();
+    return count;
+}
+
 void TiffHandle::close() {
     if (!m_tif)
         return;

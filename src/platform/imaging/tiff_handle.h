@@ -28,6 +28,11 @@ public:
     // Throws TiffError with the last libtiff message (or what) when ok is false.
     void check(bool ok, const char* what) const;
     [[noreturn]] void fail(const QString& what) const;
+    // Throws when libtiff reported an error since the file was opened (some calls only report, such as
+    // counting the pages of a file whose directory chain is broken).
+    void checkClean() const;
+    // The number of pages; a broken directory chain is an error, never a shorter file.
+    int pageCount() const;
     // Flushes and closes; throws when libtiff reported an error while writing.
     void close();
 

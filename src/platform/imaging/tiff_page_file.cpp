@@ -15,7 +15,7 @@ void writeThroughTemporary(const QString& path, const std::function<void(TiffHan
 
 void insertWith(const QString& path, int index, const PageWriter& writePage) {
     TiffHandle in(path, "r");
-    const int count = TIFFNumberOfDirectories(in.get());
+    const int count = in.pageCount();
     const int at = std::clamp(index, 0, count);
     writeThroughTemporary(path, [&](TiffHandle& out) {
         for (int i = 0; i < count; ++i) {
@@ -41,7 +41,7 @@ PageWriter pageFrom(const QString& source, int sourceIndex, std::unique_ptr<Tiff
 } // namespace
 
 TiffPageReader::TiffPageReader(const QString& path)
-    : m_tiff(std::make_unique<TiffHandle>(path, "r")), m_count(TIFFNumberOfDirectories(m_tiff->get())) {}
+    : m_tiff(std::make_unique<TiffHandle>(path, "r")), m_count(m_tiff->pageCount()) {}
 
 TiffPageReader::~TiffPageReader() = default;
 
