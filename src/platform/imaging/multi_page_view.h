@@ -7,9 +7,8 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
-
-class QMenu;
 
 class MultiPageView : public QAbstractScrollArea {
     Q_OBJECT
