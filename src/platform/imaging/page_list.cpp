@@ -348,8 +348,8 @@ void SaveLosslessTiff(const QString& path, const PageList& pages) {
     const char* mode = pages.cacheBytes() > kClassicTiffLimit ? "w8" : "w";
     WriteTiffThroughTemporary(path, mode, [&](TiffHandle& out) {
         for (int i = 0; i < pages.count(); ++i) {
-            TiffHandle in(pages.cacheFile(i), "r");
+            TiffHandle in(pages.cacheFile(i), "rm");
             CopyTiffDirectoryRaw(in, out);
         }
-    });
+    }, Durability::Scratch);
 }

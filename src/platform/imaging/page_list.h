@@ -110,5 +110,6 @@ private:
 };
 
 // Saves every page of the list, in order, as one lossless multi-page TIFF (the processing copy).
-// Pages are copied from the cache unchanged; the file is written through a hidden temporary sibling.
+// Pages are copied from the cache unchanged; the file is written through a hidden temporary sibling and,
+// being a work file that processing deletes again, not flushed to the disk first.
 void SaveLosslessTiff(const QString& path, const PageList& pages);

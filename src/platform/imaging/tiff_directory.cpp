@@ -313,8 +313,7 @@ void WriteLosslessDirectory(TiffHandle& out, const PageImage& page) {
     const bool sixteen = image.format() == QImage::Format_Grayscale16 || image.format() == QImage::Format_RGBX64;
     const uint16_t samples = grey || palette ? 1 : 3;
     TIFF* tif = out.get();
-    setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+    setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_NONE);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                  uint16_t(grey ? PHOTOMETRIC_MINISBLACK : palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB));
     if (palette)

@@ -79,13 +79,17 @@ void TiffHandle::close() {
     check(flushed && m_lastError.empty(), "cannot write the file");
 }
 
-void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body) {
+void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body,
+                               Durability durability) {
     const QString temporary = TemporarySiblingPath(path);
     try {
         TiffHandle out(temporary, mode);
         body(out);
         out.close();
-        CommitTemporaryFile(temporary, path);
+        if (durability == Durability::Synced)
+            CommitTemporaryFile(temporary, path);
+        else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place").arg(path).toStdString());
     } catch (...) {
         QFile::remove(temporary);
         throw;

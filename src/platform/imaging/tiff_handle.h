@@ -17,7 +17,7 @@ void InstallTiffErrorHandlers();
 
 class TiffHandle {
 public:
-    // mode as for TIFFOpen ("r", "w", "w8" for BigTIFF). Throws TiffError naming the file.
+    // mode as for TIFFOpen ("r", "rm" without memory mapping, "w", "w8" for BigTIFF). Throws TiffError naming the file.
     TiffHandle(const QString& path, const char* mode);
     ~TiffHandle();
     TiffHandle(const TiffHandle&) = delete;
@@ -45,5 +45,8 @@ private:
     std::string m_lastError;
 };
 
+enum class Durability { Synced, Scratch };
 // Writes a TIFF through a hidden temporary sibling renamed over path; nothing is left behind on failure.
-void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body);
+// Synced flushes the file to the disk before the rename; Scratch (work files deleted again soon) does not.
+void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body,
+                               Durability durability = Durability::Synced);

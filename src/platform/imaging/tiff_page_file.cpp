@@ -14,14 +14,15 @@ void writeThroughTemporary(const QString& path, const std::function<void(TiffHan
 }
 
 void insertWith(const QString& path, int index, const PageWriter& writePage) {
-    TiffHandle in(path, "r");
+    TiffHandle in(path, "rm");
     const int count = in.pageCount();
     const int at = std::clamp(index, 0, count);
     writeThroughTemporary(path, [&](TiffHandle& out) {
         for (int i = 0; i < count; ++i) {
             if (i == at)
                 writePage(out);
-            in.check(TIFFSetDirectory(in.get(), tdir_t(i)) == 1, "cannot read the page directory");
+            const bool read = i == 0 ? TIFFSetDirectory(in.get(), 0) == 1 : TIFFReadDirectory(in.get()) == 1;
+            in.check(read, "cannot read the page directory");
             CopyTiffDirectoryRaw(in, out);
         }
         if (at == count)
@@ -29,9 +30,8 @@ void insertWith(const QString& path, int index, const PageWriter& writePage) {
     });
 }
 
-PageWriter pageFrom(const QString& source, int sourceIndex, std::unique_ptr<TiffPageReader>& reader) {
-    reader = std::make_unique<TiffPageReader>(source);
-    TiffPageReader* r = reader.get();
+PageWriter pageFrom(TiffPageReader& source, int sourceIndex) {
+    TiffPageReader* r = &source;
     if (r->isPageFileFormat(sourceIndex))
         return [r, sourceIndex](TiffHandle& out) { CopyTiffDirectoryRaw(r->select(sourceIndex), out); };
     auto page = std::make_shared<PageImage>(r->read(sourceIndex));
@@ -40,15 +40,29 @@ PageWriter pageFrom(const QString& source, int sourceIndex, std::unique_ptr<Tiff
 
 } // namespace
 
-TiffPageReader::TiffPageReader(const QString& path)
-    : m_tiff(std::make_unique<TiffHandle>(path, "r")), m_count(m_tiff->pageCount()) {}
+TiffPageReader::TiffPageReader(const QString& path) : m_tiff(std::make_unique<TiffHandle>(path, "rm")) {}
 
 TiffPageReader::~TiffPageReader() = default;
 
+int TiffPageReader::count() {
+    if (m_count < 0) {
+        m_count = m_tiff->pageCount();
+        m_current = -1;
+    }
+    return m_count;
+}
+
 const TiffHandle& TiffPageReader::select(int index) {
-    if (index < 0 || index >= m_count)
+    if (index < 0 || (m_count >= 0 && index >= m_count))
         m_tiff->fail(QStringLiteral("there is no page %1").arg(index + 1));
-    m_tiff->check(TIFFSetDirectory(m_tiff->get(), tdir_t(index)) == 1, "cannot read the page directory");
+    if (index == m_current)
+        return *m_tiff;
+    const bool next = m_current >= 0 && index == m_current + 1;
+    m_current = -1;
+    if (!(next ? TIFFReadDirectory(m_tiff->get()) : TIFFSetDirectory(m_tiff->get(), tdir_t(index))))
+        m_tiff->fail(QStringLiteral("there is no readable page %1").arg(index + 1));
+    m_tiff->checkClean();
+    m_current = index;
     return *m_tiff;
 }
 
@@ -68,14 +82,20 @@ void InsertPageFilePage(const QString& path, int index, const PageImage& page) {
     insertWith(path, index, [&](TiffHandle& out) { WritePageFileDirectory(out, page); });
 }
 
+void WritePageFileFrom(const QString& path, TiffPageReader& source, int sourceIndex) {
+    writeThroughTemporary(path, pageFrom(source, sourceIndex));
+}
+
+void InsertPageFileFrom(const QString& path, int index, TiffPageReader& source, int sourceIndex) {
+    insertWith(path, index, pageFrom(source, sourceIndex));
+}
+
 void WritePageFileFrom(const QString& path, const QString& source, int sourceIndex) {
-    std::unique_ptr<TiffPageReader> reader;
-    const PageWriter write = pageFrom(source, sourceIndex, reader);
-    writeThroughTemporary(path, write);
+    TiffPageReader reader(source);
+    WritePageFileFrom(path, reader, sourceIndex);
 }
 
 void InsertPageFileFrom(const QString& path, int index, const QString& source, int sourceIndex) {
-    std::unique_ptr<TiffPageReader> reader;
-    const PageWriter write = pageFrom(source, sourceIndex, reader);
-    insertWith(path, index, write);
+    TiffPageReader reader(source);
+    InsertPageFileFrom(path, index, reader, sourceIndex);
 }

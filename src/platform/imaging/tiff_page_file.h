@@ -19,7 +19,8 @@ public:
     explicit TiffPageReader(const QString& path);
     ~TiffPageReader();
 
-    int count() const { return m_count; }
+    // Counting walks every page directory; reading and selecting do not need it.
+    int count();
     PageImage read(int index);
     // Whether the page is already in the page-file format (so that it can be filed unchanged).
     bool isPageFileFormat(int index);
@@ -28,7 +29,8 @@ public:
 
 private:
     std::unique_ptr<TiffHandle> m_tiff;
-    int m_count = 0;
+    int m_count = -1;
+    int m_current = 0;
 };
 
 // A new page file holding this one page; an existing file of that name is replaced.
@@ -41,3 +43,6 @@ void InsertPageFilePage(const QString& path, int index, const PageImage& page);
 // page-file format, else written in it.
 void WritePageFileFrom(const QString& path, const QString& source, int sourceIndex);
 void InsertPageFileFrom(const QString& path, int index, const QString& source, int sourceIndex);
+// The same from an open source, for filing many pages of one file (such as the processing copy).
+void WritePageFileFrom(const QString& path, TiffPageReader& source, int sourceIndex);
+void InsertPageFileFrom(const QString& path, int index, TiffPageReader& source, int sourceIndex);

@@ -223,7 +223,8 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
         QString named;
     } cases[] = {
         {"count of garbage", [&] { TiffPageCount(file("garbage.tif")); }, file("garbage.tif")},
-        {"read of a cut file", [&] { ReadTiffPage(file("cut.tif"), 0); }, file("cut.tif")},
+        {"count of a cut file", [&] { TiffPageCount(file("cut.tif")); }, file("cut.tif")},
+        {"read of a cut file's lost page", [&] { ReadTiffPage(file("cut.tif"), 2); }, file("cut.tif")},
         {"insert into a cut file", [&] { InsertPageFilePage(file("cut.tif"), 1, page); }, file("cut.tif")},
         {"insert into a scrambled file", [&] { InsertPageFilePage(file("scrambled.tif"), 0, page); },
          file("scrambled.tif")},
