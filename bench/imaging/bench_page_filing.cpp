@@ -2,7 +2,6 @@
 // copy, one insert per page), beside JPEG-encoding the same pages once with libjpeg. Each run is a child
 // process, so that its peak memory is its own.
 #include "bench_pages.h"
-
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
@@ -10,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <jpeglib.h>
 #include <sys/wait.h>
@@ -76,7 +74,8 @@ void Run(const char* name, int width, int height, int pages) {
     {
         TiffPageReader source(copy);
         for (int i = 0; i < pages; ++i) {
-            const QString file = folder + QStringLiteral("66%1x01.tif").arg(i % kFiles, 7, 10, QLatin1Char('0'));
+            const QString file =
+                folder + QStringLiteral("66%1x01.tif").arg(i % kFiles, 7, 10, QLatin1Char('0'));
             if (i < kFiles)
                 WritePageFileFrom(file, source, i);
             else
@@ -91,8 +90,8 @@ void Run(const char* name, int width, int height, int pages) {
         bytes += info.size();
     std::printf("%-6s %4d pages  filing %7.2f s (processing copy %5.2f s)  JPEG once %6.2f s  ratio %4.2f  "
                 "view cache %6.2f s (%6.0f MiB)  peak %6.1f MiB  files %5.1f MiB\n",
-                name, pages, filing, processingCopy, jpeg, filing / jpeg, fill, double(cacheBytes) / 1048576.0, PeakMemoryMiB(),
-                double(bytes) / 1048576.0);
+                name, pages, filing, processingCopy, jpeg, filing / jpeg, fill,
+                double(cacheBytes) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);
     std::fflush(stdout);
 }
 

@@ -1,12 +1,11 @@
-// Inserts one page that already is in the page-file format into a 100-page page file, beside copying the file.
+// Inserts one page that already is in the page-file format into a 100-page page file, beside copying the
+// file.
 #include "bench_pages.h"
-
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,7 +53,7 @@ int main() {
     }
     std::printf("100-page A4 page file of %.1f MiB: insert one page %.1f ms, copy with fsync %.1f ms "
                 "(ratio %.2f), copy without fsync %.1f ms\n",
-                double(QFileInfo(master).size()) / 1048576.0, insert / kRepeats * 1000, copy / kRepeats * 1000,
-                insert / copy, plainCopy / kRepeats * 1000);
+                double(QFileInfo(master).size()) / 1048576.0, insert / kRepeats * 1000,
+                copy / kRepeats * 1000, insert / copy, plainCopy / kRepeats * 1000);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include "platform/os/app_paths.h"
 
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <cstring>
 #include <sys/resource.h>

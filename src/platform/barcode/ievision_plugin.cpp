@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <dlfcn.h>
 #include <memory>
 
@@ -51,13 +50,16 @@ ievision_image moduleImage(const QImage& source, QImage& keep) {
 
 } // namespace
 
-QString IeVisionPluginFileName() { return QStringLiteral("ievision" IEVISION_MODULE_SUFFIX); }
+QString IeVisionPluginFileName() {
+    return QStringLiteral("ievision" IEVISION_MODULE_SUFFIX);
+}
 
 QString FindIeVisionPlugin() {
     const QString folder = AddTrailingBackslash(AppFolder);
     const QString name = IeVisionPluginFileName();
-    const QString places[] = {folder + name, folder + "../../../Registered/" + name, folder + "../../../Trial/" + name,
-                              folder + "../" + name, folder + "../../" + name};
+    const QString places[] = {folder + name, folder + "../../../Registered/" + name,
+                              folder + "../../../Trial/" + name, folder + "../" + name,
+                              folder + "../../" + name};
     for (const QString& place : places)
         if (QFileInfo(place).isFile())
             return QDir::cleanPath(place);
@@ -69,7 +71,9 @@ IeVisionPlugin& IeVisionPlugin::instance() {
     return plugin;
 }
 
-IeVisionPlugin::~IeVisionPlugin() { unload(); }
+IeVisionPlugin::~IeVisionPlugin() {
+    unload();
+}
 
 void IeVisionPlugin::unload() {
     delete m_api;
@@ -148,7 +152,8 @@ std::vector<BarcodeSymbol> IeVisionPlugin::readBarcodes(const QImage& image, con
         return symbols;
     QImage keep;
     const ievision_image view = moduleImage(image, keep);
-    const ievision_rect area{rect.x(), rect.y(), rect.isNull() ? 0 : rect.width(), rect.isNull() ? 0 : rect.height()};
+    const ievision_rect area{rect.x(), rect.y(), rect.isNull() ? 0 : rect.width(),
+                             rect.isNull() ? 0 : rect.height()};
     const std::unique_ptr<ievision_scanner, decltype(m_api->destroyScanner)> scanner(m_api->createScanner(),
                                                                                      m_api->destroyScanner);
     if (!scanner)
@@ -159,7 +164,8 @@ std::vector<BarcodeSymbol> IeVisionPlugin::readBarcodes(const QImage& image, con
     for (int i = 0; i < m_api->resultSize(result); ++i) {
         const ievision_rect r = m_api->resultRect(result, i);
         symbols.push_back({QString::fromUtf8(m_api->resultText(result, i)),
-                           QString::fromUtf8(m_api->resultFormat(result, i)), QRect(r.x, r.y, r.width, r.height)});
+                           QString::fromUtf8(m_api->resultFormat(result, i)),
+                           QRect(r.x, r.y, r.width, r.height)});
     }
     m_api->freeResult(result);
     return symbols;

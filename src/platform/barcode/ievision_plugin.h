@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
-
 #include <stdexcept>
 #include <vector>
 

@@ -51,7 +51,9 @@ void MultiPageView::setThumbnailLayout(const ThumbnailLayout& layout) {
     unlockUpdate();
 }
 
-void MultiPageView::lockUpdate() { ++m_lock; }
+void MultiPageView::lockUpdate() {
+    ++m_lock;
+}
 
 void MultiPageView::unlockUpdate() {
     if (m_lock > 0 && --m_lock == 0)
@@ -76,8 +78,8 @@ void MultiPageView::relayout() {
 QRect MultiPageView::thumbnailRect(int index) const {
     const int column = index % m_gridWidth;
     const int row = index / m_gridWidth;
-    return {m_horizBorder + column * cellWidth(), m_vertBorder + row * cellHeight() - verticalScrollBar()->value(),
-            m_thumbWidth, m_thumbHeight};
+    return {m_horizBorder + column * cellWidth(),
+            m_vertBorder + row * cellHeight() - verticalScrollBar()->value(), m_thumbWidth, m_thumbHeight};
 }
 
 int MultiPageView::imageAt(QPoint pos) const {
@@ -95,7 +97,9 @@ int MultiPageView::insertionPointAt(QPoint pos) const {
     return std::min(index, m_pages.count());
 }
 
-void MultiPageView::setSelectedPage(int index) { m_pages.setCurrent(index); }
+void MultiPageView::setSelectedPage(int index) {
+    m_pages.setCurrent(index);
+}
 
 void MultiPageView::centreOn(int index) {
     if (index < 0 || index >= m_pages.count())
@@ -107,7 +111,8 @@ void MultiPageView::centreOn(int index) {
 void MultiPageView::paintThumbnail(QPainter& painter, int index, const QRect& rect) {
     try {
         const QImage image = m_pages.preview(index, rect.size());
-        const QPoint at(rect.x() + (rect.width() - image.width()) / 2, rect.y() + (rect.height() - image.height()) / 2);
+        const QPoint at(rect.x() + (rect.width() - image.width()) / 2,
+                        rect.y() + (rect.height() - image.height()) / 2);
         painter.drawImage(at, image);
     } catch (const std::exception&) {
         // A page that cannot be read shows as an empty cell; using it reports the error.
@@ -135,8 +140,8 @@ void MultiPageView::paintEvent(QPaintEvent*) {
     if (m_dragging && m_insertion >= 0) {
         const QRect rect = thumbnailRect(m_insertion);
         painter.setPen(QPen(Qt::red, kInsertionLineWidth));
-        painter.drawLine(rect.left() + kInsertionInset, rect.top(), rect.left() + m_thumbWidth - kInsertionInset,
-                         rect.top());
+        painter.drawLine(rect.left() + kInsertionInset, rect.top(),
+                         rect.left() + m_thumbWidth - kInsertionInset, rect.top());
     }
 }
 

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -319,7 +318,9 @@ QImage PageList::preview(int index, QSize box) const {
     return image;
 }
 
-void PageList::beginUpdate() { ++m_lock; }
+void PageList::beginUpdate() {
+    ++m_lock;
+}
 
 void PageList::endUpdate() {
     if (m_lock == 0 || --m_lock > 0)
@@ -346,10 +347,13 @@ void PageList::notifySelection() {
 
 void SaveLosslessTiff(const QString& path, const PageList& pages) {
     const char* mode = pages.cacheBytes() > kClassicTiffLimit ? "w8" : "w";
-    WriteTiffThroughTemporary(path, mode, [&](TiffHandle& out) {
-        for (int i = 0; i < pages.count(); ++i) {
-            TiffHandle in(pages.cacheFile(i), "rm");
-            CopyTiffDirectoryRaw(in, out);
-        }
-    }, Durability::Scratch);
+    WriteTiffThroughTemporary(
+        path, mode,
+        [&](TiffHandle& out) {
+            for (int i = 0; i < pages.count(); ++i) {
+                TiffHandle in(pages.cacheFile(i), "rm");
+                CopyTiffDirectoryRaw(in, out);
+            }
+        },
+        Durability::Scratch);
 }

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-
 #include <list>
 #include <memory>
 #include <vector>

@@ -6,7 +6,9 @@ namespace {
 
 constexpr int kScrollAllowance = 28;
 
-int usableWidth(int viewWidth) { return std::max(viewWidth - kScrollAllowance, 1); }
+int usableWidth(int viewWidth) {
+    return std::max(viewWidth - kScrollAllowance, 1);
+}
 
 ThumbnailLayout oneColumn(int viewWidth) {
     const int v = usableWidth(viewWidth);

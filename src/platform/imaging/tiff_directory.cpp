@@ -35,7 +35,8 @@ double dpiOf(TIFF* tif, ttag_t tag) {
 }
 
 QList<QRgb> greyRamp(bool whiteIsZero) {
-    return whiteIsZero ? QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)} : QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    return whiteIsZero ? QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}
+                       : QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)};
 }
 
 PageImage readViaRgba(const TiffHandle& in, int width, int height) {
@@ -112,7 +113,8 @@ void readScanlines(const TiffHandle& in, QImage& image, bool invert) {
 
 bool isGreyPalette(const QImage& image) {
     const auto table = image.colorTable();
-    return std::all_of(table.begin(), table.end(), [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
+    return std::all_of(table.begin(), table.end(),
+                       [](QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); });
 }
 
 bool writesGrey(const QImage& image) {
@@ -137,7 +139,8 @@ public:
         const bool direct = f == QImage::Format_Mono || f == QImage::Format_Grayscale8 ||
                             f == QImage::Format_Grayscale16 || f == QImage::Format_Indexed8 ||
                             f == QImage::Format_RGB888 || f == QImage::Format_RGBX64;
-        m_image = direct ? image : image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        m_image =
+            direct ? image : image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         m_row.resize(size_t(image.width()) * (grey ? 1 : 3));
         for (QRgb c : m_image.colorTable())
             m_table.push_back(c);
@@ -231,7 +234,8 @@ void writeLosslessMono(TiffHandle& out, const PageImage& page) {
     const bool whiteIsZero = table.size() == 2 && qGray(table[0]) > qGray(table[1]);
     TIFF* tif = out.get();
     setBasics(tif, image, 1, 1, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(whiteIsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 uint16_t(whiteIsZero ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK));
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(image.height()));
     setResolution(tif, page.xDpi, page.yDpi);
     writeRows(out, image.height(), [&](int y) { return image.constScanLine(y); });
@@ -268,7 +272,8 @@ PageImage ReadTiffDirectory(const TiffHandle& in) {
     }
     const QImage::Format format = scanlineFormat(photometric, bits, samples);
     PageImage page;
-    if (format == QImage::Format_Invalid || TIFFIsTiled(tif) || (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
+    if (format == QImage::Format_Invalid || TIFFIsTiled(tif) ||
+        (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
         page = readViaRgba(in, int(width), int(height));
     } else {
         page.pixels = QImage(int(width), int(height), format);
@@ -306,16 +311,21 @@ void WriteLosslessDirectory(TiffHandle& out, const PageImage& page) {
         return writeLosslessMono(out, page);
     const auto f = source.format();
     const bool keep = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16 ||
-                      f == QImage::Format_Indexed8 || f == QImage::Format_RGB888 || f == QImage::Format_RGBX64;
+                      f == QImage::Format_Indexed8 || f == QImage::Format_RGB888 ||
+                      f == QImage::Format_RGBX64;
     const QImage image = keep ? source : source.convertToFormat(QImage::Format_RGB888);
-    const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool grey =
+        image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     const bool palette = image.format() == QImage::Format_Indexed8;
-    const bool sixteen = image.format() == QImage::Format_Grayscale16 || image.format() == QImage::Format_RGBX64;
+    const bool sixteen =
+        image.format() == QImage::Format_Grayscale16 || image.format() == QImage::Format_RGBX64;
     const uint16_t samples = grey || palette ? 1 : 3;
     TIFF* tif = out.get();
     setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_NONE);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-                 uint16_t(grey ? PHOTOMETRIC_MINISBLACK : palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB));
+                 uint16_t(grey      ? PHOTOMETRIC_MINISBLACK
+                          : palette ? PHOTOMETRIC_PALETTE
+                                    : PHOTOMETRIC_RGB));
     if (palette)
         setColorMap(tif, image);
     const size_t lineBytes = size_t(image.width()) * samples * (sixteen ? 2 : 1);

@@ -3,7 +3,6 @@
 #include "platform/os/atomic_file.h"
 
 #include <QFile>
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -46,7 +45,9 @@ int TiffHandle::onError(TIFF*, void* user, const char* module, const char* fmt, 
     return 1;
 }
 
-int TiffHandle::onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffHandle::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 void TiffHandle::check(bool ok, const char* what) const {
     if (!ok)
@@ -79,8 +80,8 @@ void TiffHandle::close() {
     check(flushed && m_lastError.empty(), "cannot write the file");
 }
 
-void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body,
-                               Durability durability) {
+void WriteTiffThroughTemporary(const QString& path, const char* mode,
+                               const std::function<void(TiffHandle&)>& body, Durability durability) {
     const QString temporary = TemporarySiblingPath(path);
     try {
         TiffHandle out(temporary, mode);
@@ -88,8 +89,11 @@ void WriteTiffThroughTemporary(const QString& path, const char* mode, const std:
         out.close();
         if (durability == Durability::Synced)
             CommitTemporaryFile(temporary, path);
-        else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
-            throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place").arg(path).toStdString());
+        else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+                 0)
+            throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place")
+                                .arg(path)
+                                .toStdString());
     } catch (...) {
         QFile::remove(temporary);
         throw;

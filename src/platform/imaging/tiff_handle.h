@@ -1,7 +1,6 @@
 #pragma once
 // An open libtiff file whose errors become exceptions naming the file.
 #include <QString>
-
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,7 +16,8 @@ void InstallTiffErrorHandlers();
 
 class TiffHandle {
 public:
-    // mode as for TIFFOpen ("r", "rm" without memory mapping, "w", "w8" for BigTIFF). Throws TiffError naming the file.
+    // mode as for TIFFOpen ("r", "rm" without memory mapping, "w", "w8" for BigTIFF). Throws TiffError naming
+    // the file.
     TiffHandle(const QString& path, const char* mode);
     ~TiffHandle();
     TiffHandle(const TiffHandle&) = delete;
@@ -48,5 +48,6 @@ private:
 enum class Durability { Synced, Scratch };
 // Writes a TIFF through a hidden temporary sibling renamed over path; nothing is left behind on failure.
 // Synced flushes the file to the disk before the rename; Scratch (work files deleted again soon) does not.
-void WriteTiffThroughTemporary(const QString& path, const char* mode, const std::function<void(TiffHandle&)>& body,
+void WriteTiffThroughTemporary(const QString& path, const char* mode,
+                               const std::function<void(TiffHandle&)>& body,
                                Durability durability = Durability::Synced);

@@ -66,13 +66,21 @@ const TiffHandle& TiffPageReader::select(int index) {
     return *m_tiff;
 }
 
-PageImage TiffPageReader::read(int index) { return ReadTiffDirectory(select(index)); }
+PageImage TiffPageReader::read(int index) {
+    return ReadTiffDirectory(select(index));
+}
 
-bool TiffPageReader::isPageFileFormat(int index) { return IsPageFileDirectory(select(index)); }
+bool TiffPageReader::isPageFileFormat(int index) {
+    return IsPageFileDirectory(select(index));
+}
 
-int TiffPageCount(const QString& path) { return TiffPageReader(path).count(); }
+int TiffPageCount(const QString& path) {
+    return TiffPageReader(path).count();
+}
 
-PageImage ReadTiffPage(const QString& path, int index) { return TiffPageReader(path).read(index); }
+PageImage ReadTiffPage(const QString& path, int index) {
+    return TiffPageReader(path).read(index);
+}
 
 void WritePageFile(const QString& path, const PageImage& page) {
     writeThroughTemporary(path, [&](TiffHandle& out) { WritePageFileDirectory(out, page); });

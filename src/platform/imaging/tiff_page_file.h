@@ -7,7 +7,6 @@
 #include "platform/imaging/tiff_handle.h"
 
 #include <QString>
-
 #include <memory>
 
 int TiffPageCount(const QString& path);

@@ -5,7 +5,6 @@
 #include "platform/ui/modal_screens.h"
 
 #include <QProgressDialog>
-
 #include <memory>
 
 int Acquire(ScanSource& source, const AcquireSettings& settings, const AcquireHooks& hooks) {

@@ -70,7 +70,8 @@ int FolderSource::scan(const AcquireHooks& hooks) {
         QImageReader reader(file);
         QImage image = reader.read();
         if (image.isNull())
-            throw ScanError(QStringLiteral("Cannot read %1: %2").arg(file, reader.errorString()).toStdString());
+            throw ScanError(
+                QStringLiteral("Cannot read %1: %2").arg(file, reader.errorString()).toStdString());
         deliver({image, image.dotsPerMeterX() * 0.0254, image.dotsPerMeterY() * 0.0254});
     }
     return pages;

@@ -1,7 +1,6 @@
 #pragma once
 // TWAIN pixel types, their names, and how SANE's scan modes stand for them.
 #include <QString>
-
 #include <array>
 #include <optional>
 

@@ -55,7 +55,8 @@ QImage SaneFrames::colour(const Frame* channels[3], int stride) const {
     for (int y = 0; y < h; ++y) {
         uchar* out = image.scanLine(y);
         for (int c = 0; c < 3; ++c) {
-            const unsigned char* row = channels[c]->data.data() + size_t(y) * size_t(channels[c]->p.bytes_per_line);
+            const unsigned char* row =
+                channels[c]->data.data() + size_t(y) * size_t(channels[c]->p.bytes_per_line);
             const int offset = stride == 3 ? c : 0;
             for (int x = 0; x < w; ++x) {
                 const unsigned value = sample16(row, x * stride + offset, depth);

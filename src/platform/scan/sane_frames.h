@@ -1,7 +1,6 @@
 #pragma once
 // The frames SANE delivers for one page, turned into the page's pixels as scanned.
 #include <QImage>
-
 #include <sane/sane.h>
 #include <vector>
 

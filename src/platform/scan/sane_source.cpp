@@ -3,16 +3,17 @@
 #include "platform/scan/pixel_types.h"
 #include "platform/scan/sane_frames.h"
 
-#include <sane/saneopts.h>
-
 #include <algorithm>
 #include <cmath>
+#include <sane/saneopts.h>
 
 namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-QString text(const char* value) { return value ? QString::fromUtf8(value) : QString(); }
+QString text(const char* value) {
+    return value ? QString::fromUtf8(value) : QString();
+}
 
 double numberOf(const SANE_Option_Descriptor* d, SANE_Word word) {
     return d->type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : double(word);
@@ -116,7 +117,8 @@ const std::vector<SaneDeviceInfo>& SaneSession::devices(bool refresh) {
         throw ScanError(QStringLiteral("SANE: %1").arg(text(sane_strstatus(status))).toStdString());
     m_devices.clear();
     for (int i = 0; list && list[i]; ++i)
-        m_devices.push_back({text(list[i]->name), text(list[i]->vendor), text(list[i]->model), text(list[i]->type)});
+        m_devices.push_back(
+            {text(list[i]->name), text(list[i]->vendor), text(list[i]->model), text(list[i]->type)});
     m_enumerated = true;
     return m_devices;
 }
@@ -141,7 +143,8 @@ QString SaneSource::name() const {
 }
 
 void SaneSource::fail(const QString& what, SANE_Status status) const {
-    throw ScanError(QStringLiteral("%1: %2: %3").arg(name(), what, text(sane_strstatus(status))).toStdString());
+    throw ScanError(
+        QStringLiteral("%1: %2: %3").arg(name(), what, text(sane_strstatus(status))).toStdString());
 }
 
 SANE_Handle SaneSource::handle() {
@@ -155,7 +158,9 @@ SANE_Handle SaneSource::handle() {
     return m_handle;
 }
 
-const SANE_Option_Descriptor* SaneSource::descriptor(int index) { return sane_get_option_descriptor(handle(), index); }
+const SANE_Option_Descriptor* SaneSource::descriptor(int index) {
+    return sane_get_option_descriptor(handle(), index);
+}
 
 int SaneSource::findOption(const QString& name) {
     const QByteArray wanted = name.toUtf8();
@@ -174,7 +179,8 @@ QVariant SaneSource::option(const QString& name) {
         return {};
     const SANE_Option_Descriptor* d = descriptor(index);
     std::vector<char> buffer(size_t(std::max<SANE_Int>(d->size, SANE_Int(sizeof(SANE_Word)))) + 1, '\0');
-    const SANE_Status status = sane_control_option(handle(), index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr);
+    const SANE_Status status =
+        sane_control_option(handle(), index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr);
     if (status != SANE_STATUS_GOOD)
         fail(QStringLiteral("cannot read the option %1").arg(name), status);
     SANE_Word word = 0;

@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
 #include <climits>
 
 namespace {
@@ -21,7 +20,8 @@ QString shown(const QVariant& value, ScanOption::Type type) {
 
 } // namespace
 
-ScanOptionsDialog::ScanOptionsDialog(const QString& sourceName, std::vector<ScanOption> options, QWidget* parent)
+ScanOptionsDialog::ScanOptionsDialog(const QString& sourceName, std::vector<ScanOption> options,
+                                     QWidget* parent)
     : QDialog(parent), m_options(std::move(options)) {
     setObjectName(QStringLiteral("ScanOptionsDialog"));
     setWindowTitle(sourceName);
@@ -66,14 +66,16 @@ QWidget* ScanOptionsDialog::makeField(const ScanOption& option) {
     }
     if (option.type == ScanOption::Type::Int) {
         auto* spin = new QSpinBox;
-        spin->setRange(option.hasRange ? int(option.minimum) : INT_MIN, option.hasRange ? int(option.maximum) : INT_MAX);
+        spin->setRange(option.hasRange ? int(option.minimum) : INT_MIN,
+                       option.hasRange ? int(option.maximum) : INT_MAX);
         spin->setSingleStep(option.step > 0 ? int(option.step) : 1);
         spin->setValue(option.value.toInt());
         return spin;
     }
     auto* spin = new QDoubleSpinBox;
     spin->setDecimals(4);
-    spin->setRange(option.hasRange ? option.minimum : -32768.0, option.hasRange ? option.maximum : 32767.9999);
+    spin->setRange(option.hasRange ? option.minimum : -32768.0,
+                   option.hasRange ? option.maximum : 32767.9999);
     spin->setSingleStep(option.step > 0 ? option.step : 1.0);
     spin->setValue(option.value.toDouble());
     return spin;

@@ -5,7 +5,6 @@
 #include <QRectF>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <map>
 #include <stdexcept>

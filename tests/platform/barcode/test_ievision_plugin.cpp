@@ -26,8 +26,8 @@ void PaintDataMatrix(QImage& page, const QByteArray& text, int left, int top, in
     DmtxEncode* encode = dmtxEncodeCreate();
     dmtxEncodeSetProp(encode, DmtxPropModuleSize, 1);
     dmtxEncodeSetProp(encode, DmtxPropMarginSize, 0);
-    ASSERT_EQ(dmtxEncodeDataMatrix(encode, int(text.size()), reinterpret_cast<unsigned char*>(
-                                                                 const_cast<char*>(text.constData()))),
+    ASSERT_EQ(dmtxEncodeDataMatrix(encode, int(text.size()),
+                                   reinterpret_cast<unsigned char*>(const_cast<char*>(text.constData()))),
               DmtxPass);
     DmtxImage* image = encode->image;
     const int width = dmtxImageGetProp(image, DmtxPropWidth);
@@ -38,8 +38,8 @@ void PaintDataMatrix(QImage& page, const QByteArray& text, int left, int top, in
     dmtxEncodeDestroy(&encode);
 }
 
-void PaintLinear(QImage& page, ZXing::BarcodeFormat format, const std::string& text, int left, int top, int module,
-                 int height) {
+void PaintLinear(QImage& page, ZXing::BarcodeFormat format, const std::string& text, int left, int top,
+                 int module, int height) {
     const ZXing::BitMatrix bars = ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 1);
     PaintModules(page, left, top, bars.width(), 1, module, [&](int x, int) { return bars.get(x, 0); });
     QPainter painter(&page);
@@ -49,8 +49,10 @@ void PaintLinear(QImage& page, ZXing::BarcodeFormat format, const std::string& t
 }
 
 void PaintQr(QImage& page, const std::string& text, int left, int top, int module) {
-    const ZXing::BitMatrix code = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(text, 0, 0);
-    PaintModules(page, left, top, code.width(), code.height(), module, [&](int x, int y) { return code.get(x, y); });
+    const ZXing::BitMatrix code =
+        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(text, 0, 0);
+    PaintModules(page, left, top, code.width(), code.height(), module,
+                 [&](int x, int y) { return code.get(x, y); });
 }
 
 QImage BlankPage(int width, int height) {
@@ -70,7 +72,8 @@ class IeVisionPluginTest : public testing::Test {
 protected:
     void SetUp() override {
         savedFolder = AppFolder;
-        ASSERT_TRUE(IeVisionPlugin::instance().load(IEVISION_MODULE_PATH)) << IeVisionPlugin::instance().loadError().toStdString();
+        ASSERT_TRUE(IeVisionPlugin::instance().load(IEVISION_MODULE_PATH))
+            << IeVisionPlugin::instance().loadError().toStdString();
     }
     void TearDown() override {
         AppFolder = savedFolder;
@@ -98,10 +101,13 @@ TEST_F(IeVisionPluginTest, FoundInEachOfTheFivePlacesInOrder) {
         QDir().mkpath(bin);
         for (const QString& place : c.placed) {
             QDir().mkpath(TestHome() + "/" + place);
-            ASSERT_TRUE(QFile::copy(IEVISION_MODULE_PATH, TestHome() + "/" + place + IeVisionPluginFileName()));
+            ASSERT_TRUE(
+                QFile::copy(IEVISION_MODULE_PATH, TestHome() + "/" + place + IeVisionPluginFileName()));
         }
         AppFolder = bin;
-        const QString expected = c.found.isEmpty() ? QString() : QDir::cleanPath(TestHome() + "/" + c.found + IeVisionPluginFileName());
+        const QString expected = c.found.isEmpty()
+                                     ? QString()
+                                     : QDir::cleanPath(TestHome() + "/" + c.found + IeVisionPluginFileName());
         EXPECT_EQ(FindIeVisionPlugin(), expected);
     }
     EXPECT_TRUE(IeVisionPluginFileName().startsWith("ievision."));
@@ -142,10 +148,15 @@ TEST_F(IeVisionPluginTest, ReadsGeneratedCode128AndDataMatrixPages) {
         QStringList expected;
     } cases[] = {
         {"ticket", ticket, {}, {"DataMatrix:66-05-11-123456", "Code128:AN660012345", "DataMatrix:SECOND"}},
-        {"ticket in colour", ticket.convertToFormat(QImage::Format_RGB32), {},
+        {"ticket in colour",
+         ticket.convertToFormat(QImage::Format_RGB32),
+         {},
          {"DataMatrix:66-05-11-123456", "Code128:AN660012345", "DataMatrix:SECOND"}},
         {"part of the ticket", ticket, QRect(1000, 500, 950, 500), {"DataMatrix:SECOND"}},
-        {"A4 page", a4, {}, {"DataMatrix:6600123450211", "QRCode:QR on the page", "Code128:660012345", "Code39:HN12345"}},
+        {"A4 page",
+         a4,
+         {},
+         {"DataMatrix:6600123450211", "QRCode:QR on the page", "Code128:660012345", "Code39:HN12345"}},
         {"empty page", BlankPage(1950, 1000), {}, {}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-#include "test_pages.h"
-
 #include "platform/imaging/multi_page_view.h"
+#include "test_pages.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -61,8 +60,9 @@ TEST_F(MultiPageViewTest, DraggingMovesTheSelectedPagesAndShowsTheRedLine) {
     view.pages().setSelection({0, 1});
     QSignalSpy dropped(&view, &MultiPageView::pagesDropped);
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, centreOf(0));
-    QMouseEvent move(QEvent::MouseMove, QPointF(centreOf(4)), view.viewport()->mapToGlobal(QPointF(centreOf(4))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centreOf(4)),
+                     view.viewport()->mapToGlobal(QPointF(centreOf(4))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     ASSERT_TRUE(view.isDragging());
     EXPECT_EQ(view.dragInsertionIndex(), 4);
@@ -71,7 +71,8 @@ TEST_F(MultiPageViewTest, DraggingMovesTheSelectedPagesAndShowsTheRedLine) {
     const QImage shot = view.viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(target.left() + 50, target.top()), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(target.left() + 10, target.top()), QColor(Qt::red));
-    EXPECT_NE(shot.pixelColor(target.left() + 5, target.top()), QColor(Qt::red)) << "the line starts 10 px in";
+    EXPECT_NE(shot.pixelColor(target.left() + 5, target.top()), QColor(Qt::red))
+        << "the line starts 10 px in";
     EXPECT_NE(shot.pixelColor(target.right() - 5, target.top()), QColor(Qt::red)) << "and ends 10 px short";
 
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, centreOf(4));

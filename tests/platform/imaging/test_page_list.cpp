@@ -1,8 +1,7 @@
-#include "test_pages.h"
-
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
+#include "test_pages.h"
 #include "tests/support/test_env.h"
 
 #include <QFileInfo>
@@ -32,29 +31,52 @@ TEST(PageListTest, OperationsReorderThePages) {
         std::vector<int> selection;
     } cases[] = {
         {"delete", [](PageList& p) { p.remove(1); }, {100, 102, 103, 104}, {}},
-        {"delete the current page keeps the place", [](PageList& p) { p.setCurrent(2), p.remove(2); },
-         {100, 101, 103, 104}, {2}},
+        {"delete the current page keeps the place",
+         [](PageList& p) { p.setCurrent(2), p.remove(2); },
+         {100, 101, 103, 104},
+         {2}},
         {"move to the top", [](PageList& p) { p.moveToTop(3); }, {103, 100, 101, 102, 104}, {0}},
         {"move up", [](PageList& p) { p.moveUp(3); }, {100, 101, 103, 102, 104}, {2}},
         {"move up the first page", [](PageList& p) { p.moveUp(0); }, {100, 101, 102, 103, 104}, {}},
-        {"block from before the insertion point", [](PageList& p) { p.moveBlock({0, 1}, 4); },
-         {102, 103, 100, 101, 104}, {2, 3}},
-        {"block from after the insertion point", [](PageList& p) { p.moveBlock({4, 3}, 1); },
-         {100, 103, 104, 101, 102}, {1, 2}},
-        {"block from both sides", [](PageList& p) { p.moveBlock({0, 4}, 2); }, {101, 100, 104, 102, 103}, {1, 2}},
-        {"block onto one of its own pages", [](PageList& p) { p.moveBlock({1, 3}, 3); },
-         {100, 102, 101, 103, 104}, {2, 3}},
+        {"block from before the insertion point",
+         [](PageList& p) {
+             p.moveBlock({0, 1}, 4);
+         },
+         {102, 103, 100, 101, 104},
+         {2, 3}},
+        {"block from after the insertion point",
+         [](PageList& p) {
+             p.moveBlock({4, 3}, 1);
+         },
+         {100, 103, 104, 101, 102},
+         {1, 2}},
+        {"block from both sides",
+         [](PageList& p) {
+             p.moveBlock({0, 4}, 2);
+         },
+         {101, 100, 104, 102, 103},
+         {1, 2}},
+        {"block onto one of its own pages",
+         [](PageList& p) {
+             p.moveBlock({1, 3}, 3);
+         },
+         {100, 102, 101, 103, 104},
+         {2, 3}},
         {"block to the end", [](PageList& p) { p.moveBlock({1}, 5); }, {100, 102, 103, 104, 101}, {4}},
-        {"insert before the current page", [](PageList& p) {
+        {"insert before the current page",
+         [](PageList& p) {
              p.setCurrent(1);
              p.insert(p.insertionIndex(), MakePage(QImage::Format_Grayscale8, 90, 20));
          },
-         {100, 90, 101, 102, 103, 104}, {2}},
-        {"append when none is current", [](PageList& p) {
+         {100, 90, 101, 102, 103, 104},
+         {2}},
+        {"append when none is current",
+         [](PageList& p) {
              p.deselect();
              p.insert(p.insertionIndex(), MakePage(QImage::Format_Grayscale8, 90, 20));
          },
-         {100, 101, 102, 103, 104, 90}, {}},
+         {100, 101, 102, 103, 104, 90},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,8 +91,11 @@ TEST(PageListTest, OperationsReorderThePages) {
 TEST(PageListTest, RotationIsLosslessAndCounterClockwise) {
     struct Case {
         QImage::Format format;
-    } cases[] = {{QImage::Format_Mono}, {QImage::Format_Grayscale8}, {QImage::Format_Grayscale16},
-                 {QImage::Format_Indexed8}, {QImage::Format_RGB888}};
+    } cases[] = {{QImage::Format_Mono},
+                 {QImage::Format_Grayscale8},
+                 {QImage::Format_Grayscale16},
+                 {QImage::Format_Indexed8},
+                 {QImage::Format_RGB888}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.format));
         PageImage original = MakePage(c.format, 37, 21, 300);
@@ -143,7 +168,8 @@ TEST(PageListTest, LoadingFilesAndTheProcessingCopy) {
         SCOPED_TRACE(i);
         const PageImage expected = pages.page(i);
         const PageImage back = reader.read(i);
-        EXPECT_EQ(back.pixels.convertToFormat(QImage::Format_RGBA64), expected.pixels.convertToFormat(QImage::Format_RGBA64));
+        EXPECT_EQ(back.pixels.convertToFormat(QImage::Format_RGBA64),
+                  expected.pixels.convertToFormat(QImage::Format_RGBA64));
         EXPECT_EQ(back.xDpi, expected.xDpi);
     }
     EXPECT_EQ(reader.read(5).pixels.format(), QImage::Format_Grayscale16);

@@ -15,7 +15,8 @@ PageImage MakePage(QImage::Format format, int width, int height, double dpi) {
     QImage image;
     switch (format) {
     case QImage::Format_Mono:
-        image = rgb.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        image = rgb.convertToFormat(QImage::Format_Grayscale8)
+                    .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
         break;
     case QImage::Format_Indexed8:
         image = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
@@ -79,5 +80,6 @@ QByteArray RawPageData(const QString& path, int index) {
 }
 
 QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }

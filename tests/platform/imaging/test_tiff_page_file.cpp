@@ -1,7 +1,6 @@
-#include "test_pages.h"
-
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
+#include "test_pages.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -17,9 +16,10 @@ constexpr int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 
                                 18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
                                 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 constexpr int kChrominanceHead[16] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99};
-constexpr int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-                             41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-                             30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The quantisation tables of a JPEGTABLES stream, each in natural order.
 std::vector<std::vector<int>> QuantTables(const QByteArray& stream) {
@@ -228,7 +228,8 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
         {"insert into a cut file", [&] { InsertPageFilePage(file("cut.tif"), 1, page); }, file("cut.tif")},
         {"insert into a scrambled file", [&] { InsertPageFilePage(file("scrambled.tif"), 0, page); },
          file("scrambled.tif")},
-        {"insert into a missing file", [&] { InsertPageFilePage(file("missing.tif"), 0, page); }, file("missing.tif")},
+        {"insert into a missing file", [&] { InsertPageFilePage(file("missing.tif"), 0, page); },
+         file("missing.tif")},
         {"page past the end", [&] { ReadTiffPage(file("good.tif"), 3); }, file("good.tif")},
     };
     for (const Case& c : cases) {

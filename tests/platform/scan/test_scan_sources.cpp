@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(ScanTest, PixelTypeNamesAndSaneModes) {
-    const char* names[] = {"Black&White", "GrayScale", "RGB", "Palette", "CMY",
-                           "CMYK",        "YUV",       "YUVK", "CIEXYZ", "LAB"};
+    const char* names[] = {"Black&White", "GrayScale", "RGB",  "Palette", "CMY",
+                           "CMYK",        "YUV",       "YUVK", "CIEXYZ",  "LAB"};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(TwainPixelTypeName(i), QString(names[i]));
     EXPECT_EQ(TwainPixelTypeName(10), QString());

@@ -72,11 +72,17 @@ const FoundSymbol* symbolAt(const ievision_result* result, int index) {
 
 } // namespace
 
-IEVISION_EXPORT int ievision_abi_version(void) { return IEVISION_ABI_VERSION; }
+IEVISION_EXPORT int ievision_abi_version(void) {
+    return IEVISION_ABI_VERSION;
+}
 
-IEVISION_EXPORT ievision_scanner* ievision_create_barcode_scanner(void) { return new (std::nothrow) ievision_scanner; }
+IEVISION_EXPORT ievision_scanner* ievision_create_barcode_scanner(void) {
+    return new (std::nothrow) ievision_scanner;
+}
 
-IEVISION_EXPORT void ievision_destroy_barcode_scanner(ievision_scanner* scanner) { delete scanner; }
+IEVISION_EXPORT void ievision_destroy_barcode_scanner(ievision_scanner* scanner) {
+    delete scanner;
+}
 
 IEVISION_EXPORT ievision_result* ievision_scan(ievision_scanner* scanner, const ievision_image* image,
                                                ievision_rect rect) {
@@ -131,4 +137,6 @@ IEVISION_EXPORT ievision_rect ievision_result_rect(const ievision_result* result
     return {symbol->left, symbol->top, symbol->right - symbol->left + 1, symbol->bottom - symbol->top + 1};
 }
 
-IEVISION_EXPORT void ievision_free_result(ievision_result* result) { delete result; }
+IEVISION_EXPORT void ievision_free_result(ievision_result* result) {
+    delete result;
+}

@@ -1,7 +1,6 @@
 #include "page_scanner.h"
 
 #include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,7 +9,7 @@ namespace {
 using namespace ZXing;
 
 constexpr int kMaxPerFormat = 32;
-constexpr int kStripStep = 32;                 // DataMatrix heights of 1 to 3 steps fit a strip at each scale
+constexpr int kStripStep = 32; // DataMatrix heights of 1 to 3 steps fit a strip at each scale
 constexpr int kStripHeight = 4 * kStripStep;
 constexpr int kScales[] = {1, 3, 9};
 constexpr double kSameBars = 0.8;
@@ -37,15 +36,16 @@ Box boxOf(const Position& p) {
 }
 
 Box clamp(Box b, int width, int height) {
-    return {std::clamp(b.left, 0, width - 1), std::clamp(b.top, 0, height - 1), std::clamp(b.right, 0, width - 1),
-            std::clamp(b.bottom, 0, height - 1)};
+    return {std::clamp(b.left, 0, width - 1), std::clamp(b.top, 0, height - 1),
+            std::clamp(b.right, 0, width - 1), std::clamp(b.bottom, 0, height - 1)};
 }
 
 void whiten(GreyPage& page, Box b) {
     const int grow = 4 + std::min(b.right - b.left, b.bottom - b.top) / 20;
     b = clamp({b.left - grow, b.top - grow, b.right + grow, b.bottom + grow}, page.width, page.height);
     for (int y = b.top; y <= b.bottom; ++y)
-        std::memset(&page.pixels[size_t(y) * size_t(page.width) + size_t(b.left)], 255, size_t(b.right - b.left + 1));
+        std::memset(&page.pixels[size_t(y) * size_t(page.width) + size_t(b.left)], 255,
+                    size_t(b.right - b.left + 1));
 }
 
 // Share of equal dark/light pixels between two lines of bars (pixels at along(i) for i in 0..n).
@@ -95,7 +95,8 @@ bool near(const Box& a, const Box& b, int margin) {
 void addSymbol(std::vector<FoundSymbol>& found, FoundSymbol symbol) {
     const Box box{symbol.left, symbol.top, symbol.right, symbol.bottom};
     for (FoundSymbol& f : found) {
-        if (f.format != symbol.format || f.text != symbol.text || !near({f.left, f.top, f.right, f.bottom}, box, 8))
+        if (f.format != symbol.format || f.text != symbol.text ||
+            !near({f.left, f.top, f.right, f.bottom}, box, 8))
             continue;
         f.left = std::min(f.left, symbol.left);
         f.top = std::min(f.top, symbol.top);
@@ -148,15 +149,18 @@ void readDataMatrixStrips(GreyPage& page, std::vector<FoundSymbol>& found) {
             const int top = middle - kStripHeight / 2;
             GreyPage strip = stripAt(page, scale, top);
             for (int i = 0; i < kMaxPerFormat; ++i) {
-                const Result r = ReadBarcode({strip.pixels.data(), strip.width, strip.height, ImageFormat::Lum}, hints);
+                const Result r =
+                    ReadBarcode({strip.pixels.data(), strip.width, strip.height, ImageFormat::Lum}, hints);
                 if (!r.isValid())
                     break;
                 const Box inStrip = clamp(boxOf(r.position()), strip.width, strip.height);
                 whiten(strip, inStrip);
-                const Box onPage = clamp({inStrip.left * scale, (inStrip.top + top) * scale,
-                                          inStrip.right * scale + scale - 1, (inStrip.bottom + top) * scale + scale - 1},
-                                         page.width, page.height);
-                addSymbol(found, {r.text(), "DataMatrix", onPage.left, onPage.top, onPage.right, onPage.bottom});
+                const Box onPage =
+                    clamp({inStrip.left * scale, (inStrip.top + top) * scale,
+                           inStrip.right * scale + scale - 1, (inStrip.bottom + top) * scale + scale - 1},
+                          page.width, page.height);
+                addSymbol(found,
+                          {r.text(), "DataMatrix", onPage.left, onPage.top, onPage.right, onPage.bottom});
                 whiten(page, onPage);
             }
         }
