@@ -321,7 +321,8 @@ void WriteLosslessDirectory(TiffHandle& out, const PageImage& page) {
         image.format() == QImage::Format_Grayscale16 || image.format() == QImage::Format_RGBX64;
     const uint16_t samples = grey || palette ? 1 : 3;
     TIFF* tif = out.get();
-    setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_NONE);
+    setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_ZSTD);
+    TIFFSetField(tif, TIFFTAG_ZSTD_LEVEL, 1);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                  uint16_t(grey      ? PHOTOMETRIC_MINISBLACK
                           : palette ? PHOTOMETRIC_PALETTE

@@ -10,8 +10,8 @@ PageImage ReadTiffDirectory(const TiffHandle& in);
 // 1-bit and grey palette pages as 8-bit grey, colour as YCbCr.
 void WritePageFileDirectory(TiffHandle& out, const PageImage& page);
 
-// A lossless page keeping the pixel format and the resolution: G4 for 1-bit pages, uncompressed otherwise
-// (compressing noisy scans costs more than the disk space it saves in the private cache).
+// A lossless page keeping the pixel format and the resolution: G4 for 1-bit pages, fast Zstandard otherwise
+// (for the private page cache and the processing copy, which only this program reads).
 void WriteLosslessDirectory(TiffHandle& out, const PageImage& page);
 
 // Copies the current directory of in to out: its tags and its compressed strips or tiles unchanged.
