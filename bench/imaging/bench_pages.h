@@ -1,0 +1,14 @@
+#pragma once
+// Generated grey pages and small measuring helpers for the imaging benchmarks.
+#include "platform/imaging/page_image.h"
+
+#include <QString>
+
+// A grey page that looks like a scanned form: light paper with noise and rows of dark marks.
+PageImage GeneratedGreyPage(int width, int height, unsigned seed);
+// Seconds of the monotonic clock.
+double Seconds();
+// Peak resident memory of this process in MiB.
+double PeakMemoryMiB();
+// Points the program's private folders at a fresh folder that is removed at exit.
+void UsePrivateHome();

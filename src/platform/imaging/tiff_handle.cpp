@@ -1,0 +1,101 @@
+#include "platform/imaging/tiff_handle.h"
+
+#include "platform/os/atomic_file.h"
+
+#include <QFile>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+void silentHandler(const char*, const char*, va_list) {}
+
+} // namespace
+
+void InstallTiffErrorHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TIFFSetErrorHandler(silentHandler);
+        TIFFSetWarningHandler(silentHandler);
+    });
+}
+
+TiffHandle::TiffHandle(const QString& path, const char* mode) : m_path(path) {
+    InstallTiffErrorHandlers();
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, &TiffHandle::onError, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, &TiffHandle::onWarning, this);
+    m_tif = TIFFOpenExt(QFile::encodeName(path).constData(), mode, options);
+    TIFFOpenOptionsFree(options);
+    if (!m_tif)
+        fail(m_lastError.empty() ? QStringLiteral("cannot open the file") : QString());
+}
+
+TiffHandle::~TiffHandle() {
+    if (m_tif)
+        TIFFClose(m_tif);
+}
+
+int TiffHandle::onError(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, fmt, ap);
+    auto* self = static_cast<TiffHandle*>(user);
+    self->m_lastError = module && *module ? std::string(module) + ": " + buffer : std::string(buffer);
+    return 1;
+}
+
+int TiffHandle::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+void TiffHandle::check(bool ok, const char* what) const {
+    if (!ok)
+        fail(m_lastError.empty() ? QString::fromUtf8(what) : QString());
+}
+
+void TiffHandle::fail(const QString& what) const {
+    const QString detail = what.isEmpty() ? QString::fromLocal8Bit(m_lastError.c_str()) : what;
+    throw TiffError(QStringLiteral("TIFF file %1: %2").arg(m_path, detail).toStdString());
+}
+
+void TiffHandle::checkClean() const {
+    if (!m_lastError.empty())
+        fail(QString());
+}
+
+int TiffHandle::pageCount() const {
+    const int count = TIFFNumberOfDirectories(m_tif);
+    checkClean();
+    return count;
+}
+
+void TiffHandle::close() {
+    if (!m_tif)
+        return;
+    m_lastError.clear();
+    const bool flushed = TIFFFlush(m_tif) == 1;
+    TIFFClose(m_tif);
+    m_tif = nullptr;
+    check(flushed && m_lastError.empty(), "cannot write the file");
+}
+
+void WriteTiffThroughTemporary(const QString& path, const char* mode,
+                               const std::function<void(TiffHandle&)>& body, Durability durability) {
+    const QString temporary = TemporarySiblingPath(path);
+    try {
+        TiffHandle out(temporary, mode);
+        body(out);
+        out.close();
+        if (durability == Durability::Synced)
+            CommitTemporaryFile(temporary, path);
+        else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+                 0)
+            throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place")
+                                .arg(path)
+                                .toStdString());
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+}

@@ -1,0 +1,85 @@
+#include "test_pages.h"
+
+#include "platform/imaging/tiff_page_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+PageImage MakePage(QImage::Format format, int width, int height, double dpi) {
+    QImage rgb(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgb.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x < width / 2) ? 40 : 220));
+    QImage image;
+    switch (format) {
+    case QImage::Format_Mono:
+        image = rgb.convertToFormat(QImage::Format_Grayscale8)
+                    .convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+        break;
+    case QImage::Format_Indexed8:
+        image = rgb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        break;
+    default:
+        image = rgb.convertToFormat(format);
+    }
+    return {image, dpi, dpi};
+}
+
+void WritePagesOfWidths(const QString& path, std::initializer_list<int> widths) {
+    bool first = true;
+    int index = 0;
+    for (int width : widths) {
+        const PageImage page = MakePage(QImage::Format_Grayscale8, width, 40 + index);
+        if (first)
+            WritePageFile(path, page);
+        else
+            InsertPageFilePage(path, index, page);
+        first = false;
+        ++index;
+    }
+}
+
+std::vector<int> PageWidths(const QString& path) {
+    std::vector<int> widths;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return widths;
+    }
+    do {
+        uint32_t width = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        widths.push_back(int(width));
+    } while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return widths;
+}
+
+QByteArray RawPageData(const QString& path, int index) {
+    QByteArray data;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif || !TIFFSetDirectory(tif, tdir_t(index))) {
+        ADD_FAILURE() << "cannot open page " << index << " of " << path.toStdString();
+        if (tif)
+            TIFFClose(tif);
+        return data;
+    }
+    for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
+        QByteArray strip(qsizetype(TIFFRawStripSize(tif, s)), '\0');
+        TIFFReadRawStrip(tif, s, strip.data(), strip.size());
+        data += strip;
+    }
+    uint32_t count = 0;
+    void* tables = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables))
+        data += QByteArray(static_cast<const char*>(tables), qsizetype(count));
+    TIFFClose(tif);
+    return data;
+}
+
+QStringList FolderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
