@@ -6,6 +6,11 @@
 
 #include <QByteArray>
 
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 ReportComponent MakeText(ComponentType type, const QString& name, int left, int top, int width, int height);
 ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width, int height);
 // A small PNG.
