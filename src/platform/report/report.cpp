@@ -20,7 +20,9 @@ void printDefault(const ReportDocument& document, const QString& documentName) {
 
 Report::Report() : m_layout(NewReportLayout()) {}
 
-void Report::newLayout() { m_layout = NewReportLayout(); }
+void Report::newLayout() {
+    m_layout = NewReportLayout();
+}
 
 void Report::loadTemplate() {
     if (m_templateFileName.isEmpty())

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 namespace {
@@ -89,7 +88,8 @@ void ReportDesignCanvas::refresh() {
     emit modified();
 }
 
-void ReportDesignCanvas::collectBands(std::vector<ReportBand>& bands, const ReportComponent* owner, const QString& prefix) {
+void ReportDesignCanvas::collectBands(std::vector<ReportBand>& bands, const ReportComponent* owner,
+                                      const QString& prefix) {
     for (auto& band : bands) {
         m_bands.append({&band, prefix + bandCaption(band.kind), owner, 0});
         for (auto& c : band.components)
@@ -106,20 +106,25 @@ void ReportDesignCanvas::rebuild() {
         view.top = y;
         y += int(std::lround(view.band->height * m_scale)) + kDivider;
     }
-    const int width = int(std::lround((m_layout.page.pageWidth() - m_layout.page.marginLeft -
-                                       m_layout.page.marginRight) * m_scale));
+    const int width = int(std::lround(
+        (m_layout.page.pageWidth() - m_layout.page.marginLeft - m_layout.page.marginRight) * m_scale));
     setMinimumSize(width + 2 * kPad, y + kPad);
     resize(minimumSize());
 }
 
-QPoint ReportDesignCanvas::bandOrigin(int bandIndex) const { return {kPad, m_bands[bandIndex].top}; }
+QPoint ReportDesignCanvas::bandOrigin(int bandIndex) const {
+    return {kPad, m_bands[bandIndex].top};
+}
 
-int ReportDesignCanvas::toUm(int pixels) const { return int(std::lround(pixels / m_scale)); }
+int ReportDesignCanvas::toUm(int pixels) const {
+    return int(std::lround(pixels / m_scale));
+}
 
 QRect ReportDesignCanvas::componentRect(int bandIndex, const ReportComponent& c) const {
     const QPoint origin = bandOrigin(bandIndex);
-    return QRect(origin.x() + int(std::lround(c.left * m_scale)), origin.y() + int(std::lround(c.top * m_scale)),
-                 std::max(3, int(std::lround(c.width * m_scale))), std::max(3, int(std::lround(c.height * m_scale))));
+    return QRect(
+        origin.x() + int(std::lround(c.left * m_scale)), origin.y() + int(std::lround(c.top * m_scale)),
+        std::max(3, int(std::lround(c.width * m_scale))), std::max(3, int(std::lround(c.height * m_scale))));
 }
 
 int ReportDesignCanvas::bandAt(int y) const {
@@ -153,13 +158,17 @@ void ReportDesignCanvas::select(int bandIndex, int componentIndex) {
     emit selectionChanged();
 }
 
-ReportBand* ReportDesignCanvas::selectedBand() const { return m_bandIndex < 0 ? nullptr : m_bands[m_bandIndex].band; }
+ReportBand* ReportDesignCanvas::selectedBand() const {
+    return m_bandIndex < 0 ? nullptr : m_bands[m_bandIndex].band;
+}
 
 ReportComponent* ReportDesignCanvas::selectedComponent() const {
     return m_componentIndex < 0 ? nullptr : &selectedBand()->components[m_componentIndex];
 }
 
-QString ReportDesignCanvas::selectedBandPipeline() const { return bandPipeline(m_bandIndex); }
+QString ReportDesignCanvas::selectedBandPipeline() const {
+    return bandPipeline(m_bandIndex);
+}
 
 QString ReportDesignCanvas::bandPipeline(int bandIndex) const {
     if (bandIndex >= 0 && m_bands[bandIndex].owner)
@@ -263,7 +272,9 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent* event) {
     emit selectionChanged();
 }
 
-void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent*) { m_drag = Drag::None; }
+void ReportDesignCanvas::mouseReleaseEvent(QMouseEvent*) {
+    m_drag = Drag::None;
+}
 
 void ReportDesignCanvas::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete)
@@ -286,9 +297,11 @@ void ReportDesignCanvas::paintBand(QPainter& painter, int index) {
     const QRect area(kPad, view.top, width, height);
     painter.fillRect(area, view.owner ? QColor(250, 250, 235) : QColor(Qt::white));
     const QRect divider(kPad, view.top + height, width, kDivider);
-    painter.fillRect(divider, index == m_bandIndex && m_componentIndex < 0 ? QColor(150, 180, 230) : QColor(200, 200, 200));
+    painter.fillRect(divider, index == m_bandIndex && m_componentIndex < 0 ? QColor(150, 180, 230)
+                                                                           : QColor(200, 200, 200));
     painter.setPen(Qt::black);
-    painter.drawText(divider.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("▲ ") + view.caption);
+    painter.drawText(divider.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("▲ ") + view.caption);
     painter.save();
     painter.setClipRect(area);
     const auto& components = view.band->components;
@@ -298,7 +311,8 @@ void ReportDesignCanvas::paintBand(QPainter& painter, int index) {
     painter.restore();
 }
 
-void ReportDesignCanvas::paintComponent(QPainter& painter, const QRect& r, const ReportComponent& c, bool selected) {
+void ReportDesignCanvas::paintComponent(QPainter& painter, const QRect& r, const ReportComponent& c,
+                                        bool selected) {
     painter.save();
     if (c.type == ComponentType::Shape) {
         painter.setBrush(c.brushColor.isValid() ? QBrush(c.brushColor) : Qt::NoBrush);
@@ -321,7 +335,7 @@ void ReportDesignCanvas::paintComponent(QPainter& painter, const QRect& r, const
         font.setItalic(c.font.italic);
         painter.setFont(font);
         painter.setPen(c.font.color);
-        const int align = c.alignment == TextAlignment::Center ? Qt::AlignHCenter
+        const int align = c.alignment == TextAlignment::Center  ? Qt::AlignHCenter
                           : c.alignment == TextAlignment::Right ? Qt::AlignRight
                                                                 : Qt::AlignLeft;
         painter.drawText(r, align | Qt::AlignTop | (c.wordWrap ? Qt::TextWordWrap : 0), designText(c));

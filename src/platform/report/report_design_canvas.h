@@ -5,7 +5,6 @@
 #include "platform/report/report_template.h"
 
 #include <QWidget>
-
 #include <optional>
 
 class ReportDesignCanvas : public QWidget {

@@ -70,15 +70,22 @@ void ReportPropertyPanel::setupUi() {
     m_fontSize->setRange(1, 200);
     m_bold = add(QStringLiteral("BoldCheck"), QString(), new QCheckBox(QStringLiteral("Bold"), this));
     m_italic = add(QStringLiteral("ItalicCheck"), QString(), new QCheckBox(QStringLiteral("Italic"), this));
-    m_underline = add(QStringLiteral("UnderlineCheck"), QString(), new QCheckBox(QStringLiteral("Underline"), this));
-    m_alignment = add(QStringLiteral("AlignmentCombo"), QStringLiteral("Alignment"), choice(this, kAlignments));
-    m_wordWrap = add(QStringLiteral("WordWrapCheck"), QString(), new QCheckBox(QStringLiteral("Word wrap"), this));
-    m_stretch = add(QStringLiteral("StretchCheck"), QString(), new QCheckBox(QStringLiteral("Stretch"), this));
-    m_linePosition = add(QStringLiteral("LinePositionCombo"), QStringLiteral("Position"), choice(this, kLinePositions));
+    m_underline =
+        add(QStringLiteral("UnderlineCheck"), QString(), new QCheckBox(QStringLiteral("Underline"), this));
+    m_alignment =
+        add(QStringLiteral("AlignmentCombo"), QStringLiteral("Alignment"), choice(this, kAlignments));
+    m_wordWrap =
+        add(QStringLiteral("WordWrapCheck"), QString(), new QCheckBox(QStringLiteral("Word wrap"), this));
+    m_stretch =
+        add(QStringLiteral("StretchCheck"), QString(), new QCheckBox(QStringLiteral("Stretch"), this));
+    m_linePosition =
+        add(QStringLiteral("LinePositionCombo"), QStringLiteral("Position"), choice(this, kLinePositions));
     m_shape = add(QStringLiteral("ShapeCombo"), QStringLiteral("Shape"), choice(this, kShapes));
     m_penWidth = add(QStringLiteral("PenWidthEdit"), QStringLiteral("Pen width"), millimetres({}));
-    m_keepAspect = add(QStringLiteral("KeepAspectCheck"), QString(), new QCheckBox(QStringLiteral("Keep aspect ratio"), this));
-    m_visible = add(QStringLiteral("VisibleCheck"), QString(), new QCheckBox(QStringLiteral("Visible"), this));
+    m_keepAspect = add(QStringLiteral("KeepAspectCheck"), QString(),
+                       new QCheckBox(QStringLiteral("Keep aspect ratio"), this));
+    m_visible =
+        add(QStringLiteral("VisibleCheck"), QString(), new QCheckBox(QStringLiteral("Visible"), this));
 
     const auto edited = [this] {
         if (!m_loading)
@@ -208,7 +215,8 @@ void ReportPropertyPanel::apply() {
         c->height = MillimetresToUm(m_height->value());
         if (c->type == ComponentType::Label || c->type == ComponentType::Memo)
             c->text = m_text->toPlainText();
-        if (c->type == ComponentType::DBText || c->type == ComponentType::Memo || c->type == ComponentType::SubReport)
+        if (c->type == ComponentType::DBText || c->type == ComponentType::Memo ||
+            c->type == ComponentType::SubReport)
             c->pipeline = m_pipeline->currentText();
         if (c->type == ComponentType::DBText || c->type == ComponentType::Memo)
             c->field = m_field->currentText();

@@ -4,7 +4,6 @@
 #include "platform/report/report_template.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QCheckBox;

@@ -42,7 +42,8 @@ const QString kTemplateFilter = QStringLiteral("Report template (*.rtm *.RTM);;A
 
 } // namespace
 
-ReportDesignerWindow::ReportDesignerWindow(Report& report, QWidget* parent) : QDialog(parent), m_report(report) {
+ReportDesignerWindow::ReportDesignerWindow(Report& report, QWidget* parent)
+    : QDialog(parent), m_report(report) {
     setupUi();
     selectionChanged();
 }
@@ -67,15 +68,15 @@ void ReportDesignerWindow::setupUi() {
             guarded(&ReportDesignerWindow::OpenTemplateActionClick));
     connect(action(QStringLiteral("SaveTemplateAction"), QStringLiteral("Save")), &QAction::triggered, this,
             guarded(&ReportDesignerWindow::SaveTemplateActionClick));
-    connect(action(QStringLiteral("PageSetupAction"), QStringLiteral("Page Setup")), &QAction::triggered, this,
-            guarded(&ReportDesignerWindow::PageSetupActionClick));
+    connect(action(QStringLiteral("PageSetupAction"), QStringLiteral("Page Setup")), &QAction::triggered,
+            this, guarded(&ReportDesignerWindow::PageSetupActionClick));
     connect(action(QStringLiteral("PreviewAction"), QStringLiteral("Preview")), &QAction::triggered, this,
             guarded(&ReportDesignerWindow::PreviewActionClick));
     m_toolBar->addSeparator();
     m_canvas = new ReportDesignCanvas(m_report.layout(), this);
     addComponentActions();
-    connect(action(QStringLiteral("DeleteComponentAction"), QStringLiteral("Delete")), &QAction::triggered, m_canvas,
-            &ReportDesignCanvas::deleteSelected);
+    connect(action(QStringLiteral("DeleteComponentAction"), QStringLiteral("Delete")), &QAction::triggered,
+            m_canvas, &ReportDesignCanvas::deleteSelected);
 
     m_canvasScroll = new QScrollArea(this);
     m_canvasScroll->setObjectName(QStringLiteral("CanvasScroll"));
@@ -106,7 +107,8 @@ void ReportDesignerWindow::setupUi() {
     layout->addWidget(m_toolBar);
     layout->addWidget(splitter, 1);
 
-    connect(m_code, &QPlainTextEdit::textChanged, this, [this] { m_report.layout().code = m_code->toPlainText(); });
+    connect(m_code, &QPlainTextEdit::textChanged, this,
+            [this] { m_report.layout().code = m_code->toPlainText(); });
     connect(m_canvas, &ReportDesignCanvas::selectionChanged, this, [this] { selectionChanged(); });
     connect(m_canvas, &ReportDesignCanvas::componentAdded, this, [this] { componentAdded(); });
     connect(m_properties, &ReportPropertyPanel::changed, m_canvas, &ReportDesignCanvas::refresh);
@@ -115,8 +117,8 @@ void ReportDesignerWindow::setupUi() {
 void ReportDesignerWindow::addComponentActions() {
     for (const auto& add : kAddActions) {
         const ComponentType type = add.type;
-        connect(action(QString::fromLatin1(add.name), QString::fromLatin1(add.caption)), &QAction::triggered, this,
-                [this, type] { m_canvas->armComponent(type); });
+        connect(action(QString::fromLatin1(add.name), QString::fromLatin1(add.caption)), &QAction::triggered,
+                this, [this, type] { m_canvas->armComponent(type); });
     }
     connect(action(QStringLiteral("AddImageAction"), QStringLiteral("Image")), &QAction::triggered, this,
             [this] { GuardHandler([this] { AddImageActionClick(); }); });
@@ -142,7 +144,8 @@ void ReportDesignerWindow::componentAdded() {
     }
 }
 
-std::optional<QString> ReportDesignerWindow::chooseFile(const QString& name, const QString& filter, bool save) {
+std::optional<QString> ReportDesignerWindow::chooseFile(const QString& name, const QString& filter,
+                                                        bool save) {
     QFileDialog dialog(this, QString(), QFileInfo(m_report.templateFileName()).path(), filter);
     dialog.setObjectName(name);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -185,8 +188,9 @@ void ReportDesignerWindow::PreviewActionClick() {
 }
 
 void ReportDesignerWindow::AddImageActionClick() {
-    const auto file = chooseFile(QStringLiteral("OpenPictureDialog"),
-                                 QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"), false);
+    const auto file =
+        chooseFile(QStringLiteral("OpenPictureDialog"),
+                   QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"), false);
     if (!file)
         return;
     QFile picture(*file);

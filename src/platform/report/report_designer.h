@@ -5,7 +5,6 @@
 #include "platform/report/report_template.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QAction;

@@ -13,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-
 #include <cmath>
 
 namespace {
@@ -31,7 +30,9 @@ void paintPages(const ReportDocument& document, Device& device, QPainter& painte
     }
 }
 
-void removeQuietly(const QString& path) { QFile::remove(path); }
+void removeQuietly(const QString& path) {
+    QFile::remove(path);
+}
 
 } // namespace
 
@@ -88,7 +89,8 @@ void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int 
     }
 }
 
-bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile, const QString& title) {
+bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
+                           const QString& title) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     printer.setPageLayout(ReportPageLayout(document.page));
@@ -114,7 +116,8 @@ QSize JpegPageSize(int widthUm, int heightUm, const JpegPageOptions& options) {
     return QSize(pixels(widthUm), pixels(heightUm));
 }
 
-QStringList WriteReportJpegPages(const ReportDocument& document, const QString& fileName, const JpegPageOptions& options) {
+QStringList WriteReportJpegPages(const ReportDocument& document, const QString& fileName,
+                                 const JpegPageOptions& options) {
     const QFileInfo info(fileName);
     const double dpi = (options.screenDpi > 0 ? options.screenDpi : ScreenPixelsPerInch()) * options.scale;
     QStringList written;

@@ -9,7 +9,8 @@ class QPrinter;
 class QWidget;
 
 // Writes the pages as one PDF, fonts embedded; through a temporary sibling of the file.
-void WriteReportPdf(const ReportDocument& document, const QString& fileName, const QString& title = QStringLiteral("Report"));
+void WriteReportPdf(const ReportDocument& document, const QString& fileName,
+                    const QString& title = QStringLiteral("Report"));
 
 // Prints pages from..to (counted from 1; 0 and 0 for all) on the printer as it is set up. A printer
 // that prints to a file writes a PDF through a temporary sibling of that file.
@@ -22,9 +23,9 @@ bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool
 struct JpegPageOptions {
     // Each image is the page's size in screen pixels times the scale.
     double scale = 1.8;
-    double screenDpi = 0;  // 0: the screen's
-    bool grey = true;      // 8-bit grey, else 24-bit colour
-    int quality = -1;      // JPEG quality 0..100, -1 the writer's default
+    double screenDpi = 0; // 0: the screen's
+    bool grey = true;     // 8-bit grey, else 24-bit colour
+    int quality = -1;     // JPEG quality 0..100, -1 the writer's default
 };
 
 // Pixel size of a page image: the page in whole screen pixels, times the scale, rounded.

@@ -1,7 +1,6 @@
 #pragma once
 // The error every part of the report engine throws; its text is meant for the operator.
 #include <QString>
-
 #include <stdexcept>
 
 class ReportError : public std::runtime_error {

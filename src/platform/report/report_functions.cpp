@@ -13,7 +13,8 @@ namespace {
 QList<ReportFunctionParameter> parseParameters(const QString& list, const QString& declaration) {
     QList<ReportFunctionParameter> parameters;
     static const QRegularExpression group(
-        QStringLiteral(R"(^\s*(?:(?:var|const|out)\s+)?([A-Za-z_]\w*(?:\s*,\s*[A-Za-z_]\w*)*)\s*:\s*([A-Za-z_]\w*)\s*$)"),
+        QStringLiteral(
+            R"(^\s*(?:(?:var|const|out)\s+)?([A-Za-z_]\w*(?:\s*,\s*[A-Za-z_]\w*)*)\s*:\s*([A-Za-z_]\w*)\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& part : list.split(u';')) {
         const auto match = group.match(part);
@@ -67,7 +68,8 @@ QVariant ReportFunctionRegistry::call(const QString& name, QVariantList& argumen
         throw ReportError(QStringLiteral("Unknown function %1").arg(name));
     const qsizetype count = function->signature.parameters.size();
     if (arguments.size() != count)
-        throw ReportError(QStringLiteral("%1 takes %2 arguments, not %3").arg(name).arg(count).arg(arguments.size()));
+        throw ReportError(
+            QStringLiteral("%1 takes %2 arguments, not %3").arg(name).arg(count).arg(arguments.size()));
     QVariantList values = arguments;
     values.append(QVariant());
     function->body(values);

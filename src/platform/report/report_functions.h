@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 enum class ReportFunctionCategory { String, DateTime, Math };

@@ -6,7 +6,6 @@
 #include "platform/report/report_text.h"
 
 #include <QHash>
-
 #include <algorithm>
 
 namespace {
@@ -59,7 +58,8 @@ public:
     ReportRowSource* pipeline(const QString& userName) const override { return m_pipelines.find(userName); }
     QVariant fieldValue(const QString& pipelineName, const QString& field) const override;
     QVariant componentProperty(const QString& name, ComponentProperty property) const override;
-    void setComponentProperty(const QString& name, ComponentProperty property, const QVariant& value) override;
+    void setComponentProperty(const QString& name, ComponentProperty property,
+                              const QVariant& value) override;
     const ReportFunctionRegistry& functions() const override { return m_functions; }
     int pageNumber() const override { return int(m_document.pages.size()); }
 
@@ -354,7 +354,7 @@ void Generator::fillPageCounts() {
 
 } // namespace
 
-ReportDocument GenerateReport(const ReportTemplate& layout, const ReportPipelines& pipelines, ReportCodeRunner* runner,
-                              const ReportFunctionRegistry& functions) {
+ReportDocument GenerateReport(const ReportTemplate& layout, const ReportPipelines& pipelines,
+                              ReportCodeRunner* runner, const ReportFunctionRegistry& functions) {
     return Generator(layout, pipelines, runner, functions).run();
 }

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
-
 #include <cmath>
 
 namespace {
@@ -23,7 +22,9 @@ const QString kCustom = QStringLiteral("Custom");
 
 } // namespace
 
-int MillimetresToUm(double mm) { return int(std::lround(mm * 1000)); }
+int MillimetresToUm(double mm) {
+    return int(std::lround(mm * 1000));
+}
 
 QDoubleSpinBox* ReportPageSetupDialog::millimetres(const QString& name, int um) {
     auto* box = new QDoubleSpinBox(this);

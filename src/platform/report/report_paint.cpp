@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-
 #include <cmath>
 
 namespace {
@@ -40,7 +39,8 @@ void paintText(QPainter& painter, const ReportPrimitive& p, double scale) {
     painter.setFont(font);
     painter.setPen(p.font.color);
     painter.drawText(deviceRect(p.rect, scale),
-                     alignmentFlags(p.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, p.text);
+                     alignmentFlags(p.alignment) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip,
+                     p.text);
 }
 
 void paintShape(QPainter& painter, const ReportPrimitive& p, double scale) {
@@ -95,7 +95,8 @@ void PaintReportPage(QPainter& painter, const ReportPageOut& page, double unitsP
 
 QImage RenderReportPage(const ReportPageOut& page, double dpi) {
     const double scale = dpi / kUmPerInch;
-    return RenderReportPage(page, dpi, QSize(int(std::lround(page.width * scale)), int(std::lround(page.height * scale))));
+    return RenderReportPage(
+        page, dpi, QSize(int(std::lround(page.width * scale)), int(std::lround(page.height * scale))));
 }
 
 QImage RenderReportPage(const ReportPageOut& page, double dpi, QSize pixels) {
@@ -113,9 +114,9 @@ QImage RenderReportPage(const ReportPageOut& page, double dpi, QSize pixels) {
 QPageLayout ReportPageLayout(const ReportPage& page) {
     const QPageSize size(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Millimeter, page.paper,
                          QPageSize::ExactMatch);
-    return QPageLayout(size,
-                       page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(
+        size, page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 double ScreenPixelsPerInch() {

@@ -10,7 +10,9 @@ void MemoryRowSource::setData(QStringList fields, QList<QVariantList> rows) {
     m_row = 0;
 }
 
-void MemoryRowSource::clear() { setData({}, {}); }
+void MemoryRowSource::clear() {
+    setData({}, {});
+}
 
 QVariant MemoryRowSource::fieldValue(const QString& field) const {
     if (eof())
@@ -26,9 +28,13 @@ void MemoryRowSource::next() {
         ++m_row;
 }
 
-QString MainPipelineName() { return QStringLiteral("DBPipeline"); }
+QString MainPipelineName() {
+    return QStringLiteral("DBPipeline");
+}
 
-QString LinkPipelineName(int n) { return QStringLiteral("DBPipeLineLink%1").arg(n); }
+QString LinkPipelineName(int n) {
+    return QStringLiteral("DBPipeLineLink%1").arg(n);
+}
 
 QStringList StandardPipelineNames() {
     QStringList names{MainPipelineName()};

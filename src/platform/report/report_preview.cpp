@@ -137,7 +137,9 @@ void ReportPreviewDialog::zoomChanged() {
     renderPage();
 }
 
-QSize ReportPreviewDialog::pageImageSize() const { return m_view->pixmap().size(); }
+QSize ReportPreviewDialog::pageImageSize() const {
+    return m_view->pixmap().size();
+}
 
 void ReportPreviewDialog::renderPage() {
     if (pageCount() == 0)

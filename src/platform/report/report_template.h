@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
-
 #include <vector>
 
 enum class PageOrientation { Portrait, Landscape };

@@ -4,9 +4,7 @@
 #include "platform/report/report_error.h"
 
 #include <QFile>
-
 #include <nlohmann/json.hpp>
-
 
 using Json = nlohmann::ordered_json;
 
@@ -21,23 +19,28 @@ constexpr EnumName<PageOrientation> kOrientations[] = {{PageOrientation::Portrai
                                                        {PageOrientation::Landscape, "landscape"}};
 constexpr EnumName<TextAlignment> kAlignments[] = {
     {TextAlignment::Left, "left"}, {TextAlignment::Center, "center"}, {TextAlignment::Right, "right"}};
-constexpr EnumName<ComponentType> kTypes[] = {
-    {ComponentType::Label, "label"},        {ComponentType::DBText, "dbText"},
-    {ComponentType::Memo, "memo"},          {ComponentType::Expression, "expression"},
-    {ComponentType::SystemVariable, "systemVariable"}, {ComponentType::Line, "line"},
-    {ComponentType::Shape, "shape"},        {ComponentType::Image, "image"},
-    {ComponentType::SubReport, "subReport"}};
-constexpr EnumName<SystemVariableKind> kVariables[] = {{SystemVariableKind::PageNumber, "pageNumber"},
-                                                       {SystemVariableKind::PageCount, "pageCount"},
-                                                       {SystemVariableKind::PageNumberOfCount, "pageNumberOfCount"},
-                                                       {SystemVariableKind::Date, "date"},
-                                                       {SystemVariableKind::Time, "time"}};
+constexpr EnumName<ComponentType> kTypes[] = {{ComponentType::Label, "label"},
+                                              {ComponentType::DBText, "dbText"},
+                                              {ComponentType::Memo, "memo"},
+                                              {ComponentType::Expression, "expression"},
+                                              {ComponentType::SystemVariable, "systemVariable"},
+                                              {ComponentType::Line, "line"},
+                                              {ComponentType::Shape, "shape"},
+                                              {ComponentType::Image, "image"},
+                                              {ComponentType::SubReport, "subReport"}};
+constexpr EnumName<SystemVariableKind> kVariables[] = {
+    {SystemVariableKind::PageNumber, "pageNumber"},
+    {SystemVariableKind::PageCount, "pageCount"},
+    {SystemVariableKind::PageNumberOfCount, "pageNumberOfCount"},
+    {SystemVariableKind::Date, "date"},
+    {SystemVariableKind::Time, "time"}};
 constexpr EnumName<LinePosition> kLinePositions[] = {{LinePosition::Top, "top"},
                                                      {LinePosition::Bottom, "bottom"},
                                                      {LinePosition::Left, "left"},
                                                      {LinePosition::Right, "right"}};
-constexpr EnumName<ShapeKind> kShapes[] = {
-    {ShapeKind::Rectangle, "rectangle"}, {ShapeKind::RoundRect, "roundRect"}, {ShapeKind::Ellipse, "ellipse"}};
+constexpr EnumName<ShapeKind> kShapes[] = {{ShapeKind::Rectangle, "rectangle"},
+                                           {ShapeKind::RoundRect, "roundRect"},
+                                           {ShapeKind::Ellipse, "ellipse"}};
 constexpr EnumName<BandKind> kBands[] = {{BandKind::Title, "title"},
                                          {BandKind::PageHeader, "pageHeader"},
                                          {BandKind::Detail, "detail"},
@@ -55,7 +58,8 @@ template <typename E, std::size_t N> std::string nameOf(const EnumName<E> (&tabl
     return table[0].name;
 }
 
-template <typename E, std::size_t N> E valueOf(const EnumName<E> (&table)[N], const Json& j, const char* key) {
+template <typename E, std::size_t N>
+E valueOf(const EnumName<E> (&table)[N], const Json& j, const char* key) {
     if (!j.contains(key))
         return table[0].value;
     const auto& value = j.at(key);
@@ -112,18 +116,18 @@ const Json& readArray(const Json& j, const char* key) {
     return j.at(key);
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
-std::string colorText(const QColor& color) { return utf8(color.name(QColor::HexRgb)); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+std::string colorText(const QColor& color) {
+    return utf8(color.name(QColor::HexRgb));
+}
 
 Json pageJson(const ReportPage& page) {
-    return Json{{"paper", utf8(page.paper)},
-                {"width", page.width},
-                {"height", page.height},
-                {"orientation", nameOf(kOrientations, page.orientation)},
-                {"marginLeft", page.marginLeft},
-                {"marginTop", page.marginTop},
-                {"marginRight", page.marginRight},
-                {"marginBottom", page.marginBottom}};
+    return Json{{"paper", utf8(page.paper)},       {"width", page.width},
+                {"height", page.height},           {"orientation", nameOf(kOrientations, page.orientation)},
+                {"marginLeft", page.marginLeft},   {"marginTop", page.marginTop},
+                {"marginRight", page.marginRight}, {"marginBottom", page.marginBottom}};
 }
 
 ReportPage readPage(const Json& j) {
@@ -142,8 +146,9 @@ ReportPage readPage(const Json& j) {
 }
 
 Json fontJson(const ReportFont& font) {
-    return Json{{"family", utf8(font.family)}, {"size", font.pointSize}, {"bold", font.bold},
-                {"italic", font.italic},       {"underline", font.underline}, {"color", colorText(font.color)}};
+    return Json{{"family", utf8(font.family)}, {"size", font.pointSize},
+                {"bold", font.bold},           {"italic", font.italic},
+                {"underline", font.underline}, {"color", colorText(font.color)}};
 }
 
 ReportFont readFont(const Json& j) {
@@ -190,8 +195,12 @@ void addTextJson(Json& j, const ReportComponent& c) {
 }
 
 Json componentJson(const ReportComponent& c) {
-    Json j{{"type", nameOf(kTypes, c.type)}, {"name", utf8(c.name)}, {"left", c.left},
-           {"top", c.top},                   {"width", c.width},     {"height", c.height},
+    Json j{{"type", nameOf(kTypes, c.type)},
+           {"name", utf8(c.name)},
+           {"left", c.left},
+           {"top", c.top},
+           {"width", c.width},
+           {"height", c.height},
            {"visible", c.visible}};
     if (c.isText())
         addTextJson(j, c);
@@ -292,8 +301,9 @@ std::vector<ReportBand> readBands(const Json& j) {
 
 Json parseDocument(const QByteArray& bytes) {
     if (bytes.startsWith("TPF0") || bytes.trimmed().startsWith("object "))
-        throw ReportError(QStringLiteral("This report layout was made by the Windows edition and cannot be read "
-                                         "here; design the report again."));
+        throw ReportError(
+            QStringLiteral("This report layout was made by the Windows edition and cannot be read "
+                           "here; design the report again."));
     Json document = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (document.is_discarded() || !document.is_object() || !document.contains("format") ||
         document.at("format") != ReportTemplateFormatName)
@@ -301,19 +311,17 @@ Json parseDocument(const QByteArray& bytes) {
     const int version = readInt(document, "version", 0);
     if (version < 1 || version > ReportTemplateFormatVersion)
         throw ReportError(
-            QStringLiteral("The report template has version %1, which this program cannot read.").arg(version));
+            QStringLiteral("The report template has version %1, which this program cannot read.")
+                .arg(version));
     return document;
 }
 
 } // namespace
 
 QByteArray SaveReportTemplate(const ReportTemplate& layout) {
-    const Json document{{"format", ReportTemplateFormatName},
-                        {"version", ReportTemplateFormatVersion},
-                        {"page", pageJson(layout.page)},
-                        {"pipeline", utf8(layout.pipeline)},
-                        {"bands", bandsJson(layout.bands)},
-                        {"code", utf8(layout.code)}};
+    const Json document{{"format", ReportTemplateFormatName}, {"version", ReportTemplateFormatVersion},
+                        {"page", pageJson(layout.page)},      {"pipeline", utf8(layout.pipeline)},
+                        {"bands", bandsJson(layout.bands)},   {"code", utf8(layout.code)}};
     return QByteArray::fromStdString(document.dump(1, '\t') + "\n");
 }
 

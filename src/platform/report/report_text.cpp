@@ -2,24 +2,25 @@
 
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
-
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <cmath>
 #include <functional>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 namespace {
 
 constexpr double kMeasureDpi = 1200.0;
 constexpr double kUmPerInch = 25400.0;
 
-int toUm(double pixels) { return int(std::lround(pixels * kUmPerInch / kMeasureDpi)); }
+int toUm(double pixels) {
+    return int(std::lround(pixels * kUmPerInch / kMeasureDpi));
+}
 
 icu::BreakIterator& lineBreaker() {
     thread_local std::unique_ptr<icu::BreakIterator> breaker = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createLineInstance(icu::Locale("th"), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createLineInstance(icu::Locale("th"), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return *breaker;
@@ -27,7 +28,8 @@ icu::BreakIterator& lineBreaker() {
 
 // Offsets after which a line may end, the paragraph's end included.
 QList<int> breakOffsets(const QString& paragraph) {
-    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(paragraph.utf16()), int32_t(paragraph.size()));
+    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(paragraph.utf16()),
+                                  int32_t(paragraph.size()));
     auto& breaker = lineBreaker();
     breaker.setText(text);
     QList<int> offsets;
@@ -76,9 +78,13 @@ ReportTextMeasure::Metrics& ReportTextMeasure::metrics(const ReportFont& font) {
     return *m_cache.last().second;
 }
 
-int ReportTextMeasure::lineHeight(const ReportFont& font) { return toUm(metrics(font).font.lineSpacing()); }
+int ReportTextMeasure::lineHeight(const ReportFont& font) {
+    return toUm(metrics(font).font.lineSpacing());
+}
 
-int ReportTextMeasure::textWidth(const ReportFont& font, const QString& text) { return toUm(metrics(font).width(text)); }
+int ReportTextMeasure::textWidth(const ReportFont& font, const QString& text) {
+    return toUm(metrics(font).width(text));
+}
 
 QStringList ReportTextMeasure::lines(const ReportFont& font, const QString& text, int width, bool wrap) {
     QString normal = text;
@@ -97,7 +103,8 @@ QStringList ReportTextMeasure::lines(const ReportFont& font, const QString& text
 namespace {
 
 // The longest run of whole grapheme clusters from the start that fits, at least one cluster.
-qsizetype fittingClusters(const QString& text, double available, const std::function<double(const QString&)>& width) {
+qsizetype fittingClusters(const QString& text, double available,
+                          const std::function<double(const QString&)>& width) {
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     qsizetype fit = clusters.toNextBoundary();
     for (qsizetype at = clusters.toNextBoundary(); at > 0; at = clusters.toNextBoundary()) {

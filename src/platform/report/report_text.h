@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QImage>
 #include <QStringList>
-
 #include <memory>
 
 // The Qt font of a report font, unhinted.

@@ -14,7 +14,8 @@ ReportComponent MakeText(ComponentType type, const QString& name, int left, int 
     return c;
 }
 
-ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width, int height) {
+ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width,
+                           int height) {
     ReportComponent c = MakeText(ComponentType::DBText, name, left, top, width, height);
     c.pipeline = MainPipelineName();
     c.field = field;
@@ -31,7 +32,9 @@ QByteArray SamplePng() {
     return bytes;
 }
 
-QString ThaiSentence() { return QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์"); }
+QString ThaiSentence() {
+    return QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์");
+}
 
 MemoryRowSource NumberedRows(int count) {
     QList<QVariantList> rows;

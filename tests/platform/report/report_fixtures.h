@@ -5,14 +5,16 @@
 #include "platform/report/report_template.h"
 
 #include <QByteArray>
-
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 ReportComponent MakeText(ComponentType type, const QString& name, int left, int top, int width, int height);
-ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width, int height);
+ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width,
+                           int height);
 // A small PNG.
 QByteArray SamplePng();
 // Rows "id" (1..count), "name" ("Name <id>"), "note" (Thai text).

@@ -22,9 +22,11 @@ public:
         if (band.kind != BandKind::Detail)
             return;
         const int id = scope.fieldValue(MainPipelineName(), QStringLiteral("id")).toInt();
-        scope.setComponentProperty(QStringLiteral("Label1"), ComponentProperty::Caption,
-                                   QStringLiteral("แถว %1 %2").arg(id).arg(
-                                       scope.componentProperty(QStringLiteral("DBText1"), ComponentProperty::Text).toString()));
+        scope.setComponentProperty(
+            QStringLiteral("Label1"), ComponentProperty::Caption,
+            QStringLiteral("แถว %1 %2")
+                .arg(id)
+                .arg(scope.componentProperty(QStringLiteral("DBText1"), ComponentProperty::Text).toString()));
         scope.setComponentProperty(QStringLiteral("Odd"), ComponentProperty::Visible, id % 2 == 1);
     }
     QVariant evaluate(const QString& expression, ReportCodeScope& scope) override {
@@ -41,9 +43,11 @@ ReportTemplate CodeLayout() {
     label.text = QStringLiteral("design");
     ReportComponent odd = MakeText(ComponentType::Label, QStringLiteral("Odd"), 0, 5000, 9000, 5000);
     odd.text = QStringLiteral("odd");
-    ReportComponent user = MakeText(ComponentType::Expression, QStringLiteral("User"), 100000, 0, 50000, 5000);
+    ReportComponent user =
+        MakeText(ComponentType::Expression, QStringLiteral("User"), 100000, 0, 50000, 5000);
     user.expression = QStringLiteral("GetCurrentUser");
-    detail.components = {label, odd, user, MakeDBText(QStringLiteral("DBText1"), QStringLiteral("name"), 0, 0, 0, 0)};
+    detail.components = {label, odd, user,
+                         MakeDBText(QStringLiteral("DBText1"), QStringLiteral("name"), 0, 0, 0, 0)};
     return layout;
 }
 
@@ -85,7 +89,9 @@ TEST(ReportCode, ScopeRefusesWhatDoesNotExist) {
     public:
         QString target;
         ComponentProperty property = ComponentProperty::Text;
-        void beforeReport(ReportCodeScope& scope) override { scope.setComponentProperty(target, property, 1); }
+        void beforeReport(ReportCodeScope& scope) override {
+            scope.setComponentProperty(target, property, 1);
+        }
     };
     const struct {
         const char* target;
@@ -125,7 +131,8 @@ TEST(ReportFunctions, DeclarationsParse) {
          {"ChangeDBPipeLineLink10SQL", {P{"sql", "string"}}, "string"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ParseReportFunctionDeclaration(QString::fromLatin1(c.declaration)), c.expected) << c.declaration;
+        EXPECT_EQ(ParseReportFunctionDeclaration(QString::fromLatin1(c.declaration)), c.expected)
+            << c.declaration;
     for (const char* bad : {"procedure X;", "function (x:string): string;", "function F(x): string;",
                             "function F(x:string): string"})
         EXPECT_THROW(ParseReportFunctionDeclaration(QString::fromLatin1(bad)), ReportError) << bad;

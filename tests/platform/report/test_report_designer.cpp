@@ -5,6 +5,8 @@
 #include "platform/report/report_page_setup.h"
 #include "platform/report/report_template_file.h"
 #include "report_fixtures.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,13 +14,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include "tests/support/modal_script.h"
-#include "tests/support/test_env.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void Trigger(QWidget& window, const char* action) {
 // Presses at from, moves to to with the button held, releases.
 void Drag(QWidget* widget, QPoint from, QPoint to) {
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), widget->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
@@ -89,7 +89,8 @@ TEST(ReportDesigner, AddsABoundDBTextSavesAndTheTemplatePrintsTheField) {
     QTest::keyClick(canvas, Qt::Key_Delete);
     EXPECT_TRUE(report.layout().bands[0].components.empty());
 
-    window.findChild<QPlainTextEdit*>(QStringLiteral("ReportCodeEdit"))->setPlainText(QStringLiteral("var x: integer;"));
+    window.findChild<QPlainTextEdit*>(QStringLiteral("ReportCodeEdit"))
+        ->setPlainText(QStringLiteral("var x: integer;"));
     EXPECT_EQ(report.layout().code, QStringLiteral("var x: integer;"));
 
     Modals().expect(QStringLiteral("ReportPageSetupDialog"), [](QDialog& dialog) {
@@ -138,4 +139,26 @@ TEST(ReportDesigner, SubReportBandsAreEditableAndBindToTheirPipeline) {
     EXPECT_EQ(canvas->selectedComponent()->pipeline, LinkPipelineName(2));
     EXPECT_GE(window.findChild<QComboBox*>(QStringLiteral("FieldCombo"))->findText(QStringLiteral("qty")), 0);
     EXPECT_EQ(report.layout().bands[1].components[0].bands[0].components.size(), 1u);
+}
+
+TEST(ReportDesigner, EmbedsAPictureChosenFromAFile) {
+    const QString picture = QDir(TestHome()).filePath(QStringLiteral("logo.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SamplePng());
+    file.close();
+    Report report;
+    ReportDesignerWindow window(report);
+    window.show();
+    Modals().expect(QStringLiteral("QFileDialog"), [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("OpenPictureDialog"));
+        dynamic_cast<QFileDialog&>(dialog).selectFile(picture);
+        return int(QDialog::Accepted);
+    });
+    Trigger(window, "AddImageAction");
+    QTest::mouseClick(window.canvas(), Qt::LeftButton, Qt::NoModifier,
+                      window.canvas()->bandOrigin(0) + QPoint(5, 5));
+    ASSERT_EQ(report.layout().bands[0].components.size(), 1u);
+    EXPECT_EQ(report.layout().bands[0].components[0].type, ComponentType::Image);
+    EXPECT_EQ(report.layout().bands[0].components[0].imageData, SamplePng());
 }

@@ -2,6 +2,8 @@
 #include "platform/report/report_devices.h"
 #include "platform/report/report_generator.h"
 #include "report_fixtures.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-
-#include "tests/support/modal_script.h"
-#include "tests/support/test_env.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ ReportDocument ThaiDocument() {
     title.font.family = QStringLiteral("Norasi");
     title.font.pointSize = 16;
     layout.bands[0].components.push_back(title);
-    layout.bands[1].components.push_back(MakeDBText(QStringLiteral("Name"), QStringLiteral("name"), 0, 0, 60000, 6000));
+    layout.bands[1].components.push_back(
+        MakeDBText(QStringLiteral("Name"), QStringLiteral("name"), 0, 0, 60000, 6000));
     ReportComponent note = MakeDBText(QStringLiteral("Note"), QStringLiteral("note"), 65000, 0, 120000, 6000);
     note.font.family = QStringLiteral("Loma");
     layout.bands[1].components.push_back(note);
@@ -47,9 +47,10 @@ QString run(const QString& program, const QStringList& arguments) {
 // the Private Use Area, so extracted text carries those code points in drawing order: map them back
 // and put the marks in canonical order.
 QString StandardThai(QString text) {
-    static const char16_t variants[] = {0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B,
-                                        0x0E4C, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E0D, 0x0E31, 0x0E4D,
-                                        0x0E47, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};
+    static const char16_t variants[] = {0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49,
+                                        0x0E4A, 0x0E4B, 0x0E4C, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B,
+                                        0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, 0x0E49,
+                                        0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};
     for (QChar& c : text)
         if (c.unicode() >= 0xF700 && c.unicode() <= 0xF71A)
             c = QChar(variants[c.unicode() - 0xF700]);
@@ -59,9 +60,11 @@ QString StandardThai(QString text) {
 // pdfinfo, pdffonts and pdftotext on the file: page count and size, embedded fonts, Thai text.
 void CheckPdf(const QString& path, int pages) {
     const QString info = run(QStringLiteral("pdfinfo"), {path});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+        << info.toStdString();
     // 210079 x 296863 um is 595.5 x 841.5 points; the PDF writer gives whole points.
-    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    const auto size =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_NEAR(size.captured(1).toDouble(), 595.5, 1.0);
     EXPECT_NEAR(size.captured(2).toDouble(), 841.5, 1.0);
@@ -69,10 +72,12 @@ void CheckPdf(const QString& path, int pages) {
     const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(fontLines.isEmpty()) << fonts.toStdString();
     for (const QString& line : fontLines)
-        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+        EXPECT_TRUE(line.contains(
+            QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
             << "font not embedded: " << line.toStdString();
-    const QString text = StandardThai(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
+    const QString text =
+        StandardThai(run(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
     EXPECT_TRUE(text.contains(QStringLiteral("รายงานผู้ป่วยใน"))) << text.left(300).toStdString();
     EXPECT_EQ(text.count(ThaiSentence()), 25);
     EXPECT_TRUE(text.contains(QStringLiteral("Name 25")));
@@ -86,7 +91,8 @@ TEST(ReportDevices, JpegPagesAreNamedSizedAndGrey) {
     const QString folder = TestHome();
     JpegPageOptions options;
     options.screenDpi = 96;
-    const QStringList files = WriteReportJpegPages(document, QDir(folder).filePath(QStringLiteral("JPG.jpg")), options);
+    const QStringList files =
+        WriteReportJpegPages(document, QDir(folder).filePath(QStringLiteral("JPG.jpg")), options);
     EXPECT_EQ(files, (QStringList{QDir(folder).filePath(QStringLiteral("JPG_1.jpg")),
                                   QDir(folder).filePath(QStringLiteral("JPG_2.jpg"))}));
     // A4 is 794 x 1122 screen pixels at 96 dpi; times 1.8.

@@ -26,12 +26,14 @@ ReportTemplate ListLayout() {
     auto& detail = layout.bands[1];
     detail.height = 10000;
     detail.components.push_back(MakeDBText(QStringLiteral("Id"), QStringLiteral("id"), 0, 1000, 20000, 5000));
-    ReportComponent memo = MakeDBText(QStringLiteral("Note"), QStringLiteral("note"), 25000, 1000, kMemoWidth, 5000);
+    ReportComponent memo =
+        MakeDBText(QStringLiteral("Note"), QStringLiteral("note"), 25000, 1000, kMemoWidth, 5000);
     memo.type = ComponentType::Memo;
     memo.wordWrap = true;
     memo.stretch = true;
     detail.components.push_back(memo);
-    ReportComponent pages = MakeText(ComponentType::SystemVariable, QStringLiteral("PageOf"), 100000, 2000, 50000, 6000);
+    ReportComponent pages =
+        MakeText(ComponentType::SystemVariable, QStringLiteral("PageOf"), 100000, 2000, 50000, 6000);
     pages.variable = SystemVariableKind::PageNumberOfCount;
     pages.alignment = TextAlignment::Right;
     layout.bands[2].components.push_back(pages);
@@ -105,11 +107,14 @@ TEST(ReportLayout, HundredRowsBreakPagesAndStretchMemos) {
 
 TEST(ReportLayout, TitleSummaryAndOversizedBands) {
     ReportTemplate layout = NewReportLayout();
-    layout.bands.insert(layout.bands.begin(), ReportBand{BandKind::Title, QStringLiteral("Title"), 20000, true, {}});
-    layout.bands[0].components.push_back(MakeText(ComponentType::Label, QStringLiteral("TitleText"), 0, 0, 9000, 5000));
+    layout.bands.insert(layout.bands.begin(),
+                        ReportBand{BandKind::Title, QStringLiteral("Title"), 20000, true, {}});
+    layout.bands[0].components.push_back(
+        MakeText(ComponentType::Label, QStringLiteral("TitleText"), 0, 0, 9000, 5000));
     layout.bands[0].components.back().text = QStringLiteral("T");
     layout.bands.push_back(ReportBand{BandKind::Summary, QStringLiteral("Summary"), 100000, true, {}});
-    layout.bands.back().components.push_back(MakeText(ComponentType::Label, QStringLiteral("Total"), 0, 0, 9000, 5000));
+    layout.bands.back().components.push_back(
+        MakeText(ComponentType::Label, QStringLiteral("Total"), 0, 0, 9000, 5000));
     layout.bands.back().components.back().text = QStringLiteral("S");
     auto& detail = *layout.findBand(BandKind::Detail);
     detail.height = 300000;
@@ -139,7 +144,8 @@ TEST(ReportLayout, TitleSummaryAndOversizedBands) {
 
 TEST(ReportLayout, WithoutAPipelineTheDetailPrintsOnce) {
     ReportTemplate layout = NewReportLayout();
-    layout.bands[1].components.push_back(MakeText(ComponentType::Label, QStringLiteral("Once"), 0, 0, 9000, 5000));
+    layout.bands[1].components.push_back(
+        MakeText(ComponentType::Label, QStringLiteral("Once"), 0, 0, 9000, 5000));
     layout.bands[1].components.back().text = QStringLiteral("x");
     EXPECT_EQ(TextsOf(GenerateReport(layout, ReportPipelines()), QStringLiteral("Once")).size(), 1);
 

@@ -1,6 +1,8 @@
 #include "platform/report/report.h"
 #include "platform/report/report_preview.h"
 #include "report_fixtures.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,15 +15,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "tests/support/modal_script.h"
-#include "tests/support/test_env.h"
-
 namespace {
 
 void MakeListReport(Report& report, MemoryRowSource& rows) {
     auto& detail = report.layout().bands[1];
     detail.height = 20000;
-    detail.components.push_back(MakeDBText(QStringLiteral("Name"), QStringLiteral("name"), 0, 0, 60000, 6000));
+    detail.components.push_back(
+        MakeDBText(QStringLiteral("Name"), QStringLiteral("name"), 0, 0, 60000, 6000));
     report.pipelines().bind(MainPipelineName(), &rows);
 }
 

@@ -13,10 +13,12 @@ ReportTemplate OrderLayout(int subTop) {
     auto& detail = layout.bands[1];
     detail.height = 10000;
     detail.components.push_back(MakeDBText(QStringLiteral("Order"), QStringLiteral("id"), 0, 0, 20000, 5000));
-    ReportComponent sub = MakeText(ComponentType::SubReport, QStringLiteral("Items"), 5000, subTop, 150000, 4000);
+    ReportComponent sub =
+        MakeText(ComponentType::SubReport, QStringLiteral("Items"), 5000, subTop, 150000, 4000);
     sub.pipeline = LinkPipelineName(3);
     ReportBand itemBand{BandKind::Detail, QStringLiteral("ItemDetail"), 4000, true, {}};
-    itemBand.components.push_back(MakeDBText(QStringLiteral("Item"), QStringLiteral("item"), 0, 0, 40000, 4000));
+    itemBand.components.push_back(
+        MakeDBText(QStringLiteral("Item"), QStringLiteral("item"), 0, 0, 40000, 4000));
     itemBand.components.back().pipeline = LinkPipelineName(3);
     sub.bands.push_back(itemBand);
     detail.components.push_back(sub);
@@ -51,7 +53,8 @@ TEST(ReportSubReport, PrintsNothingUntilItsLinkPipelineIsFilled) {
     for (int row = 0; row < 3; ++row) {
         const int top = kBodyTop + row * 14000;
         EXPECT_EQ(filledOrders[row].second.rect.top, top);
-        EXPECT_EQ(filledItems[2 * row].second.rect, (UmRect{6350 + 5000, top + 6000, 40000, filledItems[0].second.rect.height}));
+        EXPECT_EQ(filledItems[2 * row].second.rect,
+                  (UmRect{6350 + 5000, top + 6000, 40000, filledItems[0].second.rect.height}));
         EXPECT_EQ(filledItems[2 * row].second.text, QStringLiteral("ยา"));
         EXPECT_EQ(filledItems[2 * row + 1].second.rect.top, top + 10000);
         EXPECT_EQ(filledItems[2 * row + 1].second.text, QStringLiteral("เข็ม"));

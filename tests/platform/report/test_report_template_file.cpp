@@ -1,12 +1,11 @@
 #include "platform/report/report_error.h"
 #include "platform/report/report_template_file.h"
 #include "report_fixtures.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
-#include "tests/support/test_env.h"
 
 namespace {
 
@@ -22,7 +21,8 @@ ReportTemplate FullLayout() {
     label.font = ReportFont{QStringLiteral("Norasi"), 14, true, true, true, QColor(10, 20, 30)};
     label.alignment = TextAlignment::Center;
     header.components.push_back(label);
-    ReportComponent variable = MakeText(ComponentType::SystemVariable, QStringLiteral("SystemVariable1"), 0, 0, 9, 9);
+    ReportComponent variable =
+        MakeText(ComponentType::SystemVariable, QStringLiteral("SystemVariable1"), 0, 0, 9, 9);
     variable.variable = SystemVariableKind::PageNumberOfCount;
     variable.alignment = TextAlignment::Right;
     header.components.push_back(variable);
@@ -50,7 +50,8 @@ ReportTemplate FullLayout() {
     image.imageData = SamplePng();
     image.keepAspectRatio = false;
     detail.components.push_back(image);
-    ReportComponent sub = MakeText(ComponentType::SubReport, QStringLiteral("SubReport1"), 0, 3000, 190000, 4000);
+    ReportComponent sub =
+        MakeText(ComponentType::SubReport, QStringLiteral("SubReport1"), 0, 3000, 190000, 4000);
     sub.pipeline = LinkPipelineName(3);
     ReportBand subDetail{BandKind::Detail, QStringLiteral("SubDetail"), 4000, true, {}};
     subDetail.components.push_back(MakeDBText(QStringLiteral("DBText2"), QStringLiteral("item"), 0, 0, 1, 1));
@@ -87,7 +88,8 @@ TEST(ReportTemplateFile, NewLayoutHasThreeBandsOnA4) {
     EXPECT_EQ(layout.page.paper, QStringLiteral("A4"));
     EXPECT_EQ(layout.page.pageWidth(), 210079);
     EXPECT_EQ(layout.page.pageHeight(), 296863);
-    for (int margin : {layout.page.marginLeft, layout.page.marginTop, layout.page.marginRight, layout.page.marginBottom})
+    for (int margin :
+         {layout.page.marginLeft, layout.page.marginTop, layout.page.marginRight, layout.page.marginBottom})
         EXPECT_EQ(margin, 6350);
     ASSERT_EQ(layout.bands.size(), 3u);
     const BandKind kinds[] = {BandKind::PageHeader, BandKind::Detail, BandKind::PageFooter};
@@ -114,10 +116,12 @@ TEST(ReportTemplateFile, ForeignFilesGiveAClearError) {
         const char* message;
     } cases[] = {
         {"binary Windows layout", QByteArray("TPF0\x08TppReport\x08ppReport", 22), "Windows edition"},
-        {"text Windows layout", "object ppReport: TppReport\r\n  AutoStop = False\r\nend\r\n", "Windows edition"},
+        {"text Windows layout", "object ppReport: TppReport\r\n  AutoStop = False\r\nend\r\n",
+         "Windows edition"},
         {"plain text", "hello", "not a report template of this program"},
         {"empty", "", "not a report template of this program"},
-        {"other JSON", R"({"format":"quoralis-data-packet","version":1})", "not a report template of this program"},
+        {"other JSON", R"({"format":"quoralis-data-packet","version":1})",
+         "not a report template of this program"},
         {"newer version", newer, "version 2"},
         {"fractional micrometres", fractional, "\"width\" must be a whole number"},
         {"unknown component", unknownType, "\"type\" has an unknown value"},
@@ -127,7 +131,8 @@ TEST(ReportTemplateFile, ForeignFilesGiveAClearError) {
             LoadReportTemplate(c.bytes);
             ADD_FAILURE() << c.what << " loaded";
         } catch (const ReportError& error) {
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message))) << c.what << ": " << error.what();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.message)))
+                << c.what << ": " << error.what();
         }
     }
 }
