@@ -37,7 +37,7 @@ void Report::saveTemplate() const {
 }
 
 ReportDocument Report::generate() {
-    return GenerateReport(m_layout, m_pipelines, m_runner, m_functions ? *m_functions : ReportFunctions());
+    return GenerateReport(m_layout, m_pipelines, m_runner);
 }
 
 bool Report::print(QWidget* parent) {

@@ -3,7 +3,6 @@
 // the runner of its code and the device it prints to.
 #include "platform/report/report_devices.h"
 #include "platform/report/report_document.h"
-#include "platform/report/report_functions.h"
 #include "platform/report/report_pipeline.h"
 #include "platform/report/report_template.h"
 
@@ -41,8 +40,6 @@ public:
     ReportPipelines& pipelines() { return m_pipelines; }
     const ReportPipelines& pipelines() const { return m_pipelines; }
     void setCodeRunner(ReportCodeRunner* runner) { m_runner = runner; }
-    ReportCodeRunner* codeRunner() const { return m_runner; }
-    void setFunctions(const ReportFunctionRegistry* functions) { m_functions = functions; }
 
     ReportOutputSettings& output() { return m_output; }
     // Back to the screen device with the print dialog and printing to a file allowed.
@@ -59,7 +56,6 @@ private:
     QString m_templateFileName;
     ReportPipelines m_pipelines;
     ReportCodeRunner* m_runner = nullptr;
-    const ReportFunctionRegistry* m_functions = nullptr;
     ReportOutputSettings m_output;
 };
 

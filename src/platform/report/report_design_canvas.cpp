@@ -85,7 +85,6 @@ void ReportDesignCanvas::layoutChanged() {
 void ReportDesignCanvas::refresh() {
     rebuild();
     update();
-    emit modified();
 }
 
 void ReportDesignCanvas::collectBands(std::vector<ReportBand>& bands, const ReportComponent* owner,
@@ -166,10 +165,6 @@ ReportComponent* ReportDesignCanvas::selectedComponent() const {
     return m_componentIndex < 0 ? nullptr : &selectedBand()->components[m_componentIndex];
 }
 
-QString ReportDesignCanvas::selectedBandPipeline() const {
-    return bandPipeline(m_bandIndex);
-}
-
 QString ReportDesignCanvas::bandPipeline(int bandIndex) const {
     if (bandIndex >= 0 && m_bands[bandIndex].owner)
         return m_bands[bandIndex].owner->pipeline;
@@ -203,7 +198,6 @@ ReportComponent& ReportDesignCanvas::addComponent(ComponentType type, int bandIn
     rebuild();
     select(bandIndex, index);
     emit componentAdded();
-    emit modified();
     return m_bands[bandIndex].band->components[index];
 }
 
@@ -214,7 +208,6 @@ void ReportDesignCanvas::deleteSelected() {
     components.erase(components.begin() + m_componentIndex);
     m_componentIndex = -1;
     layoutChanged();
-    emit modified();
 }
 
 void ReportDesignCanvas::mousePressEvent(QMouseEvent* event) {
@@ -268,7 +261,6 @@ void ReportDesignCanvas::mouseMoveEvent(QMouseEvent* event) {
         }
     }
     update();
-    emit modified();
     emit selectionChanged();
 }
 

@@ -18,7 +18,6 @@ public:
     void refresh();
     // The next click on a band adds a component of this type there.
     void armComponent(ComponentType type) { m_armed = type; }
-    std::optional<ComponentType> armedComponent() const { return m_armed; }
 
     // Adds a component to the band (its index among bandList()) and selects it.
     ReportComponent& addComponent(ComponentType type, int bandIndex, int left, int top);
@@ -36,7 +35,6 @@ public:
     ReportBand* selectedBand() const;
     ReportComponent* selectedComponent() const;
     // The pipeline the selected band reads: the sub-report's, or the layout's main pipeline.
-    QString selectedBandPipeline() const;
     QString bandPipeline(int bandIndex) const;
 
     // Canvas position of a band's top left corner, and pixels per micrometre.
@@ -45,7 +43,6 @@ public:
 
 signals:
     void selectionChanged();
-    void modified();
     // A component was added and selected.
     void componentAdded();
 

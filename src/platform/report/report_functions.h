@@ -47,7 +47,6 @@ public:
     // Runs the function on the arguments (written back where the function changes them) and returns
     // its result. Throws ReportError for an unknown name or a wrong number of arguments.
     QVariant call(const QString& name, QVariantList& arguments) const;
-    void clear() { m_functions.clear(); }
 
 private:
     QList<ReportFunction> m_functions;

@@ -10,10 +10,6 @@ void MemoryRowSource::setData(QStringList fields, QList<QVariantList> rows) {
     m_row = 0;
 }
 
-void MemoryRowSource::clear() {
-    setData({}, {});
-}
-
 QVariant MemoryRowSource::fieldValue(const QString& field) const {
     if (eof())
         return {};

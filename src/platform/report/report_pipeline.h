@@ -25,7 +25,6 @@ public:
     MemoryRowSource(QStringList fields, QList<QVariantList> rows);
     // Replaces the fields and rows and moves to the first row.
     void setData(QStringList fields, QList<QVariantList> rows);
-    void clear();
 
     QStringList fieldNames() const override { return m_fields; }
     QVariant fieldValue(const QString& field) const override;

@@ -21,8 +21,6 @@ public:
     // Counted from 1.
     int currentPage() const { return m_page; }
     void showPage(int page);
-    // Zoom in percent of the page's size on the screen.
-    double zoomPercent() const { return m_zoom; }
     QSize pageImageSize() const;
 
 private:

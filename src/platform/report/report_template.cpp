@@ -26,10 +26,6 @@ ReportBand* ReportTemplate::findBand(BandKind kind) {
     return nullptr;
 }
 
-const ReportBand* ReportTemplate::findBand(BandKind kind) const {
-    return const_cast<ReportTemplate*>(this)->findBand(kind);
-}
-
 ReportTemplate NewReportLayout() {
     ReportTemplate layout;
     layout.bands = {

@@ -112,7 +112,6 @@ struct ReportTemplate {
     QString code;
 
     ReportBand* findBand(BandKind kind);
-    const ReportBand* findBand(BandKind kind) const;
     bool operator==(const ReportTemplate&) const = default;
 };
 
