@@ -1,0 +1,24 @@
+#pragma once
+// Small layouts and row sources shared by the report tests.
+#include "platform/report/report_document.h"
+#include "platform/report/report_pipeline.h"
+#include "platform/report/report_template.h"
+
+#include <QByteArray>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+ReportComponent MakeText(ComponentType type, const QString& name, int left, int top, int width, int height);
+ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width,
+                           int height);
+// A small PNG.
+QByteArray SamplePng();
+// Rows "id" (1..count), "name" ("Name <id>"), "note" (Thai text).
+MemoryRowSource NumberedRows(int count);
+// Text primitives of a component, over every page: (page index, primitive).
+QList<std::pair<int, ReportPrimitive>> TextsOf(const ReportDocument& document, const QString& component);
+QString ThaiSentence();
