@@ -7,21 +7,19 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
-
 #include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <vector>
-
 #include <jpeglib.h>
+#include <vector>
 
 namespace {
 
 constexpr int kPages = 50;
-constexpr int kWidth = 1654;  // A4 at 200 dpi
+constexpr int kWidth = 1654; // A4 at 200 dpi
 constexpr int kHeight = 2339;
 constexpr int kQuality = 50;
 constexpr int kRuns = 3;
@@ -69,7 +67,9 @@ struct Trap {
     std::jmp_buf jump{};
 };
 
-[[noreturn]] void trapExit(j_common_ptr info) { std::longjmp(reinterpret_cast<Trap*>(info->err)->jump, 1); }
+[[noreturn]] void trapExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<Trap*>(info->err)->jump, 1);
+}
 
 // The reference: decode the page in its own colour space and encode it again, plain libjpeg.
 size_t decodeAndEncode(const QByteArray& jpeg) {
@@ -161,8 +161,8 @@ void report(const char* name, const std::vector<QByteArray>& pages, double targe
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    std::printf("%d pages of %d x %d pixels (A4 at 200 dpi), JPEG quality %d, best of %d runs\n", kPages, kWidth,
-                kHeight, kQuality, kRuns);
+    std::printf("%d pages of %d x %d pixels (A4 at 200 dpi), JPEG quality %d, best of %d runs\n", kPages,
+                kWidth, kHeight, kQuality, kRuns);
     report("grey", document(false), 1.0);
     report("colour", document(true), 1.2);
     return 0;

@@ -3,10 +3,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <jpeglib.h>
 #include <stdexcept>
 #include <string>
-
-#include <jpeglib.h>
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to the
 // setjmp of the public function, which throws. Only libjpeg's C frames lie between the two.
@@ -30,7 +29,9 @@ struct ErrorTrap {
         std::longjmp(trap->jump, 1);
     }
 
-    std::runtime_error error() const { return std::runtime_error(std::string("Damaged JPEG page: ") + message); }
+    std::runtime_error error() const {
+        return std::runtime_error(std::string("Damaged JPEG page: ") + message);
+    }
 };
 
 struct Decoder {
@@ -125,7 +126,8 @@ QImage DecodeJpegGrey(const QByteArray& jpeg) {
     decoder.open(jpeg);
     decoder.info.out_color_space = JCS_GRAYSCALE;
     jpeg_start_decompress(&decoder.info);
-    image = QImage(int(decoder.info.output_width), int(decoder.info.output_height), QImage::Format_Grayscale8);
+    image =
+        QImage(int(decoder.info.output_width), int(decoder.info.output_height), QImage::Format_Grayscale8);
     if (image.isNull())
         throw std::runtime_error("Not enough memory for the JPEG page");
     while (decoder.info.output_scanline < decoder.info.output_height) {

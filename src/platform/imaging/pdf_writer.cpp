@@ -4,13 +4,14 @@
 #include "platform/os/atomic_file.h"
 
 #include <cmath>
-#include <stdexcept>
-
 #include <hpdf.h>
+#include <stdexcept>
 
 namespace {
 
-[[noreturn]] void fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
+[[noreturn]] void fail(const QString& text) {
+    throw std::runtime_error(text.toStdString());
+}
 
 void checkPixelSize(const PdfPageSource& page, int width, int height) {
     if (width != page.width || height != page.height)
@@ -163,4 +164,6 @@ QByteArray PdfWriter::toBytes() {
     return bytes;
 }
 
-void PdfWriter::save(const QString& path) { WriteFileAtomically(path, toBytes()); }
+void PdfWriter::save(const QString& path) {
+    WriteFileAtomically(path, toBytes());
+}

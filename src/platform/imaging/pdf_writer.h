@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
 #include <memory>
 
 // One page as the writer takes it. Either jpeg holds the page's JPEG stream as stored (a complete

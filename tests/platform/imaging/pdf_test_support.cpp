@@ -25,7 +25,8 @@ QImage MakeScanPage(int width, int height, bool colour, int seed) {
             x += word + line;
         }
     for (int x = 0; x < width / 3; ++x)
-        painter.fillRect(width / 2 + x, height / 2, 1, height / 8, QColor::fromHsv(0, 0, 255 * x / (width / 3)));
+        painter.fillRect(width / 2 + x, height / 2, 1, height / 8,
+                         QColor::fromHsv(0, 0, 255 * x / (width / 3)));
     if (colour) {
         painter.fillRect(width / 10, height / 10, width / 4, height / 6, QColor(200, 30, 40));
         painter.fillRect(width / 2, height * 3 / 4, width / 3, height / 8, QColor(20, 90, 220));
@@ -97,7 +98,8 @@ bool QpdfCheckClean(const QString& pdf, QString* report) {
 }
 
 QStringList ExtractPdfImages(const QString& pdf, bool jpegAsIs) {
-    const QString folder = TestHome() + "/extracted-" + QString::number(QRandomGenerator::global()->generate());
+    const QString folder =
+        TestHome() + "/extracted-" + QString::number(QRandomGenerator::global()->generate());
     QDir().mkpath(folder);
     QStringList arguments;
     if (jpegAsIs)

@@ -5,7 +5,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // A scanned-looking page: white paper, black text lines, a grey ramp and, when colour, coloured boxes.

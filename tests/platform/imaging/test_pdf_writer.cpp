@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -87,7 +86,8 @@ TEST(PdfWriter, StoredPagesAreGreyJpegOnPaperOfTheirOwnSize) {
     writer.addPage(jpegPage(progressiveJpeg, 1005, 1007, 144, 144));
     writer.addPage(jpegPage(colourJpeg, 827, 1170, 100, 200));
     writer.addPage(pixelPage(MakeScanPage(600, 400, true, 4), 200, 200));
-    writer.addPage(pixelPage(MakeScanPage(333, 444, false, 5).convertToFormat(QImage::Format_Grayscale8), 72, 72));
+    writer.addPage(
+        pixelPage(MakeScanPage(333, 444, false, 5).convertToFormat(QImage::Format_Grayscale8), 72, 72));
     EXPECT_EQ(writer.pageCount(), 5);
     const QString pdf = WriteTestFile("stored.pdf", writer.toBytes());
 
@@ -131,7 +131,8 @@ TEST(PdfWriter, LumaOfAColourJpegKeepsItsCoefficients) {
 
 TEST(PdfWriter, BilevelExportIsLosslessCcittOneBitGrey) {
     const QImage colourScan = MakeScanPage(1237, 1753, true, 7);
-    const QByteArray greyJpeg = QtJpeg(MakeScanPage(1001, 1003, false, 8).convertToFormat(QImage::Format_Grayscale8));
+    const QByteArray greyJpeg =
+        QtJpeg(MakeScanPage(1001, 1003, false, 8).convertToFormat(QImage::Format_Grayscale8));
 
     PdfWriter writer(PdfPageForm::Bilevel);
     writer.addPage(pixelPage(colourScan, 150, 150));
