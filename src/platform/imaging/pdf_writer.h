@@ -34,7 +34,9 @@ int PdfPagePoints(int pixels, double dpi);
 QSize PdfPageSize(const PdfPageSource& page);
 
 // Pages are added one at a time, so a caller can free each after adding it. Errors throw
-// std::runtime_error (damaged page data, a size outside PDF's limits, a libharu failure).
+// std::runtime_error (damaged page data, a size outside PDF's limits, a libharu failure); a refused
+// page leaves the document as it was. libharu's fax encoder keeps global state: build Bilevel
+// documents on one thread only.
 class PdfWriter {
 public:
     explicit PdfWriter(PdfPageForm form);
