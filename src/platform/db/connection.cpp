@@ -165,7 +165,7 @@ QByteArray Connection::Literal(const DbValue& value) const {
         const double d = value.toDouble();
         if (!std::isfinite(d))
             throw DbError(QStringLiteral("The number %1 cannot be stored").arg(d));
-        return QByteArray::number(d, 'g', 17);
+        return QByteArray::number(d, 'e', 16); // the exponent makes the server read a DOUBLE
     }
     case DbValue::Kind::Bool:
         return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");

@@ -2,6 +2,8 @@
 
 #include "platform/db/db_error.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Target {
@@ -35,6 +37,26 @@ Target findTarget(const FieldDefs& fields) {
             t.keys.push_back(i);
     }
     return t;
+}
+
+// A result read through a temporary table loses the key flags: ask the server for the primary key.
+void findServerKey(Connection& c, Target& t, const FieldDefs& fields) {
+    QByteArray table = c.QuoteIdentifier(t.table);
+    if (!t.database.isEmpty())
+        table = c.QuoteIdentifier(t.database) + '.' + table;
+    const DataPacket keys = c.OpenBytes("SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'");
+    const int columnName = IndexOfField(keys.fields, QStringLiteral("Column_name"));
+    std::vector<int> found;
+    for (const Row& row : keys.rows) {
+        const QString name = row.at(size_t(columnName)).toString();
+        const auto it = std::find_if(t.columns.begin(), t.columns.end(), [&](int i) {
+            return fields[i].originColumn.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == t.columns.end())
+            return; // a key column the packet does not hold
+        found.push_back(*it);
+    }
+    t.keys = found;
 }
 
 class StatementWriter {
@@ -120,10 +142,14 @@ void applyChange(Connection& c, const StatementWriter& writer, const Change& cha
 
 ResolveResult ApplyDelta(Connection& connection, const Delta& delta, WhereMode mode, const std::vector<size_t>* only) {
     ResolveResult result;
-    const Target target = findTarget(delta.fields);
+    Target target = findTarget(delta.fields);
     const size_t count = only ? only->size() : delta.changes.size();
-    if (count > 0 && target.table.isEmpty())
+    if (count == 0)
+        return result;
+    if (target.table.isEmpty())
         throw DbError(QStringLiteral("The changes name no table to apply them to"));
+    if (target.keys.empty())
+        findServerKey(connection, target, delta.fields);
     const StatementWriter writer(connection, delta.fields, target);
     for (size_t n = 0; n < count; ++n) {
         const size_t index = only ? (*only)[n] : n;
