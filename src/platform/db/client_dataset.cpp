@@ -164,7 +164,7 @@ void ClientDataSet::Close() {
     m_sorted.clear();
     m_buffer.clear();
     m_cursor = 0;
-    m_eof = m_bof = true;
+    m_eof = true;
     if (wasActive)
         emit dataChanged();
 }
@@ -210,41 +210,28 @@ void ClientDataSet::setCursor(int position) {
 
 void ClientDataSet::First() {
     setCursor(0);
-    m_bof = true;
     m_eof = IsEmpty();
 }
 
 void ClientDataSet::Next() {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
-    m_bof = false;
     if (m_cursor + 1 < RecordCount())
         ++m_cursor;
     else
         m_eof = true;
 }
 
-void ClientDataSet::Prior() {
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        Post();
-    m_eof = false;
-    if (m_cursor > 0)
-        --m_cursor;
-    else
-        m_bof = true;
-}
-
 void ClientDataSet::Last() {
     setCursor(RecordCount() - 1);
     m_eof = true;
-    m_bof = IsEmpty();
 }
 
 void ClientDataSet::MoveTo(int position) {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
     setCursor(position);
-    m_eof = m_bof = IsEmpty();
+    m_eof = IsEmpty();
 }
 
 DbValue ClientDataSet::currentValue(int field) const {
@@ -315,7 +302,7 @@ void ClientDataSet::Post() {
             placeInSorted(index);
         m_state = DataSetState::Browse;
         setCursor(m_indexFields.empty() ? int(at) : positionOfRecord(index));
-        m_eof = m_bof = false;
+        m_eof = false;
         emit dataChanged();
         return;
     }

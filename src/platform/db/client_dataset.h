@@ -32,13 +32,9 @@ public:
     DbValue Value() const;
     // Only in the edit and insert states; the value is converted to the field's type.
     void SetValue(const DbValue& value);
-    void Clear() { SetValue(DbValue::Null()); }
     bool IsNull() const { return Value().isEmpty(); }
     QString AsString() const { return Value().toString(); }
     qint64 AsInteger() const { return Value().toInt(); }
-    double AsFloat() const { return Value().toDouble(); }
-    QDateTime AsDateTime() const { return Value().toDateTime(); }
-    QByteArray AsBytes() const { return Value().toBytes(); }
 
 private:
     ClientDataSet* m_dataSet;
@@ -68,7 +64,6 @@ public:
 
     void SetFieldDefs(const FieldDefs& fields);
     const FieldDefs& FieldDefinitions() const { return m_fields; }
-    int FieldCount() const { return int(m_fields.size()); }
     Field Fields(int index);
     // Throws DbError for an unknown name.
     Field FieldByName(const QString& name);
@@ -77,13 +72,9 @@ public:
     int RecordCount() const { return int(view().size()); }
     bool IsEmpty() const { return view().empty(); }
     bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
     void First();
     void Next();
-    void Prior();
     void Last();
-    // Position in the current order, from 0; -1 when empty.
-    int RecNo() const { return view().empty() ? -1 : m_cursor; }
     void MoveTo(int position);
     // The value at a position of the current order (the edit buffer on the current record while editing).
     DbValue ValueAt(int position, int field) const;
@@ -103,7 +94,6 @@ public:
     bool Locate(const QString& fieldNames, const QList<DbValue>& values, LocateOptions options = {});
     // The order of the records: by these fields (";"-separated), or record order when empty.
     void SetIndexFieldNames(const QString& fieldNames);
-    const QString& IndexFieldNames() const { return m_indexFieldNames; }
     // Exact match on the index fields; moves to the record.
     bool FindKey(const QList<DbValue>& values);
 
@@ -148,7 +138,6 @@ private:
     std::vector<int> m_sorted;  // the same, in index order, while an index is set
     int m_cursor = 0;
     bool m_eof = true;
-    bool m_bof = true;
     DataSetState m_state = DataSetState::Inactive;
     Row m_buffer;
     std::vector<bool> m_bufferTouched;

@@ -198,8 +198,3 @@ QByteArray Connection::QuoteIdentifier(const QString& name) const {
     encoded.replace('`', "``");
     return '`' + encoded + '`';
 }
-
-quint64 Connection::LastInsertId() const {
-    requireConnected();
-    return mysql_insert_id(m_mysql);
-}

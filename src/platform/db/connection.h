@@ -58,8 +58,6 @@ public:
     // `name` with inner back quotes doubled.
     QByteArray QuoteIdentifier(const QString& name) const;
 
-    quint64 LastInsertId() const;
-
 private:
     void requireConnected() const;
     [[noreturn]] void fail(const QByteArray& statement);

@@ -22,8 +22,6 @@ QString ConnectionOptions::Value(const QString& key, const QString& defaultValue
     return lastValue(m_entries, key).value_or(defaultValue);
 }
 
-bool ConnectionOptions::Contains(const QString& key) const { return lastValue(m_entries, key).has_value(); }
-
 bool ConnectionOptions::Flag(const QString& key) const {
     const QString v = Value(key).toLower();
     return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on") ||

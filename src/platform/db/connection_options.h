@@ -10,7 +10,6 @@ public:
     void Set(const QString& key, const QString& value) { Add(key + QLatin1Char('=') + value); }
     // The last value given to the key (keys compare without case), or the default.
     QString Value(const QString& key, const QString& defaultValue = QString()) const;
-    bool Contains(const QString& key) const;
     // "true", "yes", "on" and "1" are true.
     bool Flag(const QString& key) const;
     const QStringList& Entries() const { return m_entries; }
