@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <functional>
 
@@ -21,7 +20,9 @@ constexpr int kRows = 100000;
 constexpr int kChanges = 10000;
 constexpr int kRuns = 3;
 
-QString env(const char* name) { return qEnvironmentVariable(name); }
+QString env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 double bestSeconds(const std::function<void()>& body, const std::function<void()>& reset = {}) {
     double best = 1e9;
@@ -43,17 +44,19 @@ public:
         QFile f(m_options);
         f.open(QIODevice::WriteOnly);
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        f.write(QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=tis620\n")
-                    .arg(env("QUORALIS_TEST_DB_PRIMARY_HOST"), env("QUORALIS_TEST_DB_PRIMARY_PORT"),
-                         env("QUORALIS_TEST_DB_USER"), env("QUORALIS_TEST_DB_PASSWORD"))
-                    .toUtf8());
+        f.write(
+            QStringLiteral("[client]\nhost=%1\nport=%2\nuser=%3\npassword=%4\ndefault-character-set=tis620\n")
+                .arg(env("QUORALIS_TEST_DB_PRIMARY_HOST"), env("QUORALIS_TEST_DB_PRIMARY_PORT"),
+                     env("QUORALIS_TEST_DB_USER"), env("QUORALIS_TEST_DB_PASSWORD"))
+                .toUtf8());
     }
     void run(const QStringList& arguments, const QString& input = QString()) const {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         if (!input.isEmpty())
             p.setStandardInputFile(input);
-        p.start(QStringLiteral("mariadb"), QStringList{"--defaults-extra-file=" + m_options} + arguments + QStringList{m_database});
+        p.start(QStringLiteral("mariadb"),
+                QStringList{"--defaults-extra-file=" + m_options} + arguments + QStringList{m_database});
         p.waitForFinished(-1);
         if (p.exitCode() != 0)
             std::fprintf(stderr, "mariadb failed: %s\n", p.readAllStandardError().constData());
@@ -116,7 +119,8 @@ Delta makeDelta(Connection& c) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (env("QUORALIS_TEST_DB_PRIMARY_HOST").isEmpty()) {
-        std::fprintf(stderr, "No server: run bench/db/run.sh, or set QUORALIS_TEST_DB_PRIMARY_* and QUORALIS_TEST_DB_USER/PASSWORD\n");
+        std::fprintf(stderr, "No server: run bench/db/run.sh, or set QUORALIS_TEST_DB_PRIMARY_* and "
+                             "QUORALIS_TEST_DB_USER/PASSWORD\n");
         return 2;
     }
     const QString database = QStringLiteral("qb_bench_%1").arg(QCoreApplication::applicationPid());
@@ -134,8 +138,9 @@ int main(int argc, char** argv) {
 
     const double packet = bestSeconds([&] { c.Open("select * from bench_item"); });
     const double clientRead = bestSeconds([&] { client.run({"--batch", "-e", "select * from bench_item"}); });
-    std::printf("read %d rows: packet %.3f s (%.0f rows/s), mariadb --batch %.3f s (%.0f rows/s), ratio %.2f\n", kRows,
-                packet, kRows / packet, clientRead, kRows / clientRead, packet / clientRead);
+    std::printf(
+        "read %d rows: packet %.3f s (%.0f rows/s), mariadb --batch %.3f s (%.0f rows/s), ratio %.2f\n",
+        kRows, packet, kRows / packet, clientRead, kRows / clientRead, packet / clientRead);
 
     const Delta delta = makeDelta(c);
     const QString script = folder.path() + "/delta.sql";
@@ -145,10 +150,12 @@ int main(int argc, char** argv) {
         MonitorSubscription capture([&](const MonitorEvent& e) { out.write(c.Encode(e.message) + ";\n"); });
         ApplyDelta(c, delta, WhereMode::KeyOnly);
     }
-    const double resolver = bestSeconds([&] { ApplyDelta(c, delta, WhereMode::KeyOnly); }, [&] { restore(c); });
+    const double resolver =
+        bestSeconds([&] { ApplyDelta(c, delta, WhereMode::KeyOnly); }, [&] { restore(c); });
     const double clientDelta = bestSeconds([&] { client.run({"--batch"}, script); }, [&] { restore(c); });
-    std::printf("apply %d changes: resolver %.3f s (%.0f changes/s), mariadb %.3f s (%.0f changes/s), ratio %.2f\n",
-                kChanges, resolver, kChanges / resolver, clientDelta, kChanges / clientDelta, resolver / clientDelta);
+    std::printf(
+        "apply %d changes: resolver %.3f s (%.0f changes/s), mariadb %.3f s (%.0f changes/s), ratio %.2f\n",
+        kChanges, resolver, kChanges / resolver, clientDelta, kChanges / clientDelta, resolver / clientDelta);
     c.Execute("drop database " + database);
     return 0;
 }

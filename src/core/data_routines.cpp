@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-
 #include <chrono>
 
 bool RemoteDataMode = false;
@@ -24,14 +23,20 @@ Tzev_dsdm& module() {
     return *zev_dsdm;
 }
 
-Connection& archive() { return *module().zev_Connection; }
-Connection& his() { return *module().DSDBConnection; }
+Connection& archive() {
+    return *module().zev_Connection;
+}
+Connection& his() {
+    return *module().DSDBConnection;
+}
 
 QString randomName(const char* prefix, quint32 bound) {
     return QLatin1String(prefix) + QString::number(QRandomGenerator::global()->bounded(bound));
 }
 
-void letPendingMessagesRun() { QCoreApplication::processEvents(); }
+void letPendingMessagesRun() {
+    QCoreApplication::processEvents();
+}
 
 DbValue firstValue(const DataPacket& packet) {
     ClientDataSet dataSet;
@@ -64,17 +69,20 @@ void execWithName(Query& q, const QString& sql, const QString& name) {
 }
 
 qint64 drawUnderLock(Query& q, const QString& name) {
-    if (singleInteger(q, QStringLiteral("select count(*) as cc from serial where name=:name and serial_no is not null"),
-                      name, "cc") == 0) {
+    if (singleInteger(
+            q, QStringLiteral("select count(*) as cc from serial where name=:name and serial_no is not null"),
+            name, "cc") == 0) {
         const bool exists =
-            singleInteger(q, QStringLiteral("select count(*) as cc from serial where name=:name"), name, "cc") > 0;
+            singleInteger(q, QStringLiteral("select count(*) as cc from serial where name=:name"), name,
+                          "cc") > 0;
         execWithName(q,
                      exists ? QStringLiteral("update serial set serial_no=0 where name=:name")
                             : QStringLiteral("insert into serial (name, serial_no) values (:name, 0)"),
                      name);
     }
     execWithName(q, QStringLiteral("update serial set serial_no=serial_no+1 where name=:name"), name);
-    return singleInteger(q, QStringLiteral("select serial_no from serial where name=:name"), name, "serial_no");
+    return singleInteger(q, QStringLiteral("select serial_no from serial where name=:name"), name,
+                         "serial_no");
 }
 
 } // namespace
@@ -131,7 +139,8 @@ DataPacket ArchiveMyGetDataSet(const QString& statement, const ParamValues& para
     return GetDataSetOn(module().zev_MyConnection, statement, params);
 }
 
-int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement, const ParamValues& params) {
+int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,
+                  const ParamValues& params) {
     const QString name = randomName("Q", 1000000u);
     LastDataRequestTick = CurrentTickCount();
     Query query(&connection, name);
@@ -224,9 +233,13 @@ qint64 GetSerialNumberOn(Connection& connection, const QString& name) {
     return number;
 }
 
-qint64 ArchiveGetSerialNumber(const QString& name) { return GetSerialNumberOn(archive(), name); }
+qint64 ArchiveGetSerialNumber(const QString& name) {
+    return GetSerialNumberOn(archive(), name);
+}
 
-qint64 HisGetSerialNumber(const QString& name) { return GetSerialNumberOn(his(), name); }
+qint64 HisGetSerialNumber(const QString& name) {
+    return GetSerialNumberOn(his(), name);
+}
 
 QString GetSysVar(const QString& name) {
     letPendingMessagesRun();
@@ -234,8 +247,8 @@ QString GetSysVar(const QString& name) {
     ClientDataSet& fcds = module().fcds;
     fcds.Close();
     try {
-        fcds.SetData(ArchiveGetDataSet(QStringLiteral("select count(*) as cc from zev_sys_var where sys_name=:sys_name"),
-                                       {name}));
+        fcds.SetData(ArchiveGetDataSet(
+            QStringLiteral("select count(*) as cc from zev_sys_var where sys_name=:sys_name"), {name}));
         const qint64 count = fcds.FieldByName(QStringLiteral("cc")).AsInteger();
         fcds.Close();
         if (count <= 0) {
@@ -275,11 +288,13 @@ void SetSysVar(const QString& name, const QString& value) {
 void AddUserHistory(const QString& user, const QString& detail, const QString& hn, const QString& vn,
                     const QString& an, const QString&) {
     try {
-        const QString sql = QStringLiteral("select * from zev_user_history where user_history_id=\"-1\" limit 1");
+        const QString sql =
+            QStringLiteral("select * from zev_user_history where user_history_id=\"-1\" limit 1");
         ClientDataSet dataSet;
         dataSet.SetData(ArchiveGetDataSet(sql));
         dataSet.Insert();
-        dataSet.FieldByName(QStringLiteral("user_history_id")).SetValue(ArchiveGetSerialNumber(QStringLiteral("user_history_id")));
+        dataSet.FieldByName(QStringLiteral("user_history_id"))
+            .SetValue(ArchiveGetSerialNumber(QStringLiteral("user_history_id")));
         dataSet.FieldByName(QStringLiteral("user_id")).SetValue(user);
         dataSet.FieldByName(QStringLiteral("detail")).SetValue(detail);
         dataSet.FieldByName(QStringLiteral("hn")).SetValue(hn);
@@ -294,4 +309,6 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
     }
 }
 
-QString GetOnlineId() { return OnlineId; }
+QString GetOnlineId() {
+    return OnlineId;
+}

@@ -57,5 +57,6 @@ QString GetOnlineId();
 
 // The routines on a given connection, behind the pairs above.
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params);
-int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement, const ParamValues& params);
+int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,
+                  const ParamValues& params);
 qint64 GetSerialNumberOn(Connection& connection, const QString& name);

@@ -34,7 +34,8 @@ bool isKey(const QString& line, const QString& key, QString* value) {
 
 } // namespace
 
-QString ReadIniString(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
+QString ReadIniString(const QString& path, const QString& section, const QString& key,
+                      const QString& defaultValue) {
     bool inSection = false;
     for (const QString& line : readLines(path)) {
         QString name, value;

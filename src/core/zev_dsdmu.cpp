@@ -55,8 +55,11 @@ void Tzev_dsdm::DataModuleCreate() {
     DSDBConnection->Properties.Add(QStringLiteral("compress=true"));
     ReplQuery = std::make_unique<Query>(nullptr, QStringLiteral("ReplQuery"));
     DataSetProvider1.DataSetQuery = &ZMySqlQuery1;
-    DataSetProvider1.OnDataRequest = [this](Provider& p, const DbValue& r) { return HandleDataRequest(&p, r); };
-    DSDBMonitor = std::make_unique<MonitorSubscription>([this](const MonitorEvent& e) { ZSQLMonitorTrace(e); });
+    DataSetProvider1.OnDataRequest = [this](Provider& p, const DbValue& r) {
+        return HandleDataRequest(&p, r);
+    };
+    DSDBMonitor =
+        std::make_unique<MonitorSubscription>([this](const MonitorEvent& e) { ZSQLMonitorTrace(e); });
     ZMySqlQuery3.SetConnection(DSDBConnection.get());
     ZMySqlQuery2.SetConnection(DSDBConnection.get());
     zev_Connection = std::make_unique<Connection>(QStringLiteral("zev_Connection"));
@@ -133,8 +136,9 @@ void Tzev_dsdm::CheckConnection_zev() {
     zev_MyConnection.Password = zev.Password;
     MyQuery_zev.SetConnection(&zev_MyConnection);
     zev_MyConnection.Properties.Set(QStringLiteral("charset"), databaseCharset);
-    zev_MyConnection.Properties.Set(QStringLiteral("unicode"),
-                                    databaseCharset != serverCharset ? QStringLiteral("true") : QStringLiteral("false"));
+    zev_MyConnection.Properties.Set(QStringLiteral("unicode"), databaseCharset != serverCharset
+                                                                   ? QStringLiteral("true")
+                                                                   : QStringLiteral("false"));
 
     for (Connection* c : {&zev, &zev_MyConnection}) {
         try {
@@ -146,7 +150,9 @@ void Tzev_dsdm::CheckConnection_zev() {
 }
 
 DbValue Tzev_dsdm::HandleDataRequest(Provider* sender, const DbValue& request) {
-    const auto execRest = [](const QString& s) { return s.mid(4).replace(QLatin1Char('"'), QLatin1Char('\'')); };
+    const auto execRest = [](const QString& s) {
+        return s.mid(4).replace(QLatin1Char('"'), QLatin1Char('\''));
+    };
     if (RemoteDataMode || DatabaseKind == QLatin1String("PostgreSQL")) {
         const QString s = NormalizeSqlQuotes(request.toString());
         if (s.startsWith(QLatin1String("EXEC"))) {
@@ -159,7 +165,9 @@ DbValue Tzev_dsdm::HandleDataRequest(Provider* sender, const DbValue& request) {
             FRemoteCDS->SetData(ArchiveGetDataSet(s));
         }
         if (sender)
-            sender->OnUpdateData = [this](Provider& p, ClientDataSet& ds) { RemoteProvider_UpdateData(p, ds); };
+            sender->OnUpdateData = [this](Provider& p, ClientDataSet& ds) {
+                RemoteProvider_UpdateData(p, ds);
+            };
         return DbValue();
     }
     if (!sender)
@@ -186,4 +194,6 @@ void Tzev_dsdm::RemoteProvider_UpdateData(Provider&, ClientDataSet& dataSet) {
         ArchiveUpdateDelta(dataSet.GetDelta(), LastRemoteSql);
 }
 
-bool IsHisConnected() { return zev_dsdm && zev_dsdm->MyConnection1.Connected(); }
+bool IsHisConnected() {
+    return zev_dsdm && zev_dsdm->MyConnection1.Connected();
+}

@@ -11,7 +11,6 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 

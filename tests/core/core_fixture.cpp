@@ -16,7 +16,8 @@ void CoreDbTest::SetUp() {
     Configure(*dm->DSDBConnection);
     dm->DSDBConnection->Connect();
     for (const char* sql : {
-             "create table serial (name varchar(50) not null default '', serial_no int(11), primary key (name))",
+             "create table serial (name varchar(50) not null default '', serial_no int(11), primary key "
+             "(name))",
              "create table zev_sys_var (sys_name varchar(250) not null, sys_value varchar(250), sys_var_guid "
              "varchar(38), kav_guid varchar(38), primary key (sys_name)) engine=InnoDB",
              "create table zev_user_history (user_history_id int(11) not null, user_id varchar(50), detail "

@@ -4,7 +4,6 @@
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 class CoreDbTest : public ::testing::Test {

@@ -24,14 +24,22 @@ TEST_F(CheckConnectionZev, ConnectsBothArchiveSessionsInTheDatabaseCharacterSet)
         const char* name;
         QString databaseName; // empty: no DB_NAME key
         QString storedPassword;
-        QString message;      // start of the one message shown; empty: none
-        const char* charset;  // of zev_Connection afterwards
+        QString message;     // start of the one message shown; empty: none
+        const char* charset; // of zev_Connection afterwards
         const char* myCharset;
     } cases[] = {
-        {"tis620 database", database, EncipherPassword(server.password, DefaultPasswordKeyPhrase()), {}, "tis620",
+        {"tis620 database",
+         database,
+         EncipherPassword(server.password, DefaultPasswordKeyPhrase()),
+         {},
+         "tis620",
          "tis620"},
-        {"utf8 database", utf8Database, EncipherPassword(server.password, DefaultPasswordKeyPhrase()), {},
-         "utf8mb3", "utf8mb4"},
+        {"utf8 database",
+         utf8Database,
+         EncipherPassword(server.password, DefaultPasswordKeyPhrase()),
+         {},
+         "utf8mb3",
+         "utf8mb4"},
         {"wrong password", database, EncipherPassword("not-it", DefaultPasswordKeyPhrase()),
          "Connect Error " + database + " !!!\rAccess denied for user", nullptr, nullptr},
         {"password not enciphered", database, "plain text!",
@@ -84,7 +92,8 @@ TEST(SettingsFile, ReadsKeysWithTheirDefaults) {
     const QString ini = GetTempFolder() + "settings.ini";
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[other]\r\nDB_NAME=wrong\r\n[SECURITY]\r\nDB_NAME = zev_loterry\r\npassword=\r\nDB_PORT=33x\r\n");
+    file.write(
+        "[other]\r\nDB_NAME=wrong\r\n[SECURITY]\r\nDB_NAME = zev_loterry\r\npassword=\r\nDB_PORT=33x\r\n");
     file.close();
     const struct {
         const char* key;
@@ -99,7 +108,8 @@ TEST(SettingsFile, ReadsKeysWithTheirDefaults) {
     for (const auto& c : cases)
         EXPECT_EQ(ReadIniString(ini, "security", c.key, c.defaultValue), QString::fromUtf8(c.value)) << c.key;
     EXPECT_EQ(ReadIniInteger(ini, "SECURITY", "DB_PORT", 3306), 3306);
-    EXPECT_EQ(ReadIniString(GetTempFolder() + "missing.ini", "SECURITY", "DB_SERVER", "127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(ReadIniString(GetTempFolder() + "missing.ini", "SECURITY", "DB_SERVER", "127.0.0.1"),
+              "127.0.0.1");
     WriteIniString(ini, "SECURITY", "DB_PORT", "3307");
     WriteIniString(ini, "SECURITY", "USERNAME", "kq");
     WriteIniString(ini, "NEW", "k", "v");

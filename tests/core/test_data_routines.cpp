@@ -65,15 +65,21 @@ TEST_F(DataRoutines, LiteralsReachTheServerNormalisedAndValuesUntouched) {
         DbValue first;
     } cases[] = {
         {"select \"ก\" as a, ^^b^^ as b", {}, "select 'ก' as a, \"b\" as b", "ก"},
-        {"select :v as v", {QString("say \"hi\" ^^")}, "select 'say \\\"hi\\\" ^^' as v", QString("say \"hi\" ^^")},
-        {"select :v as v, \":v\" as lit, :v as again", {QString("a'b\\c")}, "select 'a\\'b\\\\c' as v, ':v' as lit, 'a\\'b\\\\c' as again",
+        {"select :v as v",
+         {QString("say \"hi\" ^^")},
+         "select 'say \\\"hi\\\" ^^' as v",
+         QString("say \"hi\" ^^")},
+        {"select :v as v, \":v\" as lit, :v as again",
+         {QString("a'b\\c")},
+         "select 'a\\'b\\\\c' as v, ':v' as lit, 'a\\'b\\\\c' as again",
          QString("a'b\\c")},
         {"select :v as v", {QString::fromUtf8("nul\0end", 7)}, nullptr, QString::fromUtf8("nul\0end", 7)},
         {"select :v as v", {QString("ภาษาไทย")}, "select 'ภาษาไทย' as v", QString("ภาษาไทย")},
     };
     for (const auto& c : cases) {
         DbValue first;
-        const QStringList sent = Sent([&] { first = ArchiveGetSqlValue(QString::fromUtf8(c.sql), c.params); });
+        const QStringList sent =
+            Sent([&] { first = ArchiveGetSqlValue(QString::fromUtf8(c.sql), c.params); });
         ASSERT_EQ(sent.size(), 1);
         if (c.sent) {
             EXPECT_EQ(sent[0].toStdString(), c.sent);
@@ -106,7 +112,8 @@ TEST_F(DataRoutines, StringListIsSharedAndEmptiedByTheNextCall) {
 
 TEST_F(DataRoutines, SubQueryListKeepsItsRulesAndEscapesBackslashes) {
     archive->Execute("create table t (id int primary key, code varchar(20), small smallint, big bigint)");
-    archive->Execute("insert into t values (1, 'O''Neil', 3, 5), (2, '\"A\"', null, null), (3, 'back\\\\', 7, 6)");
+    archive->Execute(
+        "insert into t values (1, 'O''Neil', 3, 5), (2, '\"A\"', null, null), (3, 'back\\\\', 7, 6)");
     const struct {
         const char* sql;
         const char* list;
@@ -121,7 +128,8 @@ TEST_F(DataRoutines, SubQueryListKeepsItsRulesAndEscapesBackslashes) {
         EXPECT_EQ(HisGetSubQueryList(QString::fromUtf8(c.sql)).toStdString(), c.list) << c.sql;
     // The list goes back into a statement and matches the rows it came from.
     const QString list = HisGetSubQueryList("select code from t where id = 3");
-    EXPECT_EQ(HisGetSqlValue("select id from t where replace(code, char(34), '') in (" + list + ")"), DbValue(3));
+    EXPECT_EQ(HisGetSqlValue("select id from t where replace(code, char(34), '') in (" + list + ")"),
+              DbValue(3));
 }
 
 TEST_F(DataRoutines, CountersStartAtOneAndSurviveNullRowsAndConcurrentSessions) {
@@ -167,11 +175,13 @@ TEST_F(DataRoutines, SysVarCreatesItsRowAndUserHistoryWritesOne) {
     SetClock([] { return QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0)); });
     AddUserHistory("somchai", "view-ipd", "HN1", "VN1", "AN1", "ignored");
     SetClock({});
-    const DataPacket p = ArchiveGetDataSet("select user_history_id, user_id, detail, hn, vn, an, history_date, computer "
-                                           "from zev_user_history");
+    const DataPacket p =
+        ArchiveGetDataSet("select user_history_id, user_id, detail, hn, vn, an, history_date, computer "
+                          "from zev_user_history");
     ASSERT_EQ(p.rows.size(), 1u);
-    const Row expected = {1, "somchai", "view-ipd", "HN1", "VN1", "AN1",
-                          QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0)), "ws-01"};
+    const Row expected = {
+        1,      "somchai", "view-ipd", "HN1", "VN1", "AN1", QDateTime(QDate(2024, 3, 1), QTime(8, 30, 0)),
+        "ws-01"};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(p.rows[0][i], expected[i]) << i;
     ComputerHostName.clear();
@@ -182,7 +192,8 @@ TEST_F(DataRoutines, SysVarCreatesItsRowAndUserHistoryWritesOne) {
     Dialogs().acceptMessages();
     EXPECT_EQ(GetSysVar("gone"), QString());
     ASSERT_EQ(Dialogs().texts().size(), 1);
-    EXPECT_TRUE(Dialogs().texts()[0].startsWith("Error : Get Variable gone\r")) << Dialogs().texts()[0].toStdString();
+    EXPECT_TRUE(Dialogs().texts()[0].startsWith("Error : Get Variable gone\r"))
+        << Dialogs().texts()[0].toStdString();
 }
 
 TEST_F(DataRoutines, DataRequestWithExecRunsTheStatementOnTheProvidersQuery) {
@@ -192,7 +203,8 @@ TEST_F(DataRoutines, DataRequestWithExecRunsTheStatementOnTheProvidersQuery) {
     Provider provider(QStringLiteral("p"));
     provider.DataSetQuery = &query;
     const QStringList sent = Sent([&] {
-        EXPECT_TRUE(dm->HandleDataRequest(&provider, QStringLiteral("EXEC update t set v=\"b\" where id=1")).isUnassigned());
+        EXPECT_TRUE(dm->HandleDataRequest(&provider, QStringLiteral("EXEC update t set v=\"b\" where id=1"))
+                        .isUnassigned());
     });
     EXPECT_EQ(sent, QStringList(" update t set v='b' where id=1"));
     EXPECT_EQ(ArchiveGetSqlValue("select v from t"), DbValue("b"));

@@ -7,7 +7,8 @@ namespace {
 
 QString itemsText(Connection& c, const char* table) {
     QStringList rows;
-    for (const Row& r : c.Open(QStringLiteral("select * from %1 order by 1, 2").arg(QLatin1String(table))).rows) {
+    for (const Row& r :
+         c.Open(QStringLiteral("select * from %1 order by 1, 2").arg(QLatin1String(table))).rows) {
         QStringList cells;
         for (const DbValue& v : r)
             cells.append(v.isNull() ? QStringLiteral("NULL") : v.toString());

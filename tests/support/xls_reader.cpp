@@ -10,7 +10,8 @@ namespace {
 
 QJsonObject runReader(const QStringList& arguments) {
     QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), QStringList{TestDataDir() + "/read_xls.py"} + arguments);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{TestDataDir() + "/read_xls.py"} + arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         ADD_FAILURE() << "xlrd could not read the file: " << process.readAllStandardError().toStdString();
         return {};
@@ -20,7 +21,9 @@ QJsonObject runReader(const QStringList& arguments) {
 
 } // namespace
 
-QJsonObject ReadXlsWithXlrd(const QString& fileName) { return runReader({fileName}); }
+QJsonObject ReadXlsWithXlrd(const QString& fileName) {
+    return runReader({fileName});
+}
 
 QJsonObject ReadCompoundStreamWithXlrd(const QString& fileName, const QString& stream) {
     return runReader({fileName, QStringLiteral("--stream"), stream});

@@ -5,11 +5,9 @@
 
 #include <QByteArray>
 #include <QFile>
-
 #include <nettle/arcfour.h>
 #include <nettle/base64.h>
 #include <nettle/sha1.h>
-
 #include <stdexcept>
 
 namespace {
@@ -83,9 +81,13 @@ std::optional<QString> DecipherPassword(const QString& text, const QString& keyP
     return password;
 }
 
-QString DefaultPasswordKeyPhrase() { return QStringLiteral("qpl.vendsite.7193"); }
+QString DefaultPasswordKeyPhrase() {
+    return QStringLiteral("qpl.vendsite.7193");
+}
 
-QString PasswordKeyPhraseFile() { return AppConfigFile(QStringLiteral("password-key")); }
+QString PasswordKeyPhraseFile() {
+    return AppConfigFile(QStringLiteral("password-key"));
+}
 
 QString PasswordKeyPhrase() {
     QFile file(PasswordKeyPhraseFile());

@@ -2,7 +2,6 @@
 // The password cipher shared with the Windows installations: Base64 of RC4 over the UTF-16LE
 // password, keyed with the SHA-1 digest of the UTF-16LE key phrase, fresh state for every value.
 #include <QString>
-
 #include <optional>
 
 // The empty password gives the empty text.

@@ -34,7 +34,9 @@ int unicodeToTis620(char16_t c) {
     return -1;
 }
 
-char16_t latin1ToUnicode(uchar b) { return b >= 0x80 && b < 0xA0 ? kLatin1High[b - 0x80] : char16_t(b); }
+char16_t latin1ToUnicode(uchar b) {
+    return b >= 0x80 && b < 0xA0 ? kLatin1High[b - 0x80] : char16_t(b);
+}
 
 int unicodeToLatin1(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -138,7 +140,8 @@ QByteArray CharsetCodec::encode(const QString& text) const {
     case Kind::Latin1:
         return encodeSingleByte(text, unicodeToLatin1, "latin1");
     case Kind::Ascii:
-        return encodeSingleByte(text, [](char16_t c) { return c < 0x80 ? int(c) : -1; }, "ascii");
+        return encodeSingleByte(
+            text, [](char16_t c) { return c < 0x80 ? int(c) : -1; }, "ascii");
     case Kind::Utf8mb3:
         return encodeUtf8(text, false, "utf8mb3");
     case Kind::Utf8mb4:

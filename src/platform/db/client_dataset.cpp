@@ -91,9 +91,12 @@ int CompareValues(const DbValue& a, const DbValue& b) {
         return x < y ? -1 : x > y ? 1 : 0;
     }
     const auto k = a.kind();
-    if (k == b.kind() && (k == DbValue::Kind::Date || k == DbValue::Kind::DateTime || k == DbValue::Kind::Time)) {
-        const QDateTime x = k == DbValue::Kind::Time ? QDateTime(QDate(2000, 1, 1), a.toTime()) : a.toDateTime();
-        const QDateTime y = k == DbValue::Kind::Time ? QDateTime(QDate(2000, 1, 1), b.toTime()) : b.toDateTime();
+    if (k == b.kind() &&
+        (k == DbValue::Kind::Date || k == DbValue::Kind::DateTime || k == DbValue::Kind::Time)) {
+        const QDateTime x =
+            k == DbValue::Kind::Time ? QDateTime(QDate(2000, 1, 1), a.toTime()) : a.toDateTime();
+        const QDateTime y =
+            k == DbValue::Kind::Time ? QDateTime(QDate(2000, 1, 1), b.toTime()) : b.toDateTime();
         const QString xs = x.toString(Qt::ISODateWithMs), ys = y.toString(Qt::ISODateWithMs);
         return xs.compare(ys);
     }
@@ -103,15 +106,25 @@ int CompareValues(const DbValue& a, const DbValue& b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-const FieldDef& Field::Def() const { return m_dataSet->m_fields.at(m_index); }
+const FieldDef& Field::Def() const {
+    return m_dataSet->m_fields.at(m_index);
+}
 
-DbValue Field::Value() const { return m_dataSet->currentValue(m_index); }
+DbValue Field::Value() const {
+    return m_dataSet->currentValue(m_index);
+}
 
-void Field::SetValue(const DbValue& value) { m_dataSet->setBufferValue(m_index, value); }
+void Field::SetValue(const DbValue& value) {
+    m_dataSet->setBufferValue(m_index, value);
+}
 
-ClientDataSet::ClientDataSet(QObject* owner, const QString& name) : QObject(owner) { setObjectName(name); }
+ClientDataSet::ClientDataSet(QObject* owner, const QString& name) : QObject(owner) {
+    setObjectName(name);
+}
 
-void ClientDataSet::SetData(const DataPacket& packet) { SetData(DataPacket(packet)); }
+void ClientDataSet::SetData(const DataPacket& packet) {
+    SetData(DataPacket(packet));
+}
 
 void ClientDataSet::SetData(DataPacket&& packet) {
     Close();
@@ -194,13 +207,15 @@ std::optional<Field> ClientDataSet::FindField(const QString& name) {
 
 void ClientDataSet::requireActive() const {
     if (!Active())
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
+        throw DbError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
 }
 
 void ClientDataSet::requireBrowse(const char* operation) const {
     requireActive();
     if (m_state != DataSetState::Browse)
-        throw DbError(QStringLiteral("%1: %2 is not allowed while editing").arg(objectName(), QLatin1String(operation)));
+        throw DbError(QStringLiteral("%1: %2 is not allowed while editing")
+                          .arg(objectName(), QLatin1String(operation)));
 }
 
 void ClientDataSet::setCursor(int position) {
@@ -279,9 +294,13 @@ void ClientDataSet::startInsert(int position) {
     m_state = DataSetState::Insert;
 }
 
-void ClientDataSet::Insert() { startInsert(IsEmpty() ? 0 : m_cursor); }
+void ClientDataSet::Insert() {
+    startInsert(IsEmpty() ? 0 : m_cursor);
+}
 
-void ClientDataSet::Append() { startInsert(int(m_natural.size())); }
+void ClientDataSet::Append() {
+    startInsert(int(m_natural.size()));
+}
 
 void ClientDataSet::Post() {
     if (m_state == DataSetState::Insert) {
@@ -295,8 +314,9 @@ void ClientDataSet::Post() {
         record.changeOrder = ++m_changeCounter;
         const int index = int(m_records.size());
         m_records.push_back(std::move(record));
-        const size_t at = m_indexFields.empty() ? size_t(std::min<int>(m_insertPosition, int(m_natural.size())))
-                                                : m_natural.size();
+        const size_t at = m_indexFields.empty()
+                              ? size_t(std::min<int>(m_insertPosition, int(m_natural.size())))
+                              : m_natural.size();
         m_natural.insert(m_natural.begin() + qsizetype(at), index);
         if (!m_indexFields.empty())
             placeInSorted(index);
@@ -351,7 +371,8 @@ void ClientDataSet::Delete() {
     }
     Cancel();
     if (IsEmpty())
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+        throw DbError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     const int index = currentRecord();
     DataSetRecord& record = m_records[size_t(index)];
     if (record.status == RecordStatus::Inserted)
@@ -457,7 +478,8 @@ void ClientDataSet::sortView() {
     if (m_indexFields.empty())
         return;
     m_sorted = m_natural;
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [this](int a, int b) { return compareRecords(a, b) < 0; });
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [this](int a, int b) { return compareRecords(a, b) < 0; });
 }
 
 void ClientDataSet::placeInSorted(int record) {

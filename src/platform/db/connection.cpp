@@ -15,7 +15,9 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultDeleter>;
 
-QByteArray quoted(const QByteArray& inner) { return '\'' + inner + '\''; }
+QByteArray quoted(const QByteArray& inner) {
+    return '\'' + inner + '\'';
+}
 
 } // namespace
 
@@ -42,7 +44,8 @@ void Connection::Connect() {
     if (m_mysql)
         return;
     m_errorText.clear();
-    const QString message = QStringLiteral("Connect to %1:%2 database %3").arg(HostName).arg(Port).arg(Database);
+    const QString message =
+        QStringLiteral("Connect to %1:%2 database %3").arg(HostName).arg(Port).arg(Database);
     try {
         if (!Protocol.isEmpty() && !Protocol.startsWith(QLatin1String("mysql"), Qt::CaseInsensitive))
             throw DbError(QStringLiteral("Unsupported protocol \"%1\"").arg(Protocol));
@@ -62,9 +65,9 @@ void Connection::Connect() {
             const unsigned tcp = MYSQL_PROTOCOL_TCP;
             mysql_options(mysql, MYSQL_OPT_PROTOCOL, &tcp);
         }
-        if (!mysql_real_connect(mysql, socket ? nullptr : host.constData(), user.constData(), password.constData(),
-                                database.isEmpty() ? nullptr : database.constData(), unsigned(Port),
-                                socket ? host.constData() : nullptr, CLIENT_FOUND_ROWS)) {
+        if (!mysql_real_connect(mysql, socket ? nullptr : host.constData(), user.constData(),
+                                password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                                unsigned(Port), socket ? host.constData() : nullptr, CLIENT_FOUND_ROWS)) {
             const QString error = QString::fromUtf8(mysql_error(mysql));
             mysql_close(mysql);
             throw DbError(error);
@@ -86,8 +89,10 @@ void Connection::Disconnect() {
     mysql_close(m_mysql);
     m_mysql = nullptr;
     if (m_monitored)
-        StatementMonitor::instance().report({MonitorEventKind::Disconnect, m_name,
-                                             QStringLiteral("Disconnect from %1:%2").arg(HostName).arg(Port), {}});
+        StatementMonitor::instance().report({MonitorEventKind::Disconnect,
+                                             m_name,
+                                             QStringLiteral("Disconnect from %1:%2").arg(HostName).arg(Port),
+                                             {}});
 }
 
 void Connection::requireConnected() const {
@@ -141,12 +146,15 @@ DataPacket Connection::OpenBytes(const QByteArray& statement) {
     return packet;
 }
 
-QByteArray Connection::Encode(const QString& text) const { return m_codec.encode(text); }
+QByteArray Connection::Encode(const QString& text) const {
+    return m_codec.encode(text);
+}
 
 QByteArray Connection::escaped(const QByteArray& bytes) const {
     requireConnected();
     QByteArray out(bytes.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long n = mysql_real_escape_string(m_mysql, out.data(), bytes.constData(), (unsigned long)(bytes.size()));
+    const unsigned long n =
+        mysql_real_escape_string(m_mysql, out.data(), bytes.constData(), (unsigned long)(bytes.size()));
     if (n == (unsigned long)(-1))
         throw DbError(QStringLiteral("Cannot escape a value for %1").arg(m_name));
     out.truncate(qsizetype(n));
@@ -177,7 +185,8 @@ QByteArray Connection::Literal(const DbValue& value) const {
         const QTime t = value.toTime();
         if (!t.isValid())
             return QByteArrayLiteral("NULL");
-        return quoted(t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss")).toLatin1());
+        return quoted(
+            t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss")).toLatin1());
     }
     case DbValue::Kind::DateTime: {
         const QDateTime dt = value.toDateTime();

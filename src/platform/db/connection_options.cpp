@@ -16,7 +16,9 @@ std::optional<QString> lastValue(const QStringList& entries, const QString& key)
 
 } // namespace
 
-void ConnectionOptions::Add(const QString& entry) { m_entries.append(entry); }
+void ConnectionOptions::Add(const QString& entry) {
+    m_entries.append(entry);
+}
 
 QString ConnectionOptions::Value(const QString& key, const QString& defaultValue) const {
     return lastValue(m_entries, key).value_or(defaultValue);

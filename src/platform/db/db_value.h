@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <concepts>
 #include <variant>
 
@@ -15,8 +14,7 @@ public:
 
     DbValue() = default;
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    DbValue(T value) : m_value(qint64(value)) {}
+    requires(!std::same_as<T, bool>) DbValue(T value) : m_value(qint64(value)) {}
     DbValue(double value) : m_value(value) {}
     DbValue(bool value) : m_value(value) {}
     DbValue(const QString& value) : m_value(value) {}
@@ -52,5 +50,6 @@ private:
     struct NullTag {
         bool operator==(const NullTag&) const = default;
     };
-    std::variant<std::monostate, NullTag, qint64, double, QString, QByteArray, QDate, QTime, QDateTime, bool> m_value;
+    std::variant<std::monostate, NullTag, qint64, double, QString, QByteArray, QDate, QTime, QDateTime, bool>
+        m_value;
 };

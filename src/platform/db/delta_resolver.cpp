@@ -63,8 +63,9 @@ class StatementWriter {
 public:
     StatementWriter(Connection& c, const FieldDefs& fields, const Target& target)
         : m_c(c), m_fields(fields), m_target(target) {
-        m_table = target.database.isEmpty() ? c.QuoteIdentifier(target.table)
-                                            : c.QuoteIdentifier(target.database) + '.' + c.QuoteIdentifier(target.table);
+        m_table = target.database.isEmpty()
+                      ? c.QuoteIdentifier(target.table)
+                      : c.QuoteIdentifier(target.database) + '.' + c.QuoteIdentifier(target.table);
     }
 
     QByteArray insert(const Change& change) const {
@@ -97,7 +98,9 @@ public:
         return "UPDATE " + m_table + " SET " + sets + where(change, mode);
     }
 
-    QByteArray remove(const Change& change, WhereMode mode) const { return "DELETE FROM " + m_table + where(change, mode); }
+    QByteArray remove(const Change& change, WhereMode mode) const {
+        return "DELETE FROM " + m_table + where(change, mode);
+    }
 
 private:
     QByteArray column(int i) const { return m_c.QuoteIdentifier(m_fields[i].originColumn); }
@@ -140,7 +143,8 @@ void applyChange(Connection& c, const StatementWriter& writer, const Change& cha
 
 } // namespace
 
-ResolveResult ApplyDelta(Connection& connection, const Delta& delta, WhereMode mode, const std::vector<size_t>* only) {
+ResolveResult ApplyDelta(Connection& connection, const Delta& delta, WhereMode mode,
+                         const std::vector<size_t>* only) {
     ResolveResult result;
     Target target = findTarget(delta.fields);
     const size_t count = only ? only->size() : delta.changes.size();
@@ -163,4 +167,3 @@ ResolveResult ApplyDelta(Connection& connection, const Delta& delta, WhereMode m
     }
     return result;
 }
-

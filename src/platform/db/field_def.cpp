@@ -81,7 +81,9 @@ bool IsTextField(FieldType type) {
     return type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown;
 }
 
-bool IsBinaryField(FieldType type) { return type == FieldType::Blob || type == FieldType::Bytes; }
+bool IsBinaryField(FieldType type) {
+    return type == FieldType::Blob || type == FieldType::Bytes;
+}
 
 int IndexOfField(const FieldDefs& fields, const QString& name) {
     for (int i = 0; i < fields.size(); ++i)

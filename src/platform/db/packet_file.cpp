@@ -5,7 +5,6 @@
 #include "platform/os/atomic_file.h"
 
 #include <QFile>
-
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -17,11 +16,20 @@ constexpr const char* kFormat = "quoralis-datapacket";
 constexpr int kVersion = 1;
 
 constexpr std::array<std::pair<FieldType, const char*>, 14> kTypeNames = {{
-    {FieldType::Unknown, "unknown"},   {FieldType::String, "string"}, {FieldType::SmallInt, "smallint"},
-    {FieldType::Integer, "integer"},   {FieldType::LargeInt, "largeint"}, {FieldType::Single, "single"},
-    {FieldType::Float, "float"},       {FieldType::BCD, "bcd"},       {FieldType::Date, "date"},
-    {FieldType::Time, "time"},         {FieldType::DateTime, "datetime"}, {FieldType::Memo, "memo"},
-    {FieldType::Blob, "blob"},         {FieldType::Bytes, "bytes"},
+    {FieldType::Unknown, "unknown"},
+    {FieldType::String, "string"},
+    {FieldType::SmallInt, "smallint"},
+    {FieldType::Integer, "integer"},
+    {FieldType::LargeInt, "largeint"},
+    {FieldType::Single, "single"},
+    {FieldType::Float, "float"},
+    {FieldType::BCD, "bcd"},
+    {FieldType::Date, "date"},
+    {FieldType::Time, "time"},
+    {FieldType::DateTime, "datetime"},
+    {FieldType::Memo, "memo"},
+    {FieldType::Blob, "blob"},
+    {FieldType::Bytes, "bytes"},
 }};
 
 std::string typeName(FieldType type) {
@@ -35,11 +43,16 @@ FieldType typeFromName(const std::string& text) {
     for (const auto& [t, name] : kTypeNames)
         if (text == name)
             return t;
-    throw DbError(QStringLiteral("Unknown field type \"%1\" in the data-packet file").arg(QString::fromStdString(text)));
+    throw DbError(QStringLiteral("Unknown field type \"%1\" in the data-packet file")
+                      .arg(QString::fromStdString(text)));
 }
 
-std::string utf8(const QString& s) { return s.toStdString(); }
-QString qs(const json& j) { return QString::fromStdString(j.get<std::string>()); }
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+QString qs(const json& j) {
+    return QString::fromStdString(j.get<std::string>());
+}
 
 json valueToJson(const DbValue& v) {
     switch (v.kind()) {
@@ -119,12 +132,18 @@ Row rowFromJson(const FieldDefs& fields, const json& a) {
 }
 
 json fieldToJson(const FieldDef& f) {
-    return {{"name", utf8(f.name)},          {"type", typeName(f.type)},
-            {"size", f.size},                {"decimals", f.decimals},
-            {"nullable", f.nullable},        {"key", f.key},
-            {"autoIncrement", f.autoIncrement}, {"unsigned", f.isUnsigned},
-            {"nativeType", f.nativeType},    {"database", utf8(f.originDatabase)},
-            {"table", utf8(f.originTable)},  {"column", utf8(f.originColumn)}};
+    return {{"name", utf8(f.name)},
+            {"type", typeName(f.type)},
+            {"size", f.size},
+            {"decimals", f.decimals},
+            {"nullable", f.nullable},
+            {"key", f.key},
+            {"autoIncrement", f.autoIncrement},
+            {"unsigned", f.isUnsigned},
+            {"nativeType", f.nativeType},
+            {"database", utf8(f.originDatabase)},
+            {"table", utf8(f.originTable)},
+            {"column", utf8(f.originColumn)}};
 }
 
 FieldDef fieldFromJson(const json& j) {
@@ -170,7 +189,8 @@ DataSetRecord recordFromJson(const FieldDefs& fields, const json& j) {
         r.assigned = j.at("assigned").get<std::vector<bool>>();
     r.changeOrder = j.value("order", quint64(0));
     r.wasInserted = j.value("wasInserted", false);
-    const bool needsOriginal = r.status == RecordStatus::Modified || (r.status == RecordStatus::Deleted && !r.wasInserted);
+    const bool needsOriginal =
+        r.status == RecordStatus::Modified || (r.status == RecordStatus::Deleted && !r.wasInserted);
     if ((needsOriginal && r.original.size() != r.current.size()) ||
         (r.status == RecordStatus::Inserted && r.assigned.size() != r.current.size()))
         throw DbError(QStringLiteral("A changed record of the data-packet file is incomplete"));
@@ -181,14 +201,16 @@ DataSetRecord recordFromJson(const FieldDefs& fields, const json& j) {
 
 void ClientDataSet::SaveToFile(const QString& fileName) const {
     requireActive();
-    json doc = {{"format", kFormat}, {"version", kVersion}, {"fields", json::array()}, {"records", json::array()}};
+    json doc = {
+        {"format", kFormat}, {"version", kVersion}, {"fields", json::array()}, {"records", json::array()}};
     for (const FieldDef& f : m_fields)
         doc["fields"].push_back(fieldToJson(f));
     for (const DataSetRecord& r : m_records)
         doc["records"].push_back(recordToJson(r));
     const std::vector<std::uint8_t> bytes = json::to_cbor(doc);
     try {
-        WriteFileAtomically(fileName, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        WriteFileAtomically(fileName,
+                            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     } catch (const std::runtime_error& e) {
         throw DbError(QString::fromStdString(e.what()));
     }
@@ -201,9 +223,10 @@ void ClientDataSet::LoadFromFile(const QString& fileName) {
     const QByteArray bytes = file.readAll();
     const json doc = json::from_cbor(bytes.begin(), bytes.end(), true, false);
     if (!doc.is_object() || doc.value("format", std::string()) != kFormat)
-        throw DbError(QStringLiteral("%1 is not a data-packet file of this program (client-dataset files of the "
-                                     "Windows program cannot be read)")
-                          .arg(fileName));
+        throw DbError(
+            QStringLiteral("%1 is not a data-packet file of this program (client-dataset files of the "
+                           "Windows program cannot be read)")
+                .arg(fileName));
     if (doc.value("version", 0) != kVersion)
         throw DbError(QStringLiteral("%1 has data-packet version %2, this program reads version %3")
                           .arg(fileName)

@@ -4,7 +4,6 @@
 #include "platform/db/data_packet.h"
 
 #include <QString>
-
 #include <functional>
 
 class ClientDataSet;

@@ -94,7 +94,8 @@ FieldDefs ReadFieldDefs(st_mysql_res* result, const CharsetCodec& codec) {
         def.name = codec.decode(f[i].name, f[i].name_length);
         def.type = FieldTypeFromMysql(f[i].type, f[i].flags, f[i].charsetnr);
         def.nativeType = int(f[i].type);
-        def.size = IsTextField(def.type) ? int(f[i].length / unsigned(codec.maxBytesPerChar())) : int(f[i].length);
+        def.size =
+            IsTextField(def.type) ? int(f[i].length / unsigned(codec.maxBytesPerChar())) : int(f[i].length);
         def.decimals = int(f[i].decimals);
         def.nullable = !(f[i].flags & NOT_NULL_FLAG);
         def.key = f[i].flags & PRI_KEY_FLAG;
@@ -141,7 +142,8 @@ DbValue CellValue(const FieldDef& field, const char* data, unsigned long length,
     }
 }
 
-void ReadRows(st_mysql_res* result, const FieldDefs& fields, const CharsetCodec& codec, std::vector<Row>& rows) {
+void ReadRows(st_mysql_res* result, const FieldDefs& fields, const CharsetCodec& codec,
+              std::vector<Row>& rows) {
     const size_t count = size_t(fields.size());
     while (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c.isMark() || c == u'_';
+}
 
 // Index just past the quoted text that starts at i (backslash escapes and doubled quotes).
 qsizetype skipQuoted(const QString& sql, qsizetype i) {

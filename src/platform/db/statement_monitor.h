@@ -2,7 +2,6 @@
 // The process-wide statement monitor: every monitored connection reports its events to the
 // listeners synchronously, on the thread that sends the statement.
 #include <QString>
-
 #include <functional>
 
 enum class MonitorEventKind { Connect, Disconnect, Execute };
@@ -10,7 +9,8 @@ enum class MonitorEventKind { Connect, Disconnect, Execute };
 struct MonitorEvent {
     MonitorEventKind kind = MonitorEventKind::Execute;
     QString connectionName;
-    // Execute: the statement text as sent, its values included. Connect: server and database, never credentials.
+    // Execute: the statement text as sent, its values included. Connect: server and database, never
+    // credentials.
     QString message;
     // Empty when the statement or connect succeeded, else the server's error text.
     QString error;

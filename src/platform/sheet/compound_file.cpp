@@ -15,7 +15,8 @@ constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr quint32 kHeaderDifat = 109;
 constexpr quint32 kEntriesPerSector = kSector / 4;
 
-void directoryEntry(ByteWriter& out, const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+void directoryEntry(ByteWriter& out, const QString& name, quint8 type, quint32 child, quint32 start,
+                    quint32 size) {
     ByteWriter entry;
     entry.utf16(name);
     entry.zeros(64 - entry.size());

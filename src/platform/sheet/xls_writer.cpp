@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-
 #include <stdexcept>
 
 namespace {
@@ -24,7 +23,9 @@ constexpr quint16 kBof = 0x0809, kEof = 0x000A, kCodepage = 0x0042, kWindow1 = 0
 constexpr quint16 kXfGeneral = 15, kXfDate = 16, kXfDateTime = 17;
 constexpr quint16 kFormatDate = 164, kFormatDateTime = 165;
 
-[[noreturn]] void limit(const QString& what) { throw std::runtime_error(what.toStdString()); }
+[[noreturn]] void limit(const QString& what) {
+    throw std::runtime_error(what.toStdString());
+}
 
 QByteArray bof(quint16 kind) {
     ByteWriter b;

@@ -22,7 +22,9 @@ ShellOpenHook& shellOpen() {
 // The footer row: the count drawn under its column, following the header's sections.
 class DataGridFooter : public QWidget {
 public:
-    DataGridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) { setFixedHeight(fontMetrics().height() + 6); }
+    DataGridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {
+        setFixedHeight(fontMetrics().height() + 6);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,7 +61,9 @@ DataGrid::DataGrid(QWidget* parent, const QString& name)
     connect(m_view->horizontalHeader(), &QHeaderView::geometriesChanged, m_footer, repaintFooter);
 }
 
-void DataGrid::SetDataSet(ClientDataSet* dataSet) { m_model->SetDataSet(dataSet); }
+void DataGrid::SetDataSet(ClientDataSet* dataSet) {
+    m_model->SetDataSet(dataSet);
+}
 
 void DataGrid::SetColumns(const QList<GridColumn>& columns) {
     m_model->SetColumns(columns);
@@ -79,13 +83,19 @@ void DataGrid::SetFooterCountColumn(int column) {
     m_footer->update();
 }
 
-QString DataGrid::FooterText() const { return m_footerColumn < 0 ? QString() : QString::number(m_model->rowCount()); }
+QString DataGrid::FooterText() const {
+    return m_footerColumn < 0 ? QString() : QString::number(m_model->rowCount());
+}
 
-void DataGrid::ExportToXls(const QString& fileName) const { ExportGridModelToXls(*m_model, fileName); }
+void DataGrid::ExportToXls(const QString& fileName) const {
+    ExportGridModelToXls(*m_model, fileName);
+}
 
 void DataGrid::ExportToXlsAndOpen(const QString& fileName) const {
     ExportToXls(fileName);
     shellOpen()(fileName);
 }
 
-void SetDataGridShellOpen(ShellOpenHook hook) { shellOpen() = std::move(hook); }
+void SetDataGridShellOpen(ShellOpenHook hook) {
+    shellOpen() = std::move(hook);
+}

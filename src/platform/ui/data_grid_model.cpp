@@ -14,7 +14,9 @@ GridColumn MakeGridColumn(const QString& name, const QString& fieldName, const Q
     return column;
 }
 
-QColor ColorFromBgr(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor ColorFromBgr(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -47,7 +49,8 @@ void DataGridModel::reload() {
             const int key = IndexOfField(c.listSource->FieldDefinitions(), c.keyField);
             const int text = IndexOfField(c.listSource->FieldDefinitions(), c.listField);
             for (int r = 0; key >= 0 && text >= 0 && r < c.listSource->RecordCount(); ++r)
-                lookup.insert(c.listSource->ValueAt(r, key).toString(), c.listSource->ValueAt(r, text).toString());
+                lookup.insert(c.listSource->ValueAt(r, key).toString(),
+                              c.listSource->ValueAt(r, text).toString());
         }
         m_lookups.push_back(std::move(lookup));
     }
@@ -67,7 +70,9 @@ int DataGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || !m_dataSet || !m_dataSet->Active() ? 0 : m_dataSet->RecordCount();
 }
 
-int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 DbValue DataGridModel::CellValue(int row, int column) const {
     const int f = fieldIndex(column);
@@ -93,7 +98,8 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     const GridColumn& c = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return c.kind == GridColumnKind::CheckBox ? QVariant() : QVariant(DisplayText(index.row(), index.column()));
+        return c.kind == GridColumnKind::CheckBox ? QVariant()
+                                                  : QVariant(DisplayText(index.row(), index.column()));
     case Qt::EditRole:
         return CellValue(index.row(), index.column()).toString();
     case Qt::CheckStateRole:
@@ -157,7 +163,8 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns[section].caption;
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
-
 #include <functional>
 #include <optional>
 

@@ -42,14 +42,15 @@ TEST(PasswordCipher, RoundTripsAndRefusesBrokenText) {
     for (const char* text : broken)
         EXPECT_FALSE(DecipherPassword(QString::fromUtf8(text), phrase).has_value()) << text;
 
-    EXPECT_NE(DecipherPassword(QStringLiteral("JAtTsuFaFhoU3KKR"), QStringLiteral("wrong")), QStringLiteral("secret"));
+    EXPECT_NE(DecipherPassword(QStringLiteral("JAtTsuFaFhoU3KKR"), QStringLiteral("wrong")),
+              QStringLiteral("secret"));
 }
 
 TEST(PasswordCipher, KeyPhraseIsAPrivateSetting) {
     EXPECT_EQ(PasswordKeyPhrase(), QStringLiteral("qpl.vendsite.7193"));
     WritePasswordKeyPhrase(QStringLiteral("site phrase ไทย "));
     EXPECT_EQ(PasswordKeyPhrase(), QStringLiteral("site phrase ไทย "));
-    EXPECT_EQ(QFile::permissions(PasswordKeyPhraseFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                               QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(PasswordKeyPhraseFile()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(PasswordKeyPhraseFile().startsWith(TestHome() + "/.config/quoralis/"));
 }

@@ -3,7 +3,6 @@
 #include "platform/db/connection.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 class DbTest : public ::testing::Test {
@@ -11,7 +10,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // A new session on the test's database with these extra options.
-    std::unique_ptr<Connection> Connect(const QStringList& options = {}, const QString& name = QStringLiteral("test"));
+    std::unique_ptr<Connection> Connect(const QStringList& options = {},
+                                        const QString& name = QStringLiteral("test"));
 
     QString database;
     std::unique_ptr<Connection> db; // tis620 session, open

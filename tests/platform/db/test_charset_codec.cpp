@@ -31,7 +31,8 @@ TEST(CharsetCodec, RefusesCharactersTheSetCannotCarry) {
         QString text;
         const char* message;
     } cases[] = {
-        {"tis620", QStringLiteral("ราคา 5€"), "The character U+20AC at position 7 cannot be stored in the character set tis620"},
+        {"tis620", QStringLiteral("ราคา 5€"),
+         "The character U+20AC at position 7 cannot be stored in the character set tis620"},
         {"tis620", QStringLiteral("é"), "U+00E9"},
         {"latin1", QStringLiteral("ก"), "U+0E01"},
         {"utf8", QStringLiteral("a\U0001F600"), "U+1F600 at position 2"},
@@ -46,6 +47,7 @@ TEST(CharsetCodec, RefusesCharactersTheSetCannotCarry) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
         }
     }
-    EXPECT_EQ(CharsetCodec::ForName("tis620").decode(QByteArray::fromHex("A0DBFF")), QString(3, QChar(0xFFFD)));
+    EXPECT_EQ(CharsetCodec::ForName("tis620").decode(QByteArray::fromHex("A0DBFF")),
+              QString(3, QChar(0xFFFD)));
     EXPECT_THROW(CharsetCodec::ForName("koi8r"), DbError);
 }

@@ -19,8 +19,9 @@ FieldDef field(const char* name, FieldType type, bool key = false) {
 
 DataPacket samplePacket() {
     DataPacket p;
-    p.fields = {field("id", FieldType::Integer, true), field("name", FieldType::String), field("amount", FieldType::Float),
-                field("born", FieldType::Date), field("photo", FieldType::Blob)};
+    p.fields = {field("id", FieldType::Integer, true), field("name", FieldType::String),
+                field("amount", FieldType::Float), field("born", FieldType::Date),
+                field("photo", FieldType::Blob)};
     p.rows = {{3, "ค", 1.5, QDate(2000, 1, 2), QByteArray("\0\1", 2)},
               {1, "ก", DbValue::Null(), DbValue::Null(), DbValue::Null()},
               {2, "ข", 2.0, QDate(1999, 12, 31), QByteArray()}};
@@ -107,11 +108,8 @@ TEST(ClientDataSet, IndexLocateAndFindKey) {
         LocateOptions options;
         qint64 found; // -1: none
     } cases[] = {
-        {"name", {"ก"}, {}, 1},
-        {"name;amount", {"ข", 2.0}, {}, 0},
-        {"amount", {DbValue::Null()}, {}, 1},
-        {"name", {"x"}, {}, -1},
-        {"born", {QDate(2000, 1, 2)}, {}, 3},
+        {"name", {"ก"}, {}, 1},  {"name;amount", {"ข", 2.0}, {}, 0},   {"amount", {DbValue::Null()}, {}, 1},
+        {"name", {"x"}, {}, -1}, {"born", {QDate(2000, 1, 2)}, {}, 3},
     };
     for (const auto& c : cases) {
         const bool found = ds.Locate(QLatin1String(c.fields), c.values, c.options);
@@ -166,7 +164,7 @@ TEST(ClientDataSet, CdsFileKeepsRowsTypesAndChangeLog) {
     } foreign[] = {
         {"xml.cds", "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"></DATAPACKET>"},
         {"binary.cds", QByteArray::fromHex("9619E0BD010000001800000005000000")},
-        {"other.cds", QByteArray::fromHex("A266666F726D6174636F7468657267766572") },
+        {"other.cds", QByteArray::fromHex("A266666F726D6174636F7468657267766572")},
     };
     for (const auto& f : foreign) {
         const QString path = TestHome() + "/" + f.name;
@@ -178,7 +176,8 @@ TEST(ClientDataSet, CdsFileKeepsRowsTypesAndChangeLog) {
             loaded.LoadFromFile(path);
             ADD_FAILURE() << f.name << " was read";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains("is not a data-packet file of this program")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("is not a data-packet file of this program"))
+                << e.message().toStdString();
         }
     }
 }

@@ -22,7 +22,8 @@ TEST_F(ConnectionTest, OptionsChooseTheSessionCharacterSetLastValueWinning) {
     for (const auto& c : cases) {
         auto session = Connect(c.options);
         const DataPacket p = session->Open("select @@character_set_client, @@character_set_results");
-        EXPECT_EQ(p.rows.at(0).at(0).toString(), QLatin1String(c.session)) << c.options.join(',').toStdString();
+        EXPECT_EQ(p.rows.at(0).at(0).toString(), QLatin1String(c.session))
+            << c.options.join(',').toStdString();
         EXPECT_EQ(p.rows.at(0).at(1).toString(), QLatin1String(c.session));
     }
 }
@@ -81,11 +82,14 @@ TEST_F(ConnectionTest, ThaiIsStoredByteExactAsTis620) {
     };
     for (const auto& c : cases) {
         const QByteArray literal = c.session->Literal(c.text);
-        c.session->ExecuteBytes("insert into t values (" + QByteArray::number(c.id) + "," + literal + "," + literal + ")");
-        const DataPacket p = db->Open(QStringLiteral("select hex(name), name, note from t where id=%1").arg(c.id));
+        c.session->ExecuteBytes("insert into t values (" + QByteArray::number(c.id) + "," + literal + "," +
+                                literal + ")");
+        const DataPacket p =
+            db->Open(QStringLiteral("select hex(name), name, note from t where id=%1").arg(c.id));
         EXPECT_EQ(p.rows.at(0).at(0).toString(), QLatin1String(c.hex)) << c.id;
         EXPECT_EQ(p.rows.at(0).at(1).toString(), c.text);
-        EXPECT_EQ(utf8->Open(QStringLiteral("select name from t where id=%1").arg(c.id)).rows.at(0).at(0), DbValue(c.text));
+        EXPECT_EQ(utf8->Open(QStringLiteral("select name from t where id=%1").arg(c.id)).rows.at(0).at(0),
+                  DbValue(c.text));
     }
     EXPECT_THROW(db->Literal(QStringLiteral("5€")), DbError);
     EXPECT_THROW(db->Execute(QStringLiteral("insert into t values (9, '€', '')")), DbError);

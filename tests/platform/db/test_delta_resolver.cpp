@@ -22,7 +22,8 @@ TEST_F(ResolverTest, StatementsNameOnlySetOrChangedColumnsOfTheTargetTable) {
     db->Execute("insert into t values (1, 'x', 1, 'c1'), (2, 'y', 2, 'c2')");
     db->Execute("insert into other values (1, 'L1'), (2, 'L2')");
     ClientDataSet ds;
-    ds.SetData(db->Open("select t.*, o.label, t.b * 2 as twice from t join other o on o.id = t.id order by t.id"));
+    ds.SetData(
+        db->Open("select t.*, o.label, t.b * 2 as twice from t join other o on o.id = t.id order by t.id"));
     ds.First();
     ds.Edit();
     ds.FieldByName("a").SetValue("ไทย");
@@ -40,12 +41,13 @@ TEST_F(ResolverTest, StatementsNameOnlySetOrChangedColumnsOfTheTargetTable) {
     const QStringList sent = sentBy([&] { result = ApplyDelta(*db, delta, WhereMode::KeyOnly); });
     EXPECT_EQ(result.errorCount, 0);
     const QString table = "`" + database + "`.`t`";
-    EXPECT_EQ(sent.join('\n').toStdString(), QStringList({"SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'",
-                                                           "UPDATE " + table + " SET `a`='ไทย' WHERE `id`<=>1",
-                                                           "DELETE FROM " + table + " WHERE `id`<=>2",
-                                                           "INSERT INTO " + table + " (`id`,`b`) VALUES (3,NULL)"})
-                                                  .join('\n')
-                                                  .toStdString());
+    EXPECT_EQ(sent.join('\n').toStdString(),
+              QStringList({"SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'",
+                           "UPDATE " + table + " SET `a`='ไทย' WHERE `id`<=>1",
+                           "DELETE FROM " + table + " WHERE `id`<=>2",
+                           "INSERT INTO " + table + " (`id`,`b`) VALUES (3,NULL)"})
+                  .join('\n')
+                  .toStdString());
     const DataPacket now = db->Open("select id, a, b, c from t order by id");
     ASSERT_EQ(now.rows.size(), 2u);
     EXPECT_EQ(now.rows[0][1], DbValue("ไทย"));
@@ -55,7 +57,8 @@ TEST_F(ResolverTest, StatementsNameOnlySetOrChangedColumnsOfTheTargetTable) {
 
 TEST_F(ResolverTest, KeylessRowsAreMatchedOnEveryOriginalColumnNullSafely) {
     db->Execute("create table k (a varchar(10), b int, pic blob, f float)");
-    db->Execute("insert into k values ('x', null, x'01', 0.1), ('x', null, x'01', 0.1), ('y', 2, null, null)");
+    db->Execute(
+        "insert into k values ('x', null, x'01', 0.1), ('x', null, x'01', 0.1), ('y', 2, null, null)");
     ClientDataSet ds;
     ds.SetData(db->Open("select * from k"));
     ds.First();

@@ -46,7 +46,8 @@ TEST_F(FieldTypeTest, ColumnsMapToOneFixedSetOfTypes) {
         const auto& c = cases[i];
         EXPECT_EQ(p.fields[i].name, QLatin1String(c.name));
         EXPECT_EQ(p.fields[i].type, c.type) << c.name;
-        EXPECT_EQ(p.rows.at(0).at(size_t(i)), c.value) << c.name << ": " << p.rows[0][size_t(i)].toString().toStdString();
+        EXPECT_EQ(p.rows.at(0).at(size_t(i)), c.value)
+            << c.name << ": " << p.rows[0][size_t(i)].toString().toStdString();
     }
     const FieldDef& id = p.fields[0];
     EXPECT_TRUE(id.key && id.autoIncrement && !id.nullable);

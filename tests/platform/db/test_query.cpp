@@ -7,10 +7,18 @@ using QueryTest = DbTest;
 
 TEST_F(QueryTest, BindsValuesAsTheyAreWhateverTheyHold) {
     const DbValue values[] = {
-        QStringLiteral("O'Neil"),          QStringLiteral("say \"hi\""),   QStringLiteral("back\\slash\\"),
-        QString::fromUtf8("nul\0inside", 10), QStringLiteral("ภาษาไทย"),       QStringLiteral("'; drop table t; --"),
-        QStringLiteral(":name"),           DbValue(qint64(-9007199254740993)), DbValue(0.1),
-        DbValue::Null(),                   QByteArray("\0\xff\x27\x5c\"", 5), QString(),
+        QStringLiteral("O'Neil"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("back\\slash\\"),
+        QString::fromUtf8("nul\0inside", 10),
+        QStringLiteral("ภาษาไทย"),
+        QStringLiteral("'; drop table t; --"),
+        QStringLiteral(":name"),
+        DbValue(qint64(-9007199254740993)),
+        DbValue(0.1),
+        DbValue::Null(),
+        QByteArray("\0\xff\x27\x5c\"", 5),
+        QString(),
     };
     Query q(db.get());
     q.SetSql("select :v as v, :v as again, ':v' as quoted, `:v` from (select 1 as `:v`) x");
@@ -35,7 +43,8 @@ TEST_F(QueryTest, ValuesBindInTheOrderOfFirstOccurrence) {
     EXPECT_EQ(q.FieldByName("b"), DbValue(1));
     EXPECT_EQ(q.FieldByName("a"), DbValue("two"));
     EXPECT_EQ(q.FieldByName("b2"), DbValue(1));
-    EXPECT_EQ(sent.last(), QStringLiteral("select 1 as b, 'two' as a, 1 as b2, 'x:=:y' as lit, @z := 1 as z"));
+    EXPECT_EQ(sent.last(),
+              QStringLiteral("select 1 as b, 'two' as a, 1 as b2, 'x:=:y' as lit, @z := 1 as z"));
 
     q.SetParamCheck(false);
     q.SetSql("select ':a' as a, 1 as n");

@@ -29,7 +29,8 @@ TEST(XlsWriter, CellsReadBackThroughAnIndependentReader) {
     const QString longThai = QString(5000, QChar(0x0E01)) + QStringLiteral("ข");
     std::vector<SheetRow> rows = {
         {QStringLiteral("ชื่อ"), QStringLiteral("amount"), QStringLiteral("date"), QStringLiteral("moment")},
-        {QStringLiteral("สมชาย ใจดี"), 1234.5, QDate(2024, 2, 29), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))},
+        {QStringLiteral("สมชาย ใจดี"), 1234.5, QDate(2024, 2, 29),
+         QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))},
         {QStringLiteral("O'Neil \"x\" \\"), -7.0, SheetCell(), QString()},
         {longThai, 0.125, QDate(1999, 1, 1), longThai},
     };

@@ -23,17 +23,20 @@ struct GridFixture {
 
     GridFixture() {
         DataPacket p;
-        p.fields = {field("an", FieldType::String), field("ptname", FieldType::String), field("amount", FieldType::BCD),
-                    field("dchdate", FieldType::Date), field("seen", FieldType::DateTime),
-                    field("category_id", FieldType::Integer), field("pick", FieldType::String)};
+        p.fields = {field("an", FieldType::String),     field("ptname", FieldType::String),
+                    field("amount", FieldType::BCD),    field("dchdate", FieldType::Date),
+                    field("seen", FieldType::DateTime), field("category_id", FieldType::Integer),
+                    field("pick", FieldType::String)};
         p.rows = {
-            {"6700001", "นายสมชาย ใจดี", "1250.50", QDate(2024, 1, 31), QDateTime(QDate(2024, 2, 1), QTime(9, 5, 7)), 1, "0"},
+            {"6700001", "นายสมชาย ใจดี", "1250.50", QDate(2024, 1, 31),
+             QDateTime(QDate(2024, 2, 1), QTime(9, 5, 7)), 1, "0"},
             {"6700002", "นางสาวกุหลาบ แก้วตา", "0", DbValue::Null(), DbValue::Null(), 2, "1"},
             {"6700003", "เด็กชายภูมิ", DbValue::Null(), QDate(2023, 12, 1), DbValue::Null(), 9, "0"},
         };
         rows.SetData(p);
         DataPacket c;
-        c.fields = {field("ipd_category_id", FieldType::Integer), field("ipd_category_name", FieldType::String)};
+        c.fields = {field("ipd_category_id", FieldType::Integer),
+                    field("ipd_category_name", FieldType::String)};
         c.rows = {{1, "ใบยินยอม"}, {2, "ผลแล็บ"}};
         categories.SetData(c);
 
@@ -65,8 +68,15 @@ TEST(DataGrid, ShowsLookupsCheckBoxesColoursAndTheRowCount) {
         int row, column;
         const char* text;
     } cases[] = {
-        {0, 1, "6700001"}, {0, 2, "นายสมชาย ใจดี"}, {0, 3, "1250.50"},  {0, 4, "31/01/2024"},
-        {0, 5, "01/02/2024 09:05:07"}, {0, 6, "ใบยินยอม"}, {1, 6, "ผลแล็บ"}, {2, 6, ""}, {1, 4, ""},
+        {0, 1, "6700001"},
+        {0, 2, "นายสมชาย ใจดี"},
+        {0, 3, "1250.50"},
+        {0, 4, "31/01/2024"},
+        {0, 5, "01/02/2024 09:05:07"},
+        {0, 6, "ใบยินยอม"},
+        {1, 6, "ผลแล็บ"},
+        {2, 6, ""},
+        {1, 4, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(m.data(m.index(c.row, c.column), Qt::DisplayRole).toString(), QString::fromUtf8(c.text))
@@ -125,10 +135,12 @@ TEST(DataGrid, ExportsEveryRowToXlsAndOpensIt) {
         {QJsonObject{{"t", "text"}, {"v", "0"}}, QJsonObject{{"t", "text"}, {"v", "6700001"}},
          QJsonObject{{"t", "text"}, {"v", "นายสมชาย ใจดี"}}, QJsonObject{{"t", "number"}, {"v", 1250.5}},
          QJsonObject{{"t", "date"}, {"v", "2024-01-31T00:00:00"}},
-         QJsonObject{{"t", "date"}, {"v", "2024-02-01T09:05:07"}}, QJsonObject{{"t", "text"}, {"v", "ใบยินยอม"}}},
+         QJsonObject{{"t", "date"}, {"v", "2024-02-01T09:05:07"}},
+         QJsonObject{{"t", "text"}, {"v", "ใบยินยอม"}}},
         {QJsonObject{{"t", "text"}, {"v", "1"}}, QJsonObject{{"t", "text"}, {"v", "6700002"}},
          QJsonObject{{"t", "text"}, {"v", "นางสาวกุหลาบ แก้วตา"}}, QJsonObject{{"t", "number"}, {"v", 0.0}},
-         QJsonObject{{"t", "empty"}}, QJsonObject{{"t", "empty"}}, QJsonObject{{"t", "text"}, {"v", "ผลแล็บ"}}},
+         QJsonObject{{"t", "empty"}}, QJsonObject{{"t", "empty"}},
+         QJsonObject{{"t", "text"}, {"v", "ผลแล็บ"}}},
         {QJsonObject{{"t", "text"}, {"v", "0"}}, QJsonObject{{"t", "text"}, {"v", "6700003"}},
          QJsonObject{{"t", "text"}, {"v", "เด็กชายภูมิ"}}, QJsonObject{{"t", "empty"}},
          QJsonObject{{"t", "date"}, {"v", "2023-12-01T00:00:00"}}, QJsonObject{{"t", "empty"}},
