@@ -1,6 +1,7 @@
 #include "core/zev_dsdmu.h"
 
 #include "core/data_routines.h"
+#include "core/security_settings.h"
 #include "core/settings_file.h"
 #include "platform/crypto/password_cipher.h"
 #include "platform/db/db_error.h"
@@ -22,12 +23,6 @@ qint64 LastDataRequestTick = 0;
 bool ReplicationLogActive = false;
 
 Tzev_dsdm* zev_dsdm = nullptr;
-
-namespace {
-
-const QString kSecurity = QStringLiteral("SECURITY");
-
-} // namespace
 
 Tzev_dsdm::Tzev_dsdm(QObject* owner) : QObject(owner) {
     setObjectName(QStringLiteral("zev_dsdm"));
@@ -93,28 +88,51 @@ bool Tzev_dsdm::connectArchiveAndReadCharsets(QString& databaseCharset, QString&
     }
 }
 
-void Tzev_dsdm::CheckConnection_zev() {
-    const QString keyPhrase = PasswordKeyPhrase();
-    Connection& zev = *zev_Connection;
-    zev.Disconnect();
+std::optional<QString> Tzev_dsdm::readArchiveSettings() {
+    namespace Key = SecuritySettings;
+    const SecurityDefaults& d = CheckConnectionDefaults;
     const QString& ini = zev_ini_file;
-    zev.HostName = ReadIniString(ini, kSecurity, QStringLiteral("DB_SERVER"), QStringLiteral("127.0.0.1"));
-    zev.Database = ReadIniString(ini, kSecurity, QStringLiteral("DB_NAME"), QStringLiteral("zevdb"));
-    zev.User = ReadIniString(ini, kSecurity, QStringLiteral("USERNAME"), QStringLiteral("sa"));
+    const auto read = [&](const QString& key, const QString& def) {
+        return ReadIniString(ini, Key::Section, key, def);
+    };
+    Connection& zev = *zev_Connection;
+    zev.HostName = read(Key::DbServer, d.dbServer);
+    zev.Database = read(Key::DbName, d.dbName);
+    zev.User = read(Key::UserName, d.userName);
     const std::optional<QString> password =
-        DecipherPassword(ReadIniString(ini, kSecurity, QStringLiteral("PASSWORD"), QString()), keyPhrase);
+        DecipherPassword(read(Key::Password, d.password), PasswordKeyPhrase());
     zev.Password = password.value_or(QString());
-    zev.Port = ReadIniInteger(ini, kSecurity, QStringLiteral("DB_PORT"), 3306);
-    const QString patchBackup = ReadIniString(ini, kSecurity, QStringLiteral("patchBackup"), QString());
+    zev.Port = ReadIniInteger(ini, Key::Section, Key::DbPort, d.dbPort);
+    const QString patchBackup = read(Key::PatchBackup, d.patchBackup);
     if (OnPatchBackupRead)
         OnPatchBackupRead(patchBackup);
+    return password;
+}
 
+void Tzev_dsdm::copyToMyConnection(const QString& databaseCharset, const QString& serverCharset) {
+    const Connection& zev = *zev_Connection;
+    zev_MyConnection.Disconnect();
+    zev_MyConnection.HostName = zev.HostName;
+    zev_MyConnection.Database = zev.Database;
+    zev_MyConnection.User = zev.User;
+    zev_MyConnection.Port = zev.Port;
+    zev_MyConnection.Password = zev.Password;
+    MyQuery_zev.SetConnection(&zev_MyConnection);
+    zev_MyConnection.Properties.Set(QStringLiteral("charset"), databaseCharset);
+    zev_MyConnection.Properties.Set(QStringLiteral("unicode"), databaseCharset != serverCharset
+                                                                   ? QStringLiteral("true")
+                                                                   : QStringLiteral("false"));
+}
+
+void Tzev_dsdm::CheckConnection_zev() {
+    Connection& zev = *zev_Connection;
+    zev.Disconnect();
+    const std::optional<QString> password = readArchiveSettings();
     zev.Protocol = QStringLiteral("mysql-4.1");
     zev.Properties.Add(QStringLiteral("mysql_codepage=tis620"));
     zev.Properties.Add(QStringLiteral("client_codepage=tis620"));
     zev.Properties.Add(QStringLiteral("oidasblob=true"));
     ZQuery_zev.SetConnection(&zev);
-
     if (!password) {
         ShowMessage("Connect Error " + zev.Database + " !!!\rThe stored PASSWORD cannot be deciphered");
         return;
@@ -127,19 +145,7 @@ void Tzev_dsdm::CheckConnection_zev() {
     zev.Properties.Add("mysql_codepage=" + databaseCharset);
     zev.Properties.Add("client_codepage=" + databaseCharset);
     zev.Properties.Add(QStringLiteral("oidasblob=true"));
-
-    zev_MyConnection.Disconnect();
-    zev_MyConnection.HostName = zev.HostName;
-    zev_MyConnection.Database = zev.Database;
-    zev_MyConnection.User = zev.User;
-    zev_MyConnection.Port = zev.Port;
-    zev_MyConnection.Password = zev.Password;
-    MyQuery_zev.SetConnection(&zev_MyConnection);
-    zev_MyConnection.Properties.Set(QStringLiteral("charset"), databaseCharset);
-    zev_MyConnection.Properties.Set(QStringLiteral("unicode"), databaseCharset != serverCharset
-                                                                   ? QStringLiteral("true")
-                                                                   : QStringLiteral("false"));
-
+    copyToMyConnection(databaseCharset, serverCharset);
     for (Connection* c : {&zev, &zev_MyConnection}) {
         try {
             c->Connect();

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 extern QString CurrentUserName;
 extern QString CurrentUserTypeId;
@@ -92,7 +93,10 @@ public:
 
 private:
     void DataModuleCreate();
+    // Reads section "SECURITY" into zev_Connection; nothing when the password cannot be deciphered.
+    std::optional<QString> readArchiveSettings();
     bool connectArchiveAndReadCharsets(QString& databaseCharset, QString& serverCharset);
+    void copyToMyConnection(const QString& databaseCharset, const QString& serverCharset);
 };
 
 // The one data module, created by the main form and freed when it closes.
