@@ -1,3 +1,4 @@
+#include "core/data_routines.h"
 #include "core/settings_file.h"
 #include "platform/crypto/password_cipher.h"
 #include "platform/os/app_paths.h"
@@ -74,7 +75,10 @@ TEST_F(CheckConnectionZev, ConnectsBothArchiveSessionsInTheDatabaseCharacterSet)
             ASSERT_TRUE(module.zev_Connection->Connected()) << c.name;
             ASSERT_TRUE(module.zev_MyConnection.Connected()) << c.name;
             EXPECT_EQ(sessionCharset(*module.zev_Connection), QLatin1String(c.charset)) << c.name;
-            EXPECT_EQ(sessionCharset(module.zev_MyConnection), QLatin1String(c.myCharset)) << c.name;
+            zev_dsdm = &module;
+            const DataPacket my = ArchiveMyGetDataSet("select @@character_set_client");
+            zev_dsdm = dm.get();
+            EXPECT_EQ(my.rows.at(0).at(0).toString(), QLatin1String(c.myCharset)) << c.name;
             EXPECT_EQ(module.zev_MyConnection.Database, c.databaseName);
             EXPECT_EQ(module.zev_MyConnection.Password, server.password);
             EXPECT_EQ(module.zev_MyConnection.Port, server.port);

@@ -4,6 +4,8 @@
 #include "tests/core/core_fixture.h"
 #include "tests/support/dialog_recorder.h"
 
+#include <QSemaphore>
+#include <atomic>
 #include <thread>
 
 using DataRoutines = CoreDbTest;
@@ -215,4 +217,22 @@ TEST_F(DataRoutines, DataRequestWithExecRunsTheStatementOnTheProvidersQuery) {
     Dialogs().acceptMessages();
     dm->HandleDataRequest(&none, QStringLiteral("select 1"));
     EXPECT_EQ(Dialogs().texts(), QStringList("Unknown dataset"));
+}
+
+TEST_F(DataRoutines, HisGetDataSetRunsUnderTheReentrantModuleLock) {
+    std::atomic<bool> released = false;
+    QSemaphore held;
+    std::thread other([&] {
+        const QMutexLocker lock(&DataModuleLock);
+        held.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        released = true;
+    });
+    held.acquire();
+    EXPECT_EQ(HisGetSqlValue("select 7"), DbValue(7));
+    EXPECT_TRUE(released);
+    other.join();
+
+    const QMutexLocker mine(&DataModuleLock); // the thread that holds it enters again
+    EXPECT_EQ(HisGetSqlValue("select 8"), DbValue(8));
 }
