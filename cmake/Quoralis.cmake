@@ -50,5 +50,6 @@ function(quoralis_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."
-    PROPERTIES TIMEOUT ${Q_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One variable only: the discovery splits a list. The test main selects the offscreen platform.
+    PROPERTIES TIMEOUT ${Q_TIMEOUT} ENVIRONMENT "QUORALIS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,5 +1,9 @@
 #include "core/connection_state.h"
 
-bool IsHisConnected() { return false; }
+#include "core/zev_dsdmu.h"
 
-QString ArchiveConnectionText() { return QStringLiteral("/"); }
+QString ArchiveConnectionText() {
+    if (!zev_dsdm || !zev_dsdm->zev_Connection)
+        return QStringLiteral("/");
+    return zev_dsdm->zev_Connection->HostName + "/" + zev_dsdm->zev_Connection->Database;
+}

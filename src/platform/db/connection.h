@@ -1,0 +1,73 @@
+#pragma once
+// One named MariaDB/MySQL session over libmariadb. Text travels in the session's character set,
+// converted from and to QString here; binary columns stay bytes.
+#include "platform/db/charset_codec.h"
+#include "platform/db/connection_options.h"
+#include "platform/db/data_packet.h"
+
+#include <QString>
+
+struct st_mysql;
+
+// Options read at connect, the last value of a key winning:
+//   "client_codepage", "charset", then "mysql_codepage": the session's character set (default tis620);
+//   "unicode=true": the session is utf8mb4 whatever the set options say;
+//   "compress=true": the compressed protocol; "oidasblob": accepted, binary columns are always bytes.
+// A host name beginning with "/" is a socket path; any other host is reached over TCP.
+class Connection {
+public:
+    explicit Connection(const QString& name, bool monitored = true);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& Name() const { return m_name; }
+    bool Monitored() const { return m_monitored; }
+
+    QString HostName;
+    int Port = 3306;
+    QString Database;
+    QString User;
+    QString Password;
+    // "mysql-4.1", "mysql" or empty; anything else is refused at connect.
+    QString Protocol;
+    ConnectionOptions Properties;
+
+    // Throws DbError with the server's error text; the connection stays closed then.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return m_mysql != nullptr; }
+    // The text of the last failure of this connection.
+    const QString& ErrorText() const { return m_errorText; }
+
+    // The session's character set; valid while connected.
+    const CharsetCodec& Codec() const { return m_codec; }
+
+    // Statement text already in the session's character set. Execute returns the affected
+    // (found) rows; Open reads every row and fails when the statement gives no rows.
+    quint64 ExecuteBytes(const QByteArray& statement);
+    DataPacket OpenBytes(const QByteArray& statement);
+    // Text statements, converted to the session's character set.
+    quint64 Execute(const QString& statement) { return ExecuteBytes(Encode(statement)); }
+    DataPacket Open(const QString& statement) { return OpenBytes(Encode(statement)); }
+
+    QByteArray Encode(const QString& text) const;
+    // The value as an SQL literal of this session: escaped text in quotes, binary as _binary'...',
+    // NULL for Null. Throws DbError for an unassigned value.
+    QByteArray Literal(const DbValue& value) const;
+    // `name` with inner back quotes doubled.
+    QByteArray QuoteIdentifier(const QString& name) const;
+
+private:
+    void requireConnected() const;
+    [[noreturn]] void fail(const QByteArray& statement);
+    void reportExecute(const QByteArray& statement, const QString& error);
+    QByteArray escaped(const QByteArray& bytes) const;
+    CharsetCodec sessionCodec() const;
+
+    QString m_name;
+    bool m_monitored;
+    st_mysql* m_mysql = nullptr;
+    CharsetCodec m_codec;
+    QString m_errorText;
+};
