@@ -452,8 +452,16 @@ private:
         case Resolved::Kind::None:
             break;
         }
-        return std::make_unique<HostCallNode>(line, name, args ? compileList(*args) : std::vector<ExprPtr>());
+        ExprPtr host = std::make_unique<HostCallNode>(line, name, args ? compileList(*args) : std::vector<ExprPtr>());
+        if (!inMethod())
+            return host;
+        // A method also reaches the members its class declaration does not list (a form's components).
+        MemberSite site(name, {}, args ? compileList(*args) : std::vector<ExprPtr>(), false, isCall);
+        return std::make_unique<WithNode>(line, std::vector<int>{m_scope->routine->selfSlot}, std::move(site),
+                                          std::move(host), nullptr);
     }
+
+    bool inMethod() const { return m_scope && m_scope->routine->selfSlot >= 0; }
 
     ExprPtr member(const syntax::Expr& e, const std::vector<syntax::ExprPtr>* indices,
                    const std::vector<syntax::ExprPtr>* args) {
@@ -497,6 +505,9 @@ private:
         case Resolved::Kind::BuiltinConst:
             break;
         case Resolved::Kind::None:
+            if (inMethod())
+                return std::make_unique<WithNode>(line, std::vector<int>{m_scope->routine->selfSlot},
+                                                  MemberSite(name, {}, {}, false, false), nullptr, nullptr);
             if (allowUnknown)
                 return nullptr;
             fail(QStringLiteral("Unknown identifier '%1'").arg(name), line);
