@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-// The lottery work folder: the temporary folder + "zevo/".
+// The lottery work folder: the temporary folder + "zevo/" (defined once, with the main menu that
+// also clears it: core/zev_menu_u.cpp).
 QString LotteryWorkFolder();
 
 // Of several codes read from one page: with two the longer stays (a tie keeps the first); with three
