@@ -102,6 +102,12 @@ TEST(TicketRename, RenameCasesThroughTheDialog) {
 
         EXPECT_EQ(oldName, "A");
         EXPECT_EQ(Dialogs().texts(), c.messages);
+        for (const DialogRequest& box : Dialogs().requests()) {
+            if (box.text == kOverwrite) {
+                EXPECT_EQ(box.type, MsgDlgType::Warning);
+                EXPECT_EQ(box.buttons, mbOK | mbCancel);
+            }
+        }
         const bool closed = c.messages.isEmpty() || c.messages.first() == kOverwrite;
         EXPECT_EQ(screen->Timer1->isActive(), closed);
         QHash<QString, QList<int>> files;

@@ -147,23 +147,30 @@ TEST_F(ReviewScreen, TicketFieldsOfTheCurrentEntry) {
 TEST_F(ReviewScreen, DeleteAsksAndRemovesTheEntryOnly) {
     struct Case {
         int answer;
-        QStringList entries, left;
+        bool vanished; // the file went before the answer
+        QStringList messages, entries, left;
     };
+    const QString failed = QStringLiteral("B delete failed with error : %1").arg(ENOENT);
     const Case cases[] = {
-        {mrYes, {"A"}, {"A.tif"}},
-        {mrCancel, {"A", "B"}, {"A.tif", "B.tif"}},
+        {mrYes, false, {}, {"A"}, {"A.tif"}},
+        {mrCancel, false, {}, {"A", "B"}, {"A.tif", "B.tif"}},
+        {mrYes, true, {failed}, {"A", "B"}, {"A.tif"}},
     };
     for (const Case& c : cases) {
         const QString folder = FreshWorkFolder({{"A.tif", {1, 2}}, {"B.tif", {3, 4, 5}}});
         auto screen = OpenReview();
         SelectRows(*screen, {1});
+        if (c.vanished)
+            QFile::remove(folder + "B.tif");
         Dialogs().clear();
+        Dialogs().acceptMessages();
         Dialogs().answer(c.answer);
         Trigger(*screen, "N2");
-        ASSERT_EQ(Dialogs().requests().size(), 1);
+        ASSERT_EQ(Dialogs().requests().size(), 1 + c.messages.size());
         EXPECT_EQ(Dialogs().requests()[0].text, "ยืนยันการลบ ! ");
         EXPECT_EQ(Dialogs().requests()[0].type, MsgDlgType::Custom);
         EXPECT_EQ(Dialogs().requests()[0].buttons, mbYes | mbCancel);
+        EXPECT_EQ(Dialogs().texts().mid(1), c.messages);
         EXPECT_EQ(Entries(*screen), c.entries);
         EXPECT_EQ(FolderNames(folder), c.left);
         EXPECT_EQ(Text(*screen, "Lb_all_page"), "5");
@@ -224,6 +231,12 @@ TEST_F(ReviewScreen, MergeOrdersAndRefusals) {
         Trigger(*screen, "N3");
 
         EXPECT_EQ(Dialogs().texts(), c.messages);
+        for (const DialogRequest& box : Dialogs().requests()) {
+            if (box.kind == DialogKind::MessageDlg) {
+                EXPECT_EQ(box.type, MsgDlgType::Warning);
+                EXPECT_EQ(box.buttons, mbOK | mbCancel);
+            }
+        }
         EXPECT_EQ(screen->Timer1->isActive(), c.rebuilt);
         QHash<QString, QList<int>> files;
         for (const QString& name : FolderNames(folder))
