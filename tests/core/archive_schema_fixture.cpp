@@ -84,16 +84,16 @@ QStringList SchemaSnapshot(MariaDbTestSession& s) {
     return snapshot;
 }
 
-void ExpectTable(MariaDbTestSession& s, const TableSpec& spec) {
-    SCOPED_TRACE(spec.name.toStdString());
-    EXPECT_EQ(TableKind(s, spec.name), spec.engine + " tis620");
-    EXPECT_EQ(TableColumns(s, spec.name), spec.columns);
-    QStringList keys = TableKeys(s, spec.name);
-    QStringList expected = spec.keys;
+void ExpectTable(MariaDbTestSession& s, const TableShape& shape) {
+    SCOPED_TRACE(shape.name.toStdString());
+    EXPECT_EQ(TableKind(s, shape.name), shape.engine + " tis620");
+    EXPECT_EQ(TableColumns(s, shape.name), shape.columns);
+    QStringList keys = TableKeys(s, shape.name);
+    QStringList expected = shape.keys;
     keys.sort();
     expected.sort();
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(s.value("select count(*) from information_schema.columns" + where(spec.name) +
+    EXPECT_EQ(s.value("select count(*) from information_schema.columns" + where(shape.name) +
                       " and character_set_name is not null and character_set_name <> 'tis620'")
                   .toInt(),
               0);

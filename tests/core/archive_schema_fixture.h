@@ -9,7 +9,7 @@
 
 // A table as the tests expect it: columns as "name type[ NOT NULL][ DEFAULT x][ AUTO_INCREMENT]" in
 // their order, keys as "PRIMARY KEY (a,b)", "UNIQUE KEY n (a)" or "KEY n (a,b)" in name order.
-struct TableSpec {
+struct TableShape {
     QString name;
     QString engine;
     QStringList columns;
@@ -27,8 +27,8 @@ QString TableKind(MariaDbTestSession& s, const QString& table);
 QStringList TableNames(MariaDbTestSession& s);
 // Every table with its kind, columns, keys and row count: equal snapshots mean an unchanged schema.
 QStringList SchemaSnapshot(MariaDbTestSession& s);
-// Checks one table against its spec (engine, tis620, columns, keys).
-void ExpectTable(MariaDbTestSession& s, const TableSpec& spec);
+// Checks one table against its shape (engine, tis620, columns, keys).
+void ExpectTable(MariaDbTestSession& s, const TableShape& shape);
 
 // The server's error text of a statement that must fail.
 QString ErrorOf(MariaDbTestSession& s, const QString& statement);

@@ -49,9 +49,9 @@ TEST(EmptySchema, CreatesEveryTableWithItsSeeds) {
     CreateArchive(s);
 
     QStringList names;
-    for (const TableSpec& spec : ScriptTables()) {
-        ExpectTable(s, spec);
-        names.append(spec.name);
+    for (const TableShape& shape : ScriptTables()) {
+        ExpectTable(s, shape);
+        names.append(shape.name);
     }
     names.sort();
     EXPECT_EQ(TableNames(s), names);

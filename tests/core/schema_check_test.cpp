@@ -79,13 +79,13 @@ TEST_F(SchemaCheck, FreshArchiveGetsExactlyWhatTheCheckLists) {
     for (const QString& name : before)
         added.removeOne(name);
     QStringList expected;
-    for (const TableSpec& spec : CheckTables()) {
-        ExpectTable(s(), spec);
-        expected.append(spec.name);
+    for (const TableShape& shape : CheckTables()) {
+        ExpectTable(s(), shape);
+        expected.append(shape.name);
     }
     EXPECT_EQ(Sorted(added), Sorted(expected));
-    for (const TableSpec& spec : ScriptTables())
-        ExpectTable(s(), CheckedScriptTable(spec));
+    for (const TableShape& shape : ScriptTables())
+        ExpectTable(s(), CheckedScriptTable(shape));
     EXPECT_EQ(s().value("select auto_increment from information_schema.tables where table_schema=database() "
                         "and table_name='replicate_log'")
                   .toInt(),
@@ -121,10 +121,10 @@ TEST_F(SchemaCheck, OlderArchiveIsBroughtUp) {
                              "drop table zev_sys_var", "alter table zev_visit_loterry drop scan_date"})
         s().execute(drop);
     run();
-    for (const TableSpec& spec : ScriptTables())
-        ExpectTable(s(), CheckedScriptTable(spec));
-    for (const TableSpec& spec : CheckTables())
-        ExpectTable(s(), spec);
+    for (const TableShape& shape : ScriptTables())
+        ExpectTable(s(), CheckedScriptTable(shape));
+    for (const TableShape& shape : CheckTables())
+        ExpectTable(s(), shape);
     EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join("\n").toStdString();
 }
 
@@ -156,8 +156,8 @@ TEST_F(SchemaCheck, RefusedStatementShowsTheServerTextAndGoesOn) {
     run();
     EXPECT_EQ(Dialogs().texts(),
               QStringList({ErrorOf(s(), "ALTER TABLE  `zev_other` ADD  `hn` VARCHAR(12) NULL ")}));
-    for (const TableSpec& spec : CheckTables())
-        EXPECT_TRUE(TableNames(s()).contains(spec.name)) << spec.name.toStdString();
+    for (const TableShape& shape : CheckTables())
+        EXPECT_TRUE(TableNames(s()).contains(shape.name)) << shape.name.toStdString();
     EXPECT_TRUE(TableColumns(s(), "zev_user").contains("zevviewer_status varchar(5)"));
     EXPECT_EQ(HnLength, 6);
 }
