@@ -385,7 +385,7 @@ private:
         std::vector<CallArg> list;
         for (size_t i = 0; i < count; ++i)
             list.push_back((def->refMask >> i) & 1u ? variableArg(*(*args)[i]) : valueArg(*(*args)[i]));
-        return fold(std::make_unique<CallBuiltinNode>(line, def, std::move(list)));
+        return fold(MakeBuiltinCall(line, def, std::move(list)));
     }
 
     ExprPtr functionCall(const ScriptFunction* function, const std::vector<syntax::ExprPtr>* args, int line) {
@@ -635,6 +635,8 @@ private:
             value.left->name.compare(s.target->name, Qt::CaseInsensitive) == 0 &&
             (left->declType() == ScriptDeclType::String || left->declType() == ScriptDeclType::Variant))
             return std::make_unique<AppendStmt>(s.line, std::move(left), compileExpr(*value.right));
+        if (left->isVariable())
+            return std::make_unique<AssignVarStmt>(s.line, std::move(left), compileExpr(value));
         return std::make_unique<AssignStmt>(s.line, std::move(left), compileExpr(value));
     }
 

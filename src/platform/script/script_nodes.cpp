@@ -156,10 +156,10 @@ ScriptValue DefaultValue(ScriptDeclType type) {
 
 ArgBuffer::ArgBuffer(size_t count) : values(m_inline), pointers(m_inlinePointers) {
     if (count > kInline) {
-        m_heap.resize(count);
-        m_heapPointers.resize(count);
-        values = m_heap.data();
-        pointers = m_heapPointers.data();
+        m_heap = std::make_unique<ScriptValue[]>(count);
+        m_heapPointers = std::make_unique<ScriptValue*[]>(count);
+        values = m_heap.get();
+        pointers = m_heapPointers.get();
     }
 }
 
@@ -187,8 +187,10 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
 ScriptValue UnaryNode::eval(Exec& exec) const { return ApplyUnary(m_op, m_operand->eval(exec)); }
 
 ScriptValue BinaryNode::eval(Exec& exec) const {
-    const ScriptValue a = m_left->eval(exec);
-    const ScriptValue b = m_right->eval(exec);
+    ScriptValue left;
+    ScriptValue right;
+    const ScriptValue& a = m_leftByRef ? m_left->evalRef(exec, left) : (left = m_left->eval(exec));
+    const ScriptValue& b = m_right->evalRef(exec, right);
     if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer) {
         const qint64 x = a.integer();
         const qint64 y = b.integer();
@@ -282,7 +284,42 @@ ScriptValue CallRoutineNode::eval(Exec& exec) const {
 }
 
 CallBuiltinNode::CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args)
-    : Expr(line), m_def(def), m_args(std::move(args)), m_refTypes(refTypesOf(m_def, m_args)) {}
+    : Expr(line), m_def(def), m_args(std::move(args)), m_refTypes(refTypesOf(m_def, m_args)) {
+    Q_ASSERT(m_args.size() <= size_t(kMaxBuiltinArgs));
+    bool laterPure = true;
+    for (size_t i = m_args.size(); i-- > 0;) {
+        if (laterPure)
+            m_inPlace |= 1u << i;
+        laterPure = laterPure && m_args[i].value->isPure();
+    }
+}
+
+ExprPtr MakeBuiltinCall(int line, const BuiltinDef* def, std::vector<CallArg> args) {
+    if (def->refMask == 0) {
+        switch (args.size()) {
+        case 0:
+            return std::make_unique<FixedBuiltinNode<0>>(line, def, std::move(args));
+        case 1:
+            return std::make_unique<FixedBuiltinNode<1>>(line, def, std::move(args));
+        case 2:
+            return std::make_unique<FixedBuiltinNode<2>>(line, def, std::move(args));
+        case 3:
+            return std::make_unique<FixedBuiltinNode<3>>(line, def, std::move(args));
+        default:
+            break;
+        }
+    }
+    return std::make_unique<CallBuiltinNode>(line, def, std::move(args));
+}
+
+bool CallBuiltinNode::isPure() const {
+    if (!m_def->pure)
+        return false;
+    for (const CallArg& arg : m_args)
+        if (!arg.value->isPure())
+            return false;
+    return true;
+}
 
 bool CallBuiltinNode::isConstant() const {
     if (!m_def->pure)
@@ -294,16 +331,25 @@ bool CallBuiltinNode::isConstant() const {
 }
 
 ScriptValue CallBuiltinNode::eval(Exec& exec) const {
-    ArgBuffer buffer(m_args.size());
-    for (size_t i = 0; i < m_args.size(); ++i) {
-        if ((m_def->refMask >> i) & 1u) {
-            buffer.pointers[i] = m_args[i].variable->ref(exec);
+    const size_t count = m_args.size();
+    ScratchValues<kMaxBuiltinArgs> storage;
+    ScriptValue* scratch = storage.take(count);
+    const ScriptValue* inputs[kMaxBuiltinArgs];
+    ScriptValue* refs[kMaxBuiltinArgs] = {};
+    const CallArg* arg = m_args.data();
+    for (size_t i = 0; i < count; ++i, ++arg) {
+        const unsigned bit = 1u << i;
+        if (m_def->refMask & bit) {
+            refs[i] = arg->variable->ref(exec);
+            inputs[i] = refs[i];
+        } else if (m_inPlace & bit) {
+            inputs[i] = &arg->value->evalRef(exec, scratch[i]);
         } else {
-            buffer.values[i] = m_args[i].value->eval(exec);
-            buffer.pointers[i] = &buffer.values[i];
+            scratch[i] = arg->value->eval(exec);
+            inputs[i] = &scratch[i];
         }
     }
-    const BuiltinArgs args(buffer.pointers, m_refTypes.data(), int(m_args.size()));
+    const BuiltinArgs args(inputs, refs, m_refTypes.data(), int(count));
     return GuardHost([&] { return m_def->fn(args); });
 }
 
@@ -501,6 +547,13 @@ Flow ExprStmt::exec(Exec& exec) const {
 Flow AssignStmt::exec(Exec& exec) const {
     setLine(line);
     m_target->assign(exec, m_value->eval(exec));
+    return Flow::Normal;
+}
+
+Flow AssignVarStmt::exec(Exec& exec) const {
+    setLine(line);
+    ScriptValue value = m_value->eval(exec);
+    StoreValue(*m_target->ref(exec), std::move(value), m_type);
     return Flow::Normal;
 }
 

@@ -48,21 +48,30 @@ bool hasFlag(const ScriptValue& set, qint64 flag) {
 ScriptValue length(A a) {
     if (a[0].type() == ScriptType::Array)
         return qint64(a[0].items().size());
-    return qint64(text(a, 0).size());
+    QString scratch;
+    return qint64(a.text(0, scratch).size());
 }
 
 ScriptValue copy(A a) {
-    const QString s = text(a, 0);
+    QString scratch;
+    const QString& s = a.text(0, scratch);
     const qint64 index = std::max<qint64>(whole(a, 1), 1);
     const qint64 count = a.count() > 2 ? whole(a, 2) : s.size();
     if (index > s.size() || count <= 0)
         return QString();
+    // One character needs no string of its own.
+    if (count == 1 || index == s.size())
+        return s.at(index - 1);
     return s.mid(index - 1, std::min<qint64>(count, s.size()));
 }
 
 ScriptValue pos(A a) {
-    const QString sub = text(a, 0);
-    return sub.isEmpty() ? qint64(0) : qint64(text(a, 1).indexOf(sub) + 1);
+    QString subScratch;
+    QString textScratch;
+    const QString& sub = a.text(0, subScratch);
+    if (sub.size() == 1)
+        return qint64(a.text(1, textScratch).indexOf(sub.at(0)) + 1);
+    return sub.isEmpty() ? qint64(0) : qint64(a.text(1, textScratch).indexOf(sub) + 1);
 }
 
 ScriptValue deleteText(A a) {
@@ -295,7 +304,7 @@ const BuiltinDef kBuiltins[] = {
      1, 1, 0, true},
     {"chr", [](A a) { return ScriptValue(QChar(char16_t(whole(a, 0)))); }, 1, 1, 0, true},
     {"ord", ord, 1, 1, 0, true},
-    {"inttostr", [](A a) { return ScriptValue(QString::number(whole(a, 0))); }, 1, 1, 0, true},
+    {"inttostr", [](A a) { return ScriptValue(ScriptIntegerToString(whole(a, 0))); }, 1, 1, 0, true},
     {"inttohex",
      [](A a) {
          return ScriptValue(QString::number(quint64(whole(a, 0)), 16).toUpper().rightJustified(int(whole(a, 1)), QLatin1Char('0')));
@@ -377,14 +386,11 @@ const QHash<QString, ScriptValue>& constants() {
 
 } // namespace
 
-const ScriptValue& BuiltinArgs::operator[](int index) const {
-    static const ScriptValue empty;
-    return index >= 0 && index < m_count ? *m_values[index] : empty;
-}
+const ScriptValue BuiltinArgs::kEmpty;
 
 void BuiltinArgs::setRef(int index, const ScriptValue& value) const {
-    if (index < m_count)
-        *m_values[index] = value.convertedTo(m_refTypes[index]);
+    if (index < m_count && m_refs[index])
+        *m_refs[index] = value.convertedTo(m_refTypes[index]);
 }
 
 const BuiltinDef* FindBuiltin(const QString& lowerName) {

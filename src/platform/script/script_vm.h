@@ -38,8 +38,16 @@ public:
     explicit Expr(int line) : line(line) {}
     virtual ~Expr() = default;
     virtual ScriptValue eval(Exec& exec) const = 0;
+    // The value, possibly as a reference to where it is stored (a variable, a constant) to spare a
+    // copy; scratch holds it otherwise. The reference is valid until the next statement runs.
+    virtual const ScriptValue& evalRef(Exec& exec, ScriptValue& scratch) const {
+        scratch = eval(exec);
+        return scratch;
+    }
     // True when the value is known at compile time (literals and pure operations on them).
     virtual bool isConstant() const { return false; }
+    // True when evaluating changes nothing (no assignment, no call of a routine or of the host).
+    virtual bool isPure() const { return false; }
     int line;
 };
 using ExprPtr = std::unique_ptr<Expr>;
