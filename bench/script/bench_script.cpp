@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -86,13 +85,15 @@ int main(int argc, char** argv) {
         std::printf("python3 did not run: %s\n", qPrintable(python.errorString()));
         return 1;
     }
-    const QStringList fields = QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    const QStringList fields =
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
     if (fields.size() != 3) {
         std::printf("unexpected python3 output\n");
         return 1;
     }
     const double pythonSeconds = fields[2].toDouble();
-    std::printf("python3:            %8.3f s  (result %s %s)\n", pythonSeconds, qPrintable(fields[0]), qPrintable(fields[1]));
+    std::printf("python3:            %8.3f s  (result %s %s)\n", pythonSeconds, qPrintable(fields[0]),
+                qPrintable(fields[1]));
     std::printf("the interpreter takes %.2f times the time of python3\n", best / pythonSeconds);
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cmath>
 
 namespace {
@@ -32,7 +31,8 @@ QString delphiExponent(const QString& text, int digits, bool plusSign) {
         return text;
     const int exponent = text.mid(e + 1).toInt();
     const QString sign = exponent < 0 ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString();
-    return text.left(e) + QLatin1Char('E') + sign + QString::number(std::abs(exponent)).rightJustified(digits, QLatin1Char('0'));
+    return text.left(e) + QLatin1Char('E') + sign +
+           QString::number(std::abs(exponent)).rightJustified(digits, QLatin1Char('0'));
 }
 
 struct Spec {
@@ -52,7 +52,8 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
         if (arg.type() != ScriptType::Integer)
             badFormat(text);
         const qint64 v = arg.integer();
-        QString digits = t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper() : QString::number(std::llabs(v));
+        QString digits = t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper()
+                                               : QString::number(std::llabs(v));
         if (t == QLatin1Char('u') && v < 0)
             digits = QString::number(quint64(v));
         digits = digits.rightJustified(std::max(spec.precision, 0), QLatin1Char('0'));
@@ -67,11 +68,13 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
     case 'n': {
         const QString fixed = QString::number(std::fabs(v), 'f', spec.precision < 0 ? 2 : spec.precision);
         const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-        const QString grouped = groupThousands(dot < 0 ? fixed : fixed.left(dot)) + (dot < 0 ? QString() : fixed.mid(dot));
+        const QString grouped =
+            groupThousands(dot < 0 ? fixed : fixed.left(dot)) + (dot < 0 ? QString() : fixed.mid(dot));
         return (v < 0 ? QStringLiteral("-") : QString()) + grouped;
     }
     case 'e':
-        return delphiExponent(QString::number(v, 'e', (spec.precision < 0 ? 15 : std::max(spec.precision, 1)) - 1), 3, true);
+        return delphiExponent(
+            QString::number(v, 'e', (spec.precision < 0 ? 15 : std::max(spec.precision, 1)) - 1), 3, true);
     case 'g':
         if (spec.precision < 0)
             return ScriptFloatToString(v);
@@ -81,7 +84,8 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
     }
 }
 
-int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next, const QString& spec) {
+int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next,
+           const QString& spec) {
     if (i < format.size() && format[i] == QLatin1Char('*')) {
         ++i;
         if (next >= qsizetype(items.size()) || items[size_t(next)].type() != ScriptType::Integer)
@@ -137,7 +141,8 @@ QString ScriptFormat(const QString& format, const ScriptValue& args) {
         spec.type = format[i];
         const QString text = format.mid(start, i - start + 1);
         if (next >= qsizetype(items.size()))
-            throw ScriptException(QStringLiteral("EConvertError"), QStringLiteral("No argument for format '%1'").arg(text));
+            throw ScriptException(QStringLiteral("EConvertError"),
+                                  QStringLiteral("No argument for format '%1'").arg(text));
         QString piece = formatOne(spec, items[size_t(next++)], text);
         if (spec.width > piece.size())
             piece = spec.left ? piece.leftJustified(spec.width) : piece.rightJustified(spec.width);
@@ -235,7 +240,9 @@ QString formatWith(const FloatPattern& p, double value) {
         const QString e = QString::number(magnitude, 'e', p.maxDecimals);
         const qsizetype at = e.indexOf(QLatin1Char('e'));
         digits = e.left(at);
-        exponent = delphiExponent(QStringLiteral("0") + e.mid(at), std::max(p.exponentDigits, 1), p.exponentPlus).mid(1);
+        exponent =
+            delphiExponent(QStringLiteral("0") + e.mid(at), std::max(p.exponentDigits, 1), p.exponentPlus)
+                .mid(1);
     } else {
         digits = QString::number(magnitude, 'f', p.maxDecimals);
     }

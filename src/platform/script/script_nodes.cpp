@@ -13,7 +13,9 @@ constexpr qint64 kMaxRangeItems = 65536;
     throw ScriptException(QLatin1String(cls), message);
 }
 
-void setLine(int line) { g_scriptLocation.line = line; }
+void setLine(int line) {
+    g_scriptLocation.line = line;
+}
 
 bool condition(Exec& exec, const Expr& expr) {
     setLine(expr.line);
@@ -28,7 +30,8 @@ ScriptArgs evalInto(Exec& exec, const std::vector<ExprPtr>& exprs, ArgBuffer& bu
 
 ScriptObject& requireObject(const ScriptValue& value, const QString& member) {
     if (value.type() != ScriptType::Object)
-        raise("EInvalidCast", QStringLiteral("Object expected before '%1' (found %2)").arg(member, value.typeName()));
+        raise("EInvalidCast",
+              QStringLiteral("Object expected before '%1' (found %2)").arg(member, value.typeName()));
     if (!value.object())
         raise("Exception", QStringLiteral("Object reference is nil (reading '%1')").arg(member));
     return *value.object();
@@ -41,7 +44,9 @@ ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
         const QString text = value.toString();
         const qint64 i = indices[0].toInteger();
         if (i < 1 || i > text.size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2").arg(i).arg(text.size()));
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text.size()));
         return text.at(i - 1);
     }
     case ScriptType::Array: {
@@ -54,7 +59,8 @@ ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
         ScriptObject& object = requireObject(value, QStringLiteral("[]"));
         const ScriptMember* member = object.scriptClass().defaultProperty();
         if (!member)
-            raise("EInvalidCast", QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()));
+            raise("EInvalidCast",
+                  QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()));
         return GuardHost([&] { return member->get(object, indices); });
     }
     default:
@@ -66,14 +72,17 @@ void assignIndex(ScriptValue& target, const ScriptArgs& indices, const ScriptVal
     if (QString* text = target.stringPointer()) {
         const qint64 i = indices[0].toInteger();
         if (i < 1 || i > text->size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2").arg(i).arg(text->size()));
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text->size()));
         (*text)[i - 1] = value.toChar();
         return;
     }
     ScriptObject& object = requireObject(target, QStringLiteral("[]"));
     const ScriptMember* member = object.scriptClass().defaultProperty();
     if (!member || !member->set)
-        raise("EInvalidCast", QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
     GuardHost([&] { member->set(object, indices, value); });
 }
 
@@ -163,7 +172,8 @@ ArgBuffer::ArgBuffer(size_t count) : values(m_inline), pointers(m_inlinePointers
     }
 }
 
-ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args, const ScriptValue* self) {
+ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
+                          const ScriptValue* self) {
     FrameStorage storage(routine);
     for (size_t i = 0; i < routine.params.size(); ++i) {
         const ParamSlot& p = routine.params[i];
@@ -184,7 +194,9 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
 
 // --- expressions
 
-ScriptValue UnaryNode::eval(Exec& exec) const { return ApplyUnary(m_op, m_operand->eval(exec)); }
+ScriptValue UnaryNode::eval(Exec& exec) const {
+    return ApplyUnary(m_op, m_operand->eval(exec));
+}
 
 ScriptValue BinaryNode::eval(Exec& exec) const {
     ScriptValue left;
@@ -374,7 +386,8 @@ ScriptValue HostCallNode::eval(Exec& exec) const {
     return exec.engine.callHost(m_name, buffer.values, int(m_args.size()));
 }
 
-MemberSite::MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices, bool hasArgs)
+MemberSite::MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices,
+                       bool hasArgs)
     : name(std::move(name)), lower(this->name.toLower()), indices(std::move(indices)), args(std::move(args)),
       hasIndices(hasIndices), hasArgs(hasArgs) {}
 
@@ -445,7 +458,9 @@ bool WriteMember(Exec& exec, ScriptObject& object, const MemberSite& site, const
     }
     if (!member->set || (kind == ScriptMember::Kind::IndexedProperty && !site.hasIndices))
         raise("EInvalidCast", QStringLiteral("Property '%1' is read-only").arg(site.name));
-    GuardHost([&] { member->set(object, kind == ScriptMember::Kind::IndexedProperty ? indices : ScriptArgs(), value); });
+    GuardHost([&] {
+        member->set(object, kind == ScriptMember::Kind::IndexedProperty ? indices : ScriptArgs(), value);
+    });
     return true;
 }
 
@@ -459,14 +474,16 @@ ScriptValue MemberNode::eval(Exec& exec) const {
     const ScriptObjectPtr target = object(exec);
     ScriptValue value;
     if (!ReadMember(exec, *target, m_site, value))
-        raise("EInvalidCast", QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
     return value;
 }
 
 void MemberNode::assign(Exec& exec, ScriptValue value) const {
     const ScriptObjectPtr target = object(exec);
     if (!WriteMember(exec, *target, m_site, value))
-        raise("EInvalidCast", QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
 }
 
 ScriptValue IndexNode::eval(Exec& exec) const {
@@ -643,9 +660,9 @@ Flow CaseStmt::exec(Exec& exec) const {
     const ScriptValue selector = m_selector->eval(exec);
     for (const Arm& arm : m_arms) {
         for (const Label& label : arm.labels) {
-            const bool match = label.isRange
-                                   ? CompareValues(selector, label.low) >= 0 && CompareValues(selector, label.high) <= 0
-                                   : ValuesEqual(selector, label.low);
+            const bool match = label.isRange ? CompareValues(selector, label.low) >= 0 &&
+                                                   CompareValues(selector, label.high) <= 0
+                                             : ValuesEqual(selector, label.low);
             if (match)
                 return arm.body->exec(exec);
         }
@@ -689,13 +706,16 @@ Flow RaiseStmt::exec(Exec& exec) const {
     setLine(line);
     if (!m_value) {
         if (exec.handling.empty())
-            ThrowScriptError(QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
+            ThrowScriptError(
+                QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
         throw *exec.handling.back();
     }
     const ScriptValue value = m_value->eval(exec);
-    auto exception = std::dynamic_pointer_cast<ScriptExceptionObject>(value.isObject() ? value.object() : nullptr);
+    auto exception =
+        std::dynamic_pointer_cast<ScriptExceptionObject>(value.isObject() ? value.object() : nullptr);
     if (!exception)
-        ThrowScriptError(QStringLiteral("Only exception objects can be raised (found %1)").arg(value.typeName()));
+        ThrowScriptError(
+            QStringLiteral("Only exception objects can be raised (found %1)").arg(value.typeName()));
     throw ScriptException(std::move(exception));
 }
 

@@ -96,7 +96,9 @@ public:
     ScriptValue eval(Exec& exec) const override { return *ref(exec); }
     const ScriptValue& evalRef(Exec& exec, ScriptValue&) const override { return *ref(exec); }
     bool isPure() const override { return true; }
-    void assign(Exec& exec, ScriptValue value) const override { StoreValue(*ref(exec), std::move(value), m_type); }
+    void assign(Exec& exec, ScriptValue value) const override {
+        StoreValue(*ref(exec), std::move(value), m_type);
+    }
     bool isVariable() const override { return true; }
     ScriptDeclType declType() const override { return m_type; }
 
@@ -148,7 +150,8 @@ private:
 class BinaryNode : public Expr {
 public:
     BinaryNode(int line, Tok op, ExprPtr left, ExprPtr right)
-        : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)), m_leftByRef(m_right->isPure()) {}
+        : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)),
+          m_leftByRef(m_right->isPure()) {}
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override { return m_left->isConstant() && m_right->isConstant(); }
     bool isPure() const override { return m_left->isPure() && m_right->isPure(); }
@@ -293,7 +296,8 @@ private:
 // A member named after an object: a property, an indexed property with its indices, or a method with
 // its arguments.
 struct MemberSite {
-    MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices, bool hasArgs);
+    MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices,
+               bool hasArgs);
     const ScriptMember* lookup(const ScriptClass& cls) const;
     QString name;
     QString lower;
@@ -338,9 +342,10 @@ private:
 // identifier means outside the with statement.
 class WithNode : public LValue {
 public:
-    WithNode(int line, std::vector<int> objectSlots, MemberSite site, ExprPtr fallback, LValue* fallbackTarget)
-        : LValue(line), m_slots(std::move(objectSlots)), m_site(std::move(site)), m_fallback(std::move(fallback)),
-          m_fallbackTarget(fallbackTarget) {}
+    WithNode(int line, std::vector<int> objectSlots, MemberSite site, ExprPtr fallback,
+             LValue* fallbackTarget)
+        : LValue(line), m_slots(std::move(objectSlots)), m_site(std::move(site)),
+          m_fallback(std::move(fallback)), m_fallbackTarget(fallbackTarget) {}
     ScriptValue eval(Exec& exec) const override;
     void assign(Exec& exec, ScriptValue value) const override;
 
@@ -353,7 +358,8 @@ private:
 
 class ConstructNode : public Expr {
 public:
-    ConstructNode(int line, const ScriptClass* cls, const ScriptClass::Constructor* constructor, std::vector<ExprPtr> args)
+    ConstructNode(int line, const ScriptClass* cls, const ScriptClass::Constructor* constructor,
+                  std::vector<ExprPtr> args)
         : Expr(line), m_class(cls), m_constructor(constructor), m_args(std::move(args)) {}
     ScriptValue eval(Exec& exec) const override;
 
@@ -366,7 +372,8 @@ private:
 // "TButton(Sender)": the object unchanged, after checking its class.
 class CastNode : public Expr {
 public:
-    CastNode(int line, const ScriptClass* cls, ExprPtr value) : Expr(line), m_class(cls), m_value(std::move(value)) {}
+    CastNode(int line, const ScriptClass* cls, ExprPtr value)
+        : Expr(line), m_class(cls), m_value(std::move(value)) {}
     ScriptValue eval(Exec& exec) const override;
 
 private:
@@ -433,7 +440,8 @@ private:
 class IfStmt : public Stmt {
 public:
     IfStmt(int line, ExprPtr condition, StmtPtr then, StmtPtr otherwise)
-        : Stmt(line), m_condition(std::move(condition)), m_then(std::move(then)), m_otherwise(std::move(otherwise)) {}
+        : Stmt(line), m_condition(std::move(condition)), m_then(std::move(then)),
+          m_otherwise(std::move(otherwise)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -455,7 +463,8 @@ private:
 class RepeatStmt : public Stmt {
 public:
     RepeatStmt(int line, StmtPtr body, ExprPtr condition, int conditionLine)
-        : Stmt(line), m_body(std::move(body)), m_condition(std::move(condition)), m_conditionLine(conditionLine) {}
+        : Stmt(line), m_body(std::move(body)), m_condition(std::move(condition)),
+          m_conditionLine(conditionLine) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -467,8 +476,8 @@ private:
 class ForStmt : public Stmt {
 public:
     ForStmt(int line, std::unique_ptr<LValue> variable, ExprPtr from, ExprPtr to, bool downto, StmtPtr body)
-        : Stmt(line), m_variable(std::move(variable)), m_from(std::move(from)), m_to(std::move(to)), m_downto(downto),
-          m_body(std::move(body)) {}
+        : Stmt(line), m_variable(std::move(variable)), m_from(std::move(from)), m_to(std::move(to)),
+          m_downto(downto), m_body(std::move(body)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -489,7 +498,8 @@ public:
         StmtPtr body;
     };
     CaseStmt(int line, ExprPtr selector, std::vector<Arm> arms, StmtPtr otherwise)
-        : Stmt(line), m_selector(std::move(selector)), m_arms(std::move(arms)), m_otherwise(std::move(otherwise)) {}
+        : Stmt(line), m_selector(std::move(selector)), m_arms(std::move(arms)),
+          m_otherwise(std::move(otherwise)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -546,7 +556,8 @@ private:
 class WithStmt : public Stmt {
 public:
     WithStmt(int line, std::vector<ExprPtr> objects, std::vector<int> objectSlots, StmtPtr body)
-        : Stmt(line), m_objects(std::move(objects)), m_slots(std::move(objectSlots)), m_body(std::move(body)) {}
+        : Stmt(line), m_objects(std::move(objects)), m_slots(std::move(objectSlots)),
+          m_body(std::move(body)) {}
     Flow exec(Exec& exec) const override;
 
 private:

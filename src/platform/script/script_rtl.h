@@ -8,11 +8,14 @@ namespace scriptvm {
 
 class BuiltinArgs {
 public:
-    BuiltinArgs(const ScriptValue* const* values, ScriptValue* const* refs, const ScriptDeclType* refTypes, int count)
+    BuiltinArgs(const ScriptValue* const* values, ScriptValue* const* refs, const ScriptDeclType* refTypes,
+                int count)
         : m_values(values), m_refs(refs), m_refTypes(refTypes), m_count(count) {}
     int count() const { return m_count; }
     // An argument that was not passed reads as Empty.
-    const ScriptValue& operator[](int index) const { return index >= 0 && index < m_count ? *m_values[index] : kEmpty; }
+    const ScriptValue& operator[](int index) const {
+        return index >= 0 && index < m_count ? *m_values[index] : kEmpty;
+    }
     // The text of an argument, without a copy when it is a String.
     const QString& text(int index, QString& scratch) const {
         const ScriptValue& v = (*this)[index];

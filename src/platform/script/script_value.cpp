@@ -29,7 +29,8 @@ ScriptValue::ScriptValue(std::shared_ptr<ScriptObject> object) : m_type(ScriptTy
 }
 
 ScriptValue::ScriptValue(std::vector<ScriptValue> items) : m_type(ScriptType::Array) {
-    new (&m_u.a) std::shared_ptr<const ScriptArray>(std::make_shared<const ScriptArray>(ScriptArray{std::move(items)}));
+    new (&m_u.a) std::shared_ptr<const ScriptArray>(
+        std::make_shared<const ScriptArray>(ScriptArray{std::move(items)}));
 }
 
 void ScriptValue::copyHeld(const ScriptValue& other) {
@@ -87,14 +88,18 @@ ScriptValue ScriptValue::dateTime(double days) {
     return v;
 }
 
-ScriptValue ScriptValue::nil() { return ScriptValue(std::shared_ptr<ScriptObject>()); }
+ScriptValue ScriptValue::nil() {
+    return ScriptValue(std::shared_ptr<ScriptObject>());
+}
 
 bool ScriptValue::isNumeric() const {
     const ScriptType t = type();
     return t == ScriptType::Integer || t == ScriptType::Double || t == ScriptType::DateTime;
 }
 
-const std::vector<ScriptValue>& ScriptValue::items() const { return m_u.a->items; }
+const std::vector<ScriptValue>& ScriptValue::items() const {
+    return m_u.a->items;
+}
 
 void ScriptValue::setInteger(qint64 value) {
     if (isHeld())
@@ -322,7 +327,8 @@ bool ScriptParseInteger(const QString& text, qint64& value) {
     if (i < t.size() && t[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') &&
+               (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -340,7 +346,8 @@ bool ScriptParseInteger(const QString& text, qint64& value) {
             return false;
         magnitude = magnitude * quint64(base) + quint64(digit);
     }
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
     if (magnitude > limit)
         return false;
     value = negative ? qint64(0 - magnitude) : qint64(magnitude);

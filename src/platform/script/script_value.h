@@ -2,7 +2,6 @@
 // A script value: Empty and Null kept apart, the Pascal scalar types, host objects and open arrays
 // (the literal "[a, b..c]" used for sets and for the arguments of Format).
 #include <QString>
-
 #include <memory>
 #include <vector>
 

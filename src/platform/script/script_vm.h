@@ -7,7 +7,6 @@
 #include "platform/script/script_object.h"
 
 #include <QHash>
-
 #include <memory>
 #include <vector>
 
@@ -134,7 +133,8 @@ struct UnitRuntime {
 
 // Runs a routine: args are the values of the value parameters and the storage of the var parameters,
 // in the order of the routine's parameters.
-ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args, const ScriptValue* self);
+ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
+                          const ScriptValue* self);
 
 // Converts an error of host code (an adapter, a callback, a registered function) into a script exception.
 template <class F> auto GuardHost(F&& body) -> decltype(body()) {

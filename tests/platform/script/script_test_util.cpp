@@ -1,6 +1,7 @@
 #include "tests/platform/script/script_test_util.h"
 
-ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra, const ScriptUnitSourceCallback& units) {
+ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra,
+                    const ScriptUnitSourceCallback& units) {
     ScriptRun run;
     QStringList out;
     ScriptProgram program;

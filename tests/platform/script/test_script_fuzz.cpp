@@ -4,7 +4,6 @@
 #include "platform/script/script_program.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -12,25 +11,123 @@ namespace {
 constexpr int kCasesPerGenerator = 3000;
 
 const char* const kVocabulary[] = {
-    "program", "unit", "interface", "implementation", "uses", "var", "const", "type", "class", "procedure", "function",
-    "begin", "end", "end.", "if", "then", "else", "case", "of", "for", "to", "downto", "do", "while", "repeat", "until",
-    "try", "except", "finally", "raise", "on", "with", "exit", "break", "continue", "forward", "initialization", "not",
-    "and", "or", "xor", "div", "mod", "in", "nil", "Result", "Self", "x", "y", "Foo", "TForm", "Exception", "Create",
-    ":=", ";", ":", ",", ".", "..", "(", ")", "[", "]", "+", "-", "*", "/", "=", "<>", "<", ">", "<=", ">=", "0", "42",
-    "$FF", "1.5", "1E3", "'s'", "''", "'it''s'", "#13#10", "{c}", "(*c*)", "//c\n", "Integer", "string", "Variant",
-    "var x: Integer;", "procedure P; begin end;", "begin end.", "object", "Form1", "TButton", "=", "'a'", "True", "<", ">",
+    "program",
+    "unit",
+    "interface",
+    "implementation",
+    "uses",
+    "var",
+    "const",
+    "type",
+    "class",
+    "procedure",
+    "function",
+    "begin",
+    "end",
+    "end.",
+    "if",
+    "then",
+    "else",
+    "case",
+    "of",
+    "for",
+    "to",
+    "downto",
+    "do",
+    "while",
+    "repeat",
+    "until",
+    "try",
+    "except",
+    "finally",
+    "raise",
+    "on",
+    "with",
+    "exit",
+    "break",
+    "continue",
+    "forward",
+    "initialization",
+    "not",
+    "and",
+    "or",
+    "xor",
+    "div",
+    "mod",
+    "in",
+    "nil",
+    "Result",
+    "Self",
+    "x",
+    "y",
+    "Foo",
+    "TForm",
+    "Exception",
+    "Create",
+    ":=",
+    ";",
+    ":",
+    ",",
+    ".",
+    "..",
+    "(",
+    ")",
+    "[",
+    "]",
+    "+",
+    "-",
+    "*",
+    "/",
+    "=",
+    "<>",
+    "<",
+    ">",
+    "<=",
+    ">=",
+    "0",
+    "42",
+    "$FF",
+    "1.5",
+    "1E3",
+    "'s'",
+    "''",
+    "'it''s'",
+    "#13#10",
+    "{c}",
+    "(*c*)",
+    "//c\n",
+    "Integer",
+    "string",
+    "Variant",
+    "var x: Integer;",
+    "procedure P; begin end;",
+    "begin end.",
+    "object",
+    "Form1",
+    "TButton",
+    "=",
+    "'a'",
+    "True",
+    "<",
+    ">",
 };
 
 const char* const kSeeds[] = {
-    "program P; var i, n: Integer; s: string; begin for i := 1 to 3 do s := s + IntToStr(i); n := Length(s) end.",
+    "program P; var i, n: Integer; s: string; begin for i := 1 to 3 do s := s + IntToStr(i); n := Length(s) "
+    "end.",
     "unit U; interface function F(a: Integer; var b: string): Integer; implementation\n"
     "function F(a: Integer; var b: string): Integer; begin Result := a; b := 'x' end; end.",
     "begin try raise Exception.Create('x') except on E: Exception do ShowMessage(E.Message) end end.",
-    "var c: Char; begin case 3 of 1: c := 'a'; 2..4: c := 'b' else c := 'c' end; if c in ['a'..'z'] then exit end.",
-    "unit F; type TForm1 = class(TForm) Button1: TButton; procedure B(Sender: TObject); end; var Form1: TForm1;\n"
-    "implementation procedure TForm1.B(Sender: TObject); begin with TButton(Sender) do Caption := 'x' end; end.",
-    "object Form1: TForm1\n  Caption = 'a' +\n    'b'\n  Items.Strings = (\n    'x'\n    'y')\n  Font.Style = [fsBold]\n"
-    "  Data = {0A0B}\n  Cols = <\n    item\n      W = 1\n    end>\n  object B: TButton\n    Left = -3\n  end\nend\n",
+    "var c: Char; begin case 3 of 1: c := 'a'; 2..4: c := 'b' else c := 'c' end; if c in ['a'..'z'] then "
+    "exit end.",
+    "unit F; type TForm1 = class(TForm) Button1: TButton; procedure B(Sender: TObject); end; var Form1: "
+    "TForm1;\n"
+    "implementation procedure TForm1.B(Sender: TObject); begin with TButton(Sender) do Caption := 'x' end; "
+    "end.",
+    "object Form1: TForm1\n  Caption = 'a' +\n    'b'\n  Items.Strings = (\n    'x'\n    'y')\n  Font.Style "
+    "= [fsBold]\n"
+    "  Data = {0A0B}\n  Cols = <\n    item\n      W = 1\n    end>\n  object B: TButton\n    Left = -3\n  "
+    "end\nend\n",
 };
 
 void mustNotCrash(const QString& text) {
