@@ -40,6 +40,10 @@ struct DataCase {
     const char* output;
 };
 
+void PrintTo(const DataCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 const DataCase kCases[] = {
     {"browse",
      "fcds.First; while not fcds.Eof do begin Out(fcds.FieldByName('NAME').AsString, "
@@ -116,6 +120,10 @@ struct DataError {
     const char* error;
 };
 
+void PrintTo(const DataError& row, std::ostream* os) {
+    *os << LeadingWord(row.body);
+}
+
 const DataError kErrors[] = {
     {"Out(fcds.FieldByName('missing').AsString)", "Field 'missing' not found at line 2"},
     {"Out(fcds.Fields[5].AsString)", "List index out of bounds (5) at line 2"},
@@ -135,6 +143,7 @@ TEST_P(DataErrors, NameTheLine) {
     EXPECT_EQ(run.error.toStdString(), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DataErrors, testing::ValuesIn(kErrors));
+INSTANTIATE_TEST_SUITE_P(Table, DataErrors, testing::ValuesIn(kErrors),
+                         [](const auto& info) { return RowName(info.param.body, info.index); });
 
 } // namespace

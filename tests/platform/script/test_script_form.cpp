@@ -271,6 +271,10 @@ struct FormError {
     const char* error;
 };
 
+void PrintTo(const FormError& row, std::ostream* os) {
+    *os << row.name;
+}
+
 const FormError kFormErrors[] = {
     {"unknown control", "object Edit1: TEdit", "object Edit1: TImage", true,
      "Unsupported control class TImage of 'Edit1' at line 37"},

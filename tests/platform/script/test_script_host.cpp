@@ -164,6 +164,10 @@ struct SignatureRow {
     ScriptDeclType result;
 };
 
+void PrintTo(const SignatureRow& row, std::ostream* os) {
+    *os << LeadingWord(row.name);
+}
+
 const SignatureRow kSignatures[] = {
     {"function FormatThaiDate(fFormat:String;fDate:TDateTime): string;", "FormatThaiDate", 2,
      ScriptDeclType::String, true, ScriptDeclType::String},
@@ -191,7 +195,8 @@ TEST_P(Signatures, AreReadFromTheDeclarationText) {
     EXPECT_EQ(s.resultType, row.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Signatures, testing::ValuesIn(kSignatures));
+INSTANTIATE_TEST_SUITE_P(Table, Signatures, testing::ValuesIn(kSignatures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptFunctions, ABadDeclarationIsRefused) {
     ScriptFunctionRegistry registry;

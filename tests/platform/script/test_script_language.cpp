@@ -12,6 +12,10 @@ struct Golden {
     const char* error;
 };
 
+void PrintTo(const Golden& row, std::ostream* os) {
+    *os << row.name;
+}
+
 const Golden kGolden[] = {
     {"arithmetic", "begin Out(1 + 2 * 3, 7 div 2, 7 mod 3, 7 / 2, -7 mod 3, 2 - -3, $FF, 1.5E2) end.",
      "7|3|1|3.5|-1|5|255|150", ""},

@@ -12,6 +12,10 @@ struct Row {
     const char* output;
 };
 
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << LeadingWord(row.expression);
+}
+
 const Row kRows[] = {
     {"Copy('abcdef', 2, 3), Copy('abc', 0, 2), Copy('abc', 5, 1), Copy('abc', 2)", "bcd|ab||bc"},
     {"Pos('cd', 'abcdef'), Pos('x', 'abc'), Pos('', 'abc'), Length('กขค')", "3|0|0|3"},
@@ -65,12 +69,17 @@ TEST_P(RuntimeLibrary, GivesTheDelphiResults) {
     EXPECT_EQ(run.output.toStdString(), row.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RuntimeLibrary, testing::ValuesIn(kRows));
+INSTANTIATE_TEST_SUITE_P(Table, RuntimeLibrary, testing::ValuesIn(kRows),
+                         [](const auto& info) { return RowName(info.param.expression, info.index); });
 
 struct Failure {
     const char* expression;
     const char* message;
 };
+
+void PrintTo(const Failure& row, std::ostream* os) {
+    *os << LeadingWord(row.expression);
+}
 
 const Failure kFailures[] = {
     {"StrToInt('12a')", "EConvertError: '12a' is not a valid integer value"},
@@ -92,7 +101,8 @@ TEST_P(RuntimeLibraryErrors, RaiseCatchableExceptions) {
     EXPECT_EQ(run.output.toStdString(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RuntimeLibraryErrors, testing::ValuesIn(kFailures));
+INSTANTIATE_TEST_SUITE_P(Table, RuntimeLibraryErrors, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return RowName(info.param.expression, info.index); });
 
 TEST(RuntimeLibrary, VarParametersOfTheLibraryWriteTheirVariables) {
     const ScriptRun run = RunScript(QStringLiteral(
