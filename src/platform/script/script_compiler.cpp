@@ -743,7 +743,8 @@ private:
             fail(QStringLiteral("Exit with a value outside a function"), s.line);
         std::vector<StmtPtr> body;
         body.push_back(std::make_unique<AssignVarStmt>(
-            s.line, std::make_unique<LocalVar>(s.line, routine.resultSlot, routine.resultType), compileExpr(*s.value)));
+            s.line, std::make_unique<LocalVar>(s.line, routine.resultSlot, routine.resultType),
+            compileExpr(*s.value)));
         body.push_back(std::make_unique<JumpStmt>(s.line, Flow::Exit));
         return std::make_unique<CompoundStmt>(s.line, std::move(body));
     }

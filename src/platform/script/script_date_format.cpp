@@ -80,23 +80,23 @@ public:
             qsizetype length = 1;
             while (i + length < format.size() && format[i + length].toLower() == lower)
                 ++length;
-            const Piece piece = letter(lower, length, afterHour, twelveHour, depth);
-            if (piece.consumed == 0) {
+            const Emitted emitted = letter(lower, length, afterHour, twelveHour, depth);
+            if (emitted.consumed == 0) {
                 out += c == QLatin1Char('/')   ? settings().dateSeparator
                        : c == QLatin1Char(':') ? settings().timeSeparator
                                                : c;
                 ++i;
                 continue;
             }
-            out += piece.text;
+            out += emitted.text;
             afterHour = lower == QLatin1Char('h');
-            i += piece.consumed;
+            i += emitted.consumed;
         }
         return out;
     }
 
 private:
-    struct Piece {
+    struct Emitted {
         QString text;
         qsizetype consumed = 0;
     };
@@ -113,11 +113,11 @@ private:
         return 0;
     }
 
-    static Piece number(int value, qsizetype run, qsizetype consumed) {
+    static Emitted number(int value, qsizetype run, qsizetype consumed) {
         return {run == 1 ? QString::number(value) : two(value), consumed};
     }
 
-    Piece letter(QChar c, qsizetype count, bool afterHour, bool twelveHour, int depth) {
+    Emitted letter(QChar c, qsizetype count, bool afterHour, bool twelveHour, int depth) {
         const DateSettings& s = settings();
         const bool nested = depth < 2;
         switch (c.unicode()) {

@@ -162,7 +162,7 @@ private:
         return v;
     }
 
-    QString stringPiece() {
+    QString stringPart() {
         QString s;
         for (;;) {
             if (at() == QLatin1Char('\'')) {
@@ -194,7 +194,7 @@ private:
     DfmValue string() {
         DfmValue v;
         v.kind = DfmValue::Kind::String;
-        v.text = stringPiece();
+        v.text = stringPart();
         for (;;) {
             const qsizetype save = m_pos;
             const int line = m_line;
@@ -208,7 +208,7 @@ private:
             skipBlanks();
             if (at() != QLatin1Char('\'') && at() != QLatin1Char('#'))
                 fail(QStringLiteral("String expected"));
-            v.text += stringPiece();
+            v.text += stringPart();
         }
     }
 

@@ -8,9 +8,9 @@
 
 namespace {
 
-[[noreturn]] void badFormat(const QString& spec) {
+[[noreturn]] void badFormat(const QString& directive) {
     throw ScriptException(QStringLiteral("EConvertError"),
-                          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(spec));
+                          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(directive));
 }
 
 QString groupThousands(const QString& digits) {
@@ -35,18 +35,18 @@ QString delphiExponent(const QString& text, int digits, bool plusSign) {
            QString::number(std::abs(exponent)).rightJustified(digits, QLatin1Char('0'));
 }
 
-struct Spec {
+struct Directive {
     bool left = false;
     int width = -1;
     int precision = -1;
     QChar type;
 };
 
-QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text) {
-    const QChar t = spec.type.toLower();
+QString formatOne(const Directive& directive, const ScriptValue& arg, const QString& text) {
+    const QChar t = directive.type.toLower();
     if (t == QLatin1Char('s')) {
         const QString s = arg.toString();
-        return spec.precision >= 0 ? s.left(spec.precision) : s;
+        return directive.precision >= 0 ? s.left(directive.precision) : s;
     }
     if (t == QLatin1Char('d') || t == QLatin1Char('u') || t == QLatin1Char('x')) {
         if (arg.type() != ScriptType::Integer)
@@ -56,7 +56,7 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
                                                : QString::number(std::llabs(v));
         if (t == QLatin1Char('u') && v < 0)
             digits = QString::number(quint64(v));
-        digits = digits.rightJustified(std::max(spec.precision, 0), QLatin1Char('0'));
+        digits = digits.rightJustified(std::max(directive.precision, 0), QLatin1Char('0'));
         return (v < 0 && t == QLatin1Char('d') ? QStringLiteral("-") : QString()) + digits;
     }
     if (!arg.isNumeric())
@@ -64,9 +64,10 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
     const double v = arg.toDouble();
     switch (t.unicode()) {
     case 'f':
-        return QString::number(v, 'f', spec.precision < 0 ? 2 : spec.precision);
+        return QString::number(v, 'f', directive.precision < 0 ? 2 : directive.precision);
     case 'n': {
-        const QString fixed = QString::number(std::fabs(v), 'f', spec.precision < 0 ? 2 : spec.precision);
+        const QString fixed =
+            QString::number(std::fabs(v), 'f', directive.precision < 0 ? 2 : directive.precision);
         const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
         const QString grouped =
             groupThousands(dot < 0 ? fixed : fixed.left(dot)) + (dot < 0 ? QString() : fixed.mid(dot));
@@ -74,22 +75,23 @@ QString formatOne(const Spec& spec, const ScriptValue& arg, const QString& text)
     }
     case 'e':
         return delphiExponent(
-            QString::number(v, 'e', (spec.precision < 0 ? 15 : std::max(spec.precision, 1)) - 1), 3, true);
+            QString::number(v, 'e', (directive.precision < 0 ? 15 : std::max(directive.precision, 1)) - 1), 3,
+            true);
     case 'g':
-        if (spec.precision < 0)
+        if (directive.precision < 0)
             return ScriptFloatToString(v);
-        return delphiExponent(QString::number(v, 'g', std::max(spec.precision, 1)), 1, false);
+        return delphiExponent(QString::number(v, 'g', std::max(directive.precision, 1)), 1, false);
     default:
         badFormat(text);
     }
 }
 
 int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next,
-           const QString& spec) {
+           const QString& directive) {
     if (i < format.size() && format[i] == QLatin1Char('*')) {
         ++i;
         if (next >= qsizetype(items.size()) || items[size_t(next)].type() != ScriptType::Integer)
-            badFormat(spec);
+            badFormat(directive);
         return int(items[size_t(next++)].integer());
     }
     const qsizetype start = i;
@@ -126,27 +128,28 @@ QString ScriptFormat(const QString& format, const ScriptValue& args) {
             next = format.mid(i, probe - i).toInt();
             i = probe + 1;
         }
-        Spec spec;
+        Directive directive;
         if (i < format.size() && format[i] == QLatin1Char('-')) {
-            spec.left = true;
+            directive.left = true;
             ++i;
         }
-        spec.width = number(format, i, items, next, rest);
+        directive.width = number(format, i, items, next, rest);
         if (i < format.size() && format[i] == QLatin1Char('.')) {
             ++i;
-            spec.precision = std::max(number(format, i, items, next, rest), 0);
+            directive.precision = std::max(number(format, i, items, next, rest), 0);
         }
         if (i >= format.size())
             badFormat(rest);
-        spec.type = format[i];
+        directive.type = format[i];
         const QString text = format.mid(start, i - start + 1);
         if (next >= qsizetype(items.size()))
             throw ScriptException(QStringLiteral("EConvertError"),
                                   QStringLiteral("No argument for format '%1'").arg(text));
-        QString piece = formatOne(spec, items[size_t(next++)], text);
-        if (spec.width > piece.size())
-            piece = spec.left ? piece.leftJustified(spec.width) : piece.rightJustified(spec.width);
-        out += piece;
+        QString formatted = formatOne(directive, items[size_t(next++)], text);
+        if (directive.width > formatted.size())
+            formatted = directive.left ? formatted.leftJustified(directive.width)
+                                       : formatted.rightJustified(directive.width);
+        out += formatted;
     }
     return out;
 }
