@@ -15,6 +15,7 @@
 
 #include <functional>
 
-using ScriptValueCallback = std::function<bool(const QString& identifier, const ScriptArgs& args, ScriptValue& result)>;
+using ScriptValueCallback =
+    std::function<bool(const QString& identifier, const ScriptArgs& args, ScriptValue& result)>;
 using ScriptUnitSourceCallback = std::function<bool(const QString& unitName, QString& source)>;
 using ScriptFormFileCallback = std::function<bool(const QString& unitName, QString& fileName)>;

@@ -10,7 +10,9 @@ namespace {
 using syntax::ExprKind;
 using syntax::StmtKind;
 
-[[noreturn]] void fail(const QString& message, int line) { throw ScriptError(message, line); }
+[[noreturn]] void fail(const QString& message, int line) {
+    throw ScriptError(message, line);
+}
 
 class Compiler {
 public:
@@ -104,7 +106,8 @@ private:
         for (size_t i = 0; i < m_decl.vars.size(); ++i) {
             const auto& v = m_decl.vars[i];
             const ScriptDeclType type = ScriptDeclTypeFromName(v.typeName);
-            const ScriptValue initial = v.init ? constantValue(*v.init).convertedTo(type) : DefaultValue(type);
+            const ScriptValue initial =
+                v.init ? constantValue(*v.init).convertedTo(type) : DefaultValue(type);
             for (const QString& name : v.names) {
                 Symbol symbol;
                 symbol.kind = Symbol::Kind::Global;
@@ -182,7 +185,8 @@ private:
         if (routine->hasBody)
             fail(QStringLiteral("Identifier redeclared: '%1'").arg(decl.name), decl.line);
         if (!decl.params.empty() && decl.params.size() != heading->params.size())
-            fail(QStringLiteral("Declaration of '%1' differs from previous declaration").arg(decl.name), decl.line);
+            fail(QStringLiteral("Declaration of '%1' differs from previous declaration").arg(decl.name),
+                 decl.line);
         routine->hasBody = true;
         m_pending.push_back({routine, &decl, decl.params.empty() ? heading : &decl});
     }
@@ -191,11 +195,14 @@ private:
         for (const auto& r : m_decl.routines) {
             if (!r.className.isEmpty()) {
                 const Symbol cls = m_unit.symbols.value(r.className.toLower());
-                Routine* method = cls.kind == Symbol::Kind::Class ? cls.classInfo->methods.value(r.name.toLower()) : nullptr;
+                Routine* method = cls.kind == Symbol::Kind::Class
+                                      ? cls.classInfo->methods.value(r.name.toLower())
+                                      : nullptr;
                 if (cls.kind != Symbol::Kind::Class)
                     fail(QStringLiteral("Unknown class '%1'").arg(r.className), r.line);
                 if (!method)
-                    fail(QStringLiteral("Method '%1' is not declared in class '%2'").arg(r.name, r.className), r.line);
+                    fail(QStringLiteral("Method '%1' is not declared in class '%2'").arg(r.name, r.className),
+                         r.line);
                 if (r.body)
                     attachBody(method, r);
                 continue;
@@ -225,7 +232,8 @@ private:
         m_scope->names.insert(key, local);
     }
 
-    void compileRoutine(Routine& routine, const syntax::RoutineDecl& body, const syntax::RoutineDecl& heading) {
+    void compileRoutine(Routine& routine, const syntax::RoutineDecl& body,
+                        const syntax::RoutineDecl& heading) {
         Scope scope;
         scope.routine = &routine;
         scope.cls = routine.ownerClass;
@@ -235,11 +243,13 @@ private:
             addName(heading.params[i].name, {p.index, p.type, p.byRef, false, {}}, body.line);
         }
         if (routine.isFunction) {
-            addName(QStringLiteral("Result"), {routine.resultSlot, routine.resultType, false, false, {}}, body.line);
+            addName(QStringLiteral("Result"), {routine.resultSlot, routine.resultType, false, false, {}},
+                    body.line);
             scope.functionName = body.name.toLower();
         }
         if (routine.selfSlot >= 0)
-            addName(QStringLiteral("Self"), {routine.selfSlot, ScriptDeclType::Object, false, false, {}}, body.line);
+            addName(QStringLiteral("Self"), {routine.selfSlot, ScriptDeclType::Object, false, false, {}},
+                    body.line);
         for (const auto& c : body.consts) {
             Local local;
             local.isConst = true;
@@ -370,7 +380,8 @@ private:
         return arg;
     }
 
-    std::vector<CallArg> routineArgs(const Routine& routine, const std::vector<syntax::ExprPtr>* args, int line) {
+    std::vector<CallArg> routineArgs(const Routine& routine, const std::vector<syntax::ExprPtr>* args,
+                                     int line) {
         const size_t count = args ? args->size() : 0;
         checkCount(count, routine.params.size(), routine.params.size(), line);
         std::vector<CallArg> list;
@@ -385,7 +396,7 @@ private:
         std::vector<CallArg> list;
         for (size_t i = 0; i < count; ++i)
             list.push_back((def->refMask >> i) & 1u ? variableArg(*(*args)[i]) : valueArg(*(*args)[i]));
-        return fold(std::make_unique<CallBuiltinNode>(line, def, std::move(list)));
+        return fold(MakeBuiltinCall(line, def, std::move(list)));
     }
 
     ExprPtr functionCall(const ScriptFunction* function, const std::vector<syntax::ExprPtr>* args, int line) {
@@ -400,9 +411,10 @@ private:
 
     ExprPtr name(const QString& name, int line, const std::vector<syntax::ExprPtr>* args) {
         if (m_scope && !m_scope->withSlots.empty()) {
-            MemberSite site(name, {}, args ? compileList(*args) : std::vector<ExprPtr>(), false, args != nullptr);
-            return std::make_unique<WithNode>(line, m_scope->withSlots, std::move(site), staticName(name, line, args),
-                                              nullptr);
+            MemberSite site(name, {}, args ? compileList(*args) : std::vector<ExprPtr>(), false,
+                            args != nullptr);
+            return std::make_unique<WithNode>(line, m_scope->withSlots, std::move(site),
+                                              staticName(name, line, args), nullptr);
         }
         return staticName(name, line, args);
     }
@@ -429,11 +441,12 @@ private:
                 notRoutine();
                 return std::make_unique<ConstNode>(line, r.symbol.value);
             default:
-                return std::make_unique<CallRoutineNode>(line, r.symbol.routine, routineArgs(*r.symbol.routine, args, line),
-                                                         nullptr);
+                return std::make_unique<CallRoutineNode>(line, r.symbol.routine,
+                                                         routineArgs(*r.symbol.routine, args, line), nullptr);
             }
         case Resolved::Kind::Method:
-            return std::make_unique<CallRoutineNode>(line, r.method, routineArgs(*r.method, args, line), selfNode(line));
+            return std::make_unique<CallRoutineNode>(line, r.method, routineArgs(*r.method, args, line),
+                                                     selfNode(line));
         case Resolved::Kind::SelfMember:
             return std::make_unique<MemberNode>(
                 line, selfNode(line),
@@ -452,7 +465,8 @@ private:
         case Resolved::Kind::None:
             break;
         }
-        ExprPtr host = std::make_unique<HostCallNode>(line, name, args ? compileList(*args) : std::vector<ExprPtr>());
+        ExprPtr host =
+            std::make_unique<HostCallNode>(line, name, args ? compileList(*args) : std::vector<ExprPtr>());
         if (!inMethod())
             return host;
         // A method also reaches the members its class declaration does not list (a form's components).
@@ -471,13 +485,15 @@ private:
             if (r.kind == Resolved::Kind::Class) {
                 const ScriptClass::Constructor* ctor = r.cls->findConstructor(e.name.toLower());
                 if (!ctor || indices)
-                    fail(QStringLiteral("'%1' is not a constructor of %2").arg(e.name, r.cls->name()), e.line);
+                    fail(QStringLiteral("'%1' is not a constructor of %2").arg(e.name, r.cls->name()),
+                         e.line);
                 return std::make_unique<ConstructNode>(e.line, r.cls, ctor,
                                                        args ? compileList(*args) : std::vector<ExprPtr>());
             }
         }
         MemberSite site(e.name, indices ? compileList(*indices) : std::vector<ExprPtr>(),
-                        args ? compileList(*args) : std::vector<ExprPtr>(), indices != nullptr, args != nullptr);
+                        args ? compileList(*args) : std::vector<ExprPtr>(), indices != nullptr,
+                        args != nullptr);
         return std::make_unique<MemberNode>(e.line, compileExpr(base), std::move(site));
     }
 
@@ -487,7 +503,8 @@ private:
         const QString lower = name.toLower();
         if (m_scope && m_scope->routine->isFunction && lower == m_scope->functionName &&
             !m_scope->names.contains(lower))
-            return std::make_unique<LocalVar>(line, m_scope->routine->resultSlot, m_scope->routine->resultType);
+            return std::make_unique<LocalVar>(line, m_scope->routine->resultSlot,
+                                              m_scope->routine->resultType);
         const Resolved r = resolve(lower);
         switch (r.kind) {
         case Resolved::Kind::Local:
@@ -523,7 +540,8 @@ private:
             if (m_scope && !m_scope->withSlots.empty()) {
                 std::unique_ptr<LValue> fallback = staticTarget(e.name, e.line, true);
                 LValue* raw = fallback.get();
-                return std::make_unique<WithNode>(e.line, m_scope->withSlots, MemberSite(e.name, {}, {}, false, false),
+                return std::make_unique<WithNode>(e.line, m_scope->withSlots,
+                                                  MemberSite(e.name, {}, {}, false, false),
                                                   std::move(fallback), raw);
             }
             return staticTarget(e.name, e.line, false);
@@ -594,7 +612,8 @@ private:
             if (e.op == Tok::And || e.op == Tok::Or)
                 return fold(std::make_unique<LogicalNode>(e.line, e.op == Tok::And, compileExpr(*e.left),
                                                           compileExpr(*e.right)));
-            return fold(std::make_unique<BinaryNode>(e.line, e.op, compileExpr(*e.left), compileExpr(*e.right)));
+            return fold(
+                std::make_unique<BinaryNode>(e.line, e.op, compileExpr(*e.left), compileExpr(*e.right)));
         case ExprKind::SetLiteral: {
             std::vector<ArrayNode::Item> items;
             for (const auto& item : e.items) {
@@ -635,6 +654,8 @@ private:
             value.left->name.compare(s.target->name, Qt::CaseInsensitive) == 0 &&
             (left->declType() == ScriptDeclType::String || left->declType() == ScriptDeclType::Variant))
             return std::make_unique<AppendStmt>(s.line, std::move(left), compileExpr(*value.right));
+        if (left->isVariable())
+            return std::make_unique<AssignVarStmt>(s.line, std::move(left), compileExpr(value));
         return std::make_unique<AssignStmt>(s.line, std::move(left), compileExpr(value));
     }
 
@@ -652,7 +673,8 @@ private:
             arms.push_back(std::move(arm));
         }
         StmtPtr otherwise = s.hasElse ? compound(s.elseBody, s.line) : nullptr;
-        return std::make_unique<CaseStmt>(s.line, compileExpr(*s.value), std::move(arms), std::move(otherwise));
+        return std::make_unique<CaseStmt>(s.line, compileExpr(*s.value), std::move(arms),
+                                          std::move(otherwise));
     }
 
     StmtPtr forStatement(const syntax::Stmt& s) {
@@ -662,8 +684,8 @@ private:
         ExprPtr from = compileExpr(*s.value);
         ExprPtr to = compileExpr(*s.limit);
         LoopGuard guard(*m_scope);
-        return std::make_unique<ForStmt>(s.line, std::move(variable), std::move(from), std::move(to), s.downto,
-                                         compileStmt(*s.then));
+        return std::make_unique<ForStmt>(s.line, std::move(variable), std::move(from), std::move(to),
+                                         s.downto, compileStmt(*s.then));
     }
 
     StmtPtr tryExcept(const syntax::Stmt& s) {
@@ -709,7 +731,22 @@ private:
         }
         StmtPtr body = compileStmt(*s.then);
         m_scope->withSlots.resize(m_scope->withSlots.size() - objectSlots.size());
-        return std::make_unique<WithStmt>(s.line, std::move(objects), std::move(objectSlots), std::move(body));
+        return std::make_unique<WithStmt>(s.line, std::move(objects), std::move(objectSlots),
+                                          std::move(body));
+    }
+
+    StmtPtr exitStatement(const syntax::Stmt& s) {
+        if (!s.value)
+            return std::make_unique<JumpStmt>(s.line, Flow::Exit);
+        const Routine& routine = *m_scope->routine;
+        if (!routine.isFunction)
+            fail(QStringLiteral("Exit with a value outside a function"), s.line);
+        std::vector<StmtPtr> body;
+        body.push_back(std::make_unique<AssignVarStmt>(
+            s.line, std::make_unique<LocalVar>(s.line, routine.resultSlot, routine.resultType),
+            compileExpr(*s.value)));
+        body.push_back(std::make_unique<JumpStmt>(s.line, Flow::Exit));
+        return std::make_unique<CompoundStmt>(s.line, std::move(body));
     }
 
     StmtPtr compileStmt(const syntax::Stmt& s) {
@@ -743,21 +780,24 @@ private:
                 LoopGuard guard(*m_scope);
                 body = compound(s.body, s.line);
             }
-            return std::make_unique<RepeatStmt>(s.line, std::move(body), compileExpr(*s.value), s.value->line);
+            return std::make_unique<RepeatStmt>(s.line, std::move(body), compileExpr(*s.value),
+                                                s.value->line);
         }
         case StmtKind::TryExcept:
             return tryExcept(s);
         case StmtKind::TryFinally:
-            return std::make_unique<TryFinallyStmt>(s.line, compound(s.body, s.line), compound(s.elseBody, s.line));
+            return std::make_unique<TryFinallyStmt>(s.line, compound(s.body, s.line),
+                                                    compound(s.elseBody, s.line));
         case StmtKind::Raise:
             return std::make_unique<RaiseStmt>(s.line, s.value ? compileExpr(*s.value) : nullptr);
         case StmtKind::Exit:
-            return std::make_unique<JumpStmt>(s.line, Flow::Exit);
+            return exitStatement(s);
         case StmtKind::Break:
         case StmtKind::Continue:
             if (m_scope->loops == 0)
                 fail(QStringLiteral("BREAK or CONTINUE outside of loop"), s.line);
-            return std::make_unique<JumpStmt>(s.line, s.kind == StmtKind::Break ? Flow::Break : Flow::Continue);
+            return std::make_unique<JumpStmt>(s.line,
+                                              s.kind == StmtKind::Break ? Flow::Break : Flow::Continue);
         case StmtKind::With:
             return withStatement(s);
         }
@@ -774,6 +814,8 @@ private:
 
 } // namespace
 
-void CompileUnit(Engine& engine, const syntax::UnitDecl& decl, UnitRuntime& unit) { Compiler(engine, decl, unit).run(); }
+void CompileUnit(Engine& engine, const syntax::UnitDecl& decl, UnitRuntime& unit) {
+    Compiler(engine, decl, unit).run();
+}
 
 } // namespace scriptvm

@@ -33,8 +33,9 @@ QList<ScriptValue> keyValues(const ScriptValue& values) {
 void registerField() {
     ScriptClassBuilder<ScriptField>(RegisterScriptClass(QStringLiteral("TField")))
         .property(QStringLiteral("FieldName"), [](ScriptField& f) { return f.fieldName(); })
-        .property(QStringLiteral("Value"), [](ScriptField& f) { return f.value(); },
-                  [](ScriptField& f, const ScriptValue& v) { f.setValue(v); })
+        .property(
+            QStringLiteral("Value"), [](ScriptField& f) { return f.value(); },
+            [](ScriptField& f, const ScriptValue& v) { f.setValue(v); })
         .property(QStringLiteral("IsNull"), [](ScriptField& f) { return f.value().isNull(); })
         .property(
             QStringLiteral("AsString"),
@@ -76,8 +77,9 @@ void registerField() {
 void registerDataset() {
     using D = ScriptDataset;
     ScriptClassBuilder<D>(RegisterScriptClass(QStringLiteral("TDataSet")))
-        .property(QStringLiteral("Active"), [](D& d) { return d.isActive(); },
-                  [](D& d, const ScriptValue& v) { v.toBoolean() ? d.open() : d.close(); })
+        .property(
+            QStringLiteral("Active"), [](D& d) { return d.isActive(); },
+            [](D& d, const ScriptValue& v) { v.toBoolean() ? d.open() : d.close(); })
         .method(QStringLiteral("Open"), [](D& d, const ScriptArgs&) { d.open(); })
         .method(QStringLiteral("Close"), [](D& d, const ScriptArgs&) { d.close(); })
         .method(QStringLiteral("First"), [](D& d, const ScriptArgs&) { d.first(); })
@@ -115,7 +117,9 @@ void registerDataset() {
 void registerClientDataset() {
     using C = ScriptClientDataset;
     ScriptClassBuilder<C>(RegisterScriptClass(QStringLiteral("TClientDataSet"), QStringLiteral("TDataSet")))
-        .property(QStringLiteral("Data"), [](C& c) { return c.data(); }, [](C& c, const ScriptValue& v) { c.setData(v); })
+        .property(
+            QStringLiteral("Data"), [](C& c) { return c.data(); },
+            [](C& c, const ScriptValue& v) { c.setData(v); })
         .property(QStringLiteral("Delta"), [](C& c) { return c.delta(); })
         .property(QStringLiteral("ChangeCount"), [](C& c) { return c.changeCount(); });
 }
@@ -123,7 +127,8 @@ void registerClientDataset() {
 void registerQuery() {
     using Q = ScriptQuery;
     ScriptClassBuilder<Q>(RegisterScriptClass(QStringLiteral("TQuery"), QStringLiteral("TDataSet")))
-        .property(QStringLiteral("SQL"), [](Q& q) { return ScriptValue(std::static_pointer_cast<ScriptObject>(q.sql())); })
+        .property(QStringLiteral("SQL"),
+                  [](Q& q) { return ScriptValue(std::static_pointer_cast<ScriptObject>(q.sql())); })
         .method(QStringLiteral("ExecSQL"), [](Q& q, const ScriptArgs&) { q.execSql(); })
         .method(QStringLiteral("ParamByName"), [](Q& q, const ScriptArgs& a) {
             const QString name = a[0].toString();

@@ -54,7 +54,8 @@ public:
     virtual void cancel() = 0;
     virtual void deleteRecord() = 0;
     // keyFields separated by ";", one value per key field.
-    virtual bool locate(const QString& keyFields, const QList<ScriptValue>& keyValues, ScriptLocateOptions options) = 0;
+    virtual bool locate(const QString& keyFields, const QList<ScriptValue>& keyValues,
+                        ScriptLocateOptions options) = 0;
 };
 
 class ScriptClientDataset : public ScriptDataset {

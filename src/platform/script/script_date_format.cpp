@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cmath>
 
 namespace {
@@ -20,14 +19,16 @@ struct DateSettings {
                                QStringLiteral("เม.ย."), QStringLiteral("พ.ค."), QStringLiteral("มิ.ย."),
                                QStringLiteral("ก.ค."),  QStringLiteral("ส.ค."), QStringLiteral("ก.ย."),
                                QStringLiteral("ต.ค."),  QStringLiteral("พ.ย."), QStringLiteral("ธ.ค.")};
-    QStringList longMonths = {QStringLiteral("มกราคม"),  QStringLiteral("กุมภาพันธ์"), QStringLiteral("มีนาคม"),
-                              QStringLiteral("เมษายน"),  QStringLiteral("พฤษภาคม"),   QStringLiteral("มิถุนายน"),
-                              QStringLiteral("กรกฎาคม"), QStringLiteral("สิงหาคม"),   QStringLiteral("กันยายน"),
-                              QStringLiteral("ตุลาคม"),  QStringLiteral("พฤศจิกายน"), QStringLiteral("ธันวาคม")};
-    QStringList shortDays = {QStringLiteral("อา."), QStringLiteral("จ."),  QStringLiteral("อ."), QStringLiteral("พ."),
-                             QStringLiteral("พฤ."), QStringLiteral("ศ."), QStringLiteral("ส.")};
-    QStringList longDays = {QStringLiteral("อาทิตย์"), QStringLiteral("จันทร์"), QStringLiteral("อังคาร"),
-                            QStringLiteral("พุธ"),     QStringLiteral("พฤหัสบดี"), QStringLiteral("ศุกร์"),
+    QStringList longMonths = {
+        QStringLiteral("มกราคม"),  QStringLiteral("กุมภาพันธ์"),  QStringLiteral("มีนาคม"),
+        QStringLiteral("เมษายน"),  QStringLiteral("พฤษภาคม"),  QStringLiteral("มิถุนายน"),
+        QStringLiteral("กรกฎาคม"), QStringLiteral("สิงหาคม"),   QStringLiteral("กันยายน"),
+        QStringLiteral("ตุลาคม"),   QStringLiteral("พฤศจิกายน"), QStringLiteral("ธันวาคม")};
+    QStringList shortDays = {QStringLiteral("อา."), QStringLiteral("จ."),  QStringLiteral("อ."),
+                             QStringLiteral("พ."),  QStringLiteral("พฤ."), QStringLiteral("ศ."),
+                             QStringLiteral("ส.")};
+    QStringList longDays = {QStringLiteral("อาทิตย์"), QStringLiteral("จันทร์"),   QStringLiteral("อังคาร"),
+                            QStringLiteral("พุธ"),    QStringLiteral("พฤหัสบดี"), QStringLiteral("ศุกร์"),
                             QStringLiteral("เสาร์")};
 };
 
@@ -49,7 +50,9 @@ Parts split(double dateTime) {
     return p;
 }
 
-QString two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString two(int v) {
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 class Formatter {
 public:
@@ -77,21 +80,23 @@ public:
             qsizetype length = 1;
             while (i + length < format.size() && format[i + length].toLower() == lower)
                 ++length;
-            const Piece piece = letter(lower, length, afterHour, twelveHour, depth);
-            if (piece.consumed == 0) {
-                out += c == QLatin1Char('/') ? settings().dateSeparator : c == QLatin1Char(':') ? settings().timeSeparator : c;
+            const Emitted emitted = letter(lower, length, afterHour, twelveHour, depth);
+            if (emitted.consumed == 0) {
+                out += c == QLatin1Char('/')   ? settings().dateSeparator
+                       : c == QLatin1Char(':') ? settings().timeSeparator
+                                               : c;
                 ++i;
                 continue;
             }
-            out += piece.text;
+            out += emitted.text;
             afterHour = lower == QLatin1Char('h');
-            i += piece.consumed;
+            i += emitted.consumed;
         }
         return out;
     }
 
 private:
-    struct Piece {
+    struct Emitted {
         QString text;
         qsizetype consumed = 0;
     };
@@ -108,11 +113,11 @@ private:
         return 0;
     }
 
-    static Piece number(int value, qsizetype run, qsizetype consumed) {
+    static Emitted number(int value, qsizetype run, qsizetype consumed) {
         return {run == 1 ? QString::number(value) : two(value), consumed};
     }
 
-    Piece letter(QChar c, qsizetype count, bool afterHour, bool twelveHour, int depth) {
+    Emitted letter(QChar c, qsizetype count, bool afterHour, bool twelveHour, int depth) {
         const DateSettings& s = settings();
         const bool nested = depth < 2;
         switch (c.unicode()) {
@@ -127,7 +132,8 @@ private:
             case 4:
                 return {s.longDays[m_p.weekday], n};
             default:
-                return {nested ? run(n == 5 ? s.shortDateFormat : s.longDateFormat, depth + 1) : QString(), n};
+                return {nested ? run(n == 5 ? s.shortDateFormat : s.longDateFormat, depth + 1) : QString(),
+                        n};
             }
         }
         case 'm': {
@@ -139,7 +145,9 @@ private:
             return {(n == 3 ? s.shortMonths : s.longMonths)[m_p.month - 1], n};
         }
         case 'y':
-            return {count <= 2 ? two(m_p.year % 100) : QString::number(m_p.year).rightJustified(4, QLatin1Char('0')), count};
+            return {count <= 2 ? two(m_p.year % 100)
+                               : QString::number(m_p.year).rightJustified(4, QLatin1Char('0')),
+                    count};
         case 'h': {
             int hour = m_p.hour;
             if (twelveHour)
@@ -151,7 +159,8 @@ private:
         case 's':
             return number(m_p.second, std::min<qsizetype>(count, 2), std::min<qsizetype>(count, 2));
         case 'z':
-            return {count < 3 ? QString::number(m_p.msec) : QString::number(m_p.msec).rightJustified(3, QLatin1Char('0')),
+            return {count < 3 ? QString::number(m_p.msec)
+                              : QString::number(m_p.msec).rightJustified(3, QLatin1Char('0')),
                     std::min<qsizetype>(count, 3)};
         case 't':
             return {nested ? run(count == 1 ? s.shortTimeFormat : s.longTimeFormat, depth + 1) : QString(),
@@ -247,7 +256,8 @@ void ScriptDecodeDate(double dateTime, int& year, int& month, int& day) {
 }
 
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+        msec > 999)
         return false;
     time = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + msec) / 86400000.0;
     return true;

@@ -37,7 +37,9 @@ private:
         }
     }
 
-    bool isWordChar(QChar c) const { return c == QLatin1Char('_') || c == QLatin1Char('.') || c.isLetterOrNumber(); }
+    bool isWordChar(QChar c) const {
+        return c == QLatin1Char('_') || c == QLatin1Char('.') || c.isLetterOrNumber();
+    }
 
     QString word() {
         skipBlanks();
@@ -139,9 +141,10 @@ private:
                 v.integer = -v.integer;
             return v;
         }
-        while (m_pos < m_text.size() && (at().isDigit() || at() == QLatin1Char('.') || at().toLower() == QLatin1Char('e') ||
-                                         ((at() == QLatin1Char('-') || at() == QLatin1Char('+')) &&
-                                          m_text[m_pos - 1].toLower() == QLatin1Char('e'))))
+        while (m_pos < m_text.size() &&
+               (at().isDigit() || at() == QLatin1Char('.') || at().toLower() == QLatin1Char('e') ||
+                ((at() == QLatin1Char('-') || at() == QLatin1Char('+')) &&
+                 m_text[m_pos - 1].toLower() == QLatin1Char('e'))))
             ++m_pos;
         const QString text = m_text.mid(start, m_pos - start);
         if (m_pos < m_text.size() && QStringLiteral("sdc").contains(at().toLower()) && !isWordChar(at(1)))
@@ -159,7 +162,7 @@ private:
         return v;
     }
 
-    QString stringPiece() {
+    QString stringPart() {
         QString s;
         for (;;) {
             if (at() == QLatin1Char('\'')) {
@@ -191,7 +194,7 @@ private:
     DfmValue string() {
         DfmValue v;
         v.kind = DfmValue::Kind::String;
-        v.text = stringPiece();
+        v.text = stringPart();
         for (;;) {
             const qsizetype save = m_pos;
             const int line = m_line;
@@ -205,7 +208,7 @@ private:
             skipBlanks();
             if (at() != QLatin1Char('\'') && at() != QLatin1Char('#'))
                 fail(QStringLiteral("String expected"));
-            v.text += stringPiece();
+            v.text += stringPart();
         }
     }
 
@@ -287,4 +290,6 @@ private:
 
 } // namespace
 
-DfmObject ParseDfm(const QString& text) { return DfmParser(text).document(); }
+DfmObject ParseDfm(const QString& text) {
+    return DfmParser(text).document();
+}

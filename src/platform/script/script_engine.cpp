@@ -158,7 +158,8 @@ ScriptValue Engine::invoke(const Routine& routine, const QList<ScriptValue>& arg
 
 ScriptValue Engine::callHost(const QString& name, const ScriptValue* args, int count) {
     ScriptValue result;
-    const bool handled = valueCallback && GuardHost([&] { return valueCallback(name, ScriptArgs(args, count), result); });
+    const bool handled =
+        valueCallback && GuardHost([&] { return valueCallback(name, ScriptArgs(args, count), result); });
     if (!handled)
         ThrowScriptError(QStringLiteral("Unknown identifier '%1'").arg(name));
     return result;

@@ -9,7 +9,9 @@ std::string describe(const QString& message, int line) {
     return text.toStdString();
 }
 
-QString currentUnit() { return g_scriptLocation.unit ? *g_scriptLocation.unit : QString(); }
+QString currentUnit() {
+    return g_scriptLocation.unit ? *g_scriptLocation.unit : QString();
+}
 
 std::shared_ptr<ScriptExceptionObject> makeObject(const QString& className, const QString& message) {
     const ScriptClass* cls = FindScriptClass(className);
@@ -20,11 +22,14 @@ std::shared_ptr<ScriptExceptionObject> makeObject(const QString& className, cons
 
 } // namespace
 
-ScriptError::ScriptError(const QString& message, int line, const QString& unitName, const QString& exceptionClass)
+ScriptError::ScriptError(const QString& message, int line, const QString& unitName,
+                         const QString& exceptionClass)
     : std::runtime_error(describe(message, line)), m_message(message), m_line(line), m_unit(unitName),
       m_exceptionClass(exceptionClass) {}
 
-void ThrowScriptError(const QString& message) { throw ScriptError(message, g_scriptLocation.line, currentUnit()); }
+void ThrowScriptError(const QString& message) {
+    throw ScriptError(message, g_scriptLocation.line, currentUnit());
+}
 
 ScriptException::ScriptException(const QString& className, const QString& message)
     : ScriptException(makeObject(className, message)) {}

@@ -4,7 +4,6 @@
 // exception the script did not catch; it names the line. ScriptException is a script-level exception
 // in flight (raise, the runtime library, a host error): try/except sees it.
 #include <QString>
-
 #include <memory>
 #include <stdexcept>
 
@@ -12,7 +11,8 @@ class ScriptExceptionObject;
 
 class ScriptError : public std::runtime_error {
 public:
-    ScriptError(const QString& message, int line, const QString& unitName = {}, const QString& exceptionClass = {});
+    ScriptError(const QString& message, int line, const QString& unitName = {},
+                const QString& exceptionClass = {});
     const QString& message() const { return m_message; }
     int line() const { return m_line; }
     const QString& unitName() const { return m_unit; }

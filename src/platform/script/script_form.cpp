@@ -38,15 +38,18 @@ DfmObject formText(const ScriptFormFileCallback& lookup, const QString& unitName
 const scriptvm::ClassInfo* formClass(Engine& engine, const DfmObject& root) {
     const scriptvm::ClassInfo* cls = engine.findClass(root.className);
     const ScriptClass& form = ScriptClassNamed(QStringLiteral("TForm"));
-    if (cls ? !cls->base->inherits(form) : root.className.compare(QLatin1String("TForm"), Qt::CaseInsensitive) != 0)
-        throw ScriptError(QStringLiteral("%1 is not a form class of the unit").arg(root.className), root.line);
+    if (cls ? !cls->base->inherits(form)
+            : root.className.compare(QLatin1String("TForm"), Qt::CaseInsensitive) != 0)
+        throw ScriptError(QStringLiteral("%1 is not a form class of the unit").arg(root.className),
+                          root.line);
     return cls;
 }
 
 class FormRun {
 public:
     FormRun(Engine& engine, const scriptvm::ClassInfo* cls, BuiltScriptForm& built)
-        : m_engine(engine), m_class(cls), m_built(built), m_self(std::static_pointer_cast<ScriptObject>(built.form)) {}
+        : m_engine(engine), m_class(cls), m_built(built),
+          m_self(std::static_pointer_cast<ScriptObject>(built.form)) {}
 
     void setFormGlobals(const QString& className) {
         scriptvm::UnitRuntime* unit = m_engine.mainUnit();
@@ -61,9 +64,8 @@ public:
                 continue;
             const scriptvm::Routine* handler = find(e);
             const ScriptValue sender(std::static_pointer_cast<ScriptObject>(e.sender));
-            e.sender->connectEvent(e.event, [this, handler, sender] {
-                GuardHandler([&] { call(*handler, sender); });
-            });
+            e.sender->connectEvent(
+                e.event, [this, handler, sender] { GuardHandler([&] { call(*handler, sender); }); });
         }
         for (const auto& component : m_built.form->components()) {
             if (auto* button = qobject_cast<QPushButton*>(component->widget())) {
@@ -88,7 +90,8 @@ private:
         if (!handler)
             handler = m_engine.findRoutine(e.handler);
         if (!handler)
-            throw ScriptError(QStringLiteral("Event handler '%1' of %2 not found").arg(e.handler, e.event), e.line);
+            throw ScriptError(QStringLiteral("Event handler '%1' of %2 not found").arg(e.handler, e.event),
+                              e.line);
         return handler;
     }
 
@@ -104,19 +107,27 @@ private:
 
 } // namespace
 
-ScriptFormInterpreter::ScriptFormInterpreter() : m_engine(std::make_unique<Engine>()) { RegisterFormScriptClasses(); }
+ScriptFormInterpreter::ScriptFormInterpreter() : m_engine(std::make_unique<Engine>()) {
+    RegisterFormScriptClasses();
+}
 
 ScriptFormInterpreter::~ScriptFormInterpreter() = default;
 
-void ScriptFormInterpreter::setValueCallback(ScriptValueCallback callback) { m_engine->valueCallback = std::move(callback); }
+void ScriptFormInterpreter::setValueCallback(ScriptValueCallback callback) {
+    m_engine->valueCallback = std::move(callback);
+}
 
 void ScriptFormInterpreter::setUnitSourceCallback(ScriptUnitSourceCallback callback) {
     m_engine->unitSourceCallback = std::move(callback);
 }
 
-void ScriptFormInterpreter::setFormFileCallback(ScriptFormFileCallback callback) { m_formFile = std::move(callback); }
+void ScriptFormInterpreter::setFormFileCallback(ScriptFormFileCallback callback) {
+    m_formFile = std::move(callback);
+}
 
-void ScriptFormInterpreter::setFunctionRegistry(const ScriptFunctionRegistry* registry) { m_engine->functions = registry; }
+void ScriptFormInterpreter::setFunctionRegistry(const ScriptFunctionRegistry* registry) {
+    m_engine->functions = registry;
+}
 
 int ScriptFormInterpreter::runFormModal(const QString& unitName, QWidget* parent) {
     struct Clear {

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <cmath>
 
 namespace {
@@ -117,7 +116,9 @@ void setCaption(W& w, const ScriptValue& v) {
         widget->setWindowTitle(text);
 }
 
-ScriptValue stringsOf(W& w) { return ScriptValue(std::static_pointer_cast<ScriptObject>(w.strings())); }
+ScriptValue stringsOf(W& w) {
+    return ScriptValue(std::static_pointer_cast<ScriptObject>(w.strings()));
+}
 
 int itemIndex(W& w) {
     if (auto* c = w.as<QComboBox>())
@@ -138,88 +139,117 @@ void setItemIndex(W& w, const ScriptValue& v) {
 void registerControl() {
     Builder(RegisterScriptClass(QStringLiteral("TControl")))
         .property(QStringLiteral("Name"), [](W& w) { return w.widget()->objectName(); })
-        .property(QStringLiteral("Left"), [](W& w) { return w.widget()->x(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->move(int(v.toInteger()), w.widget()->y()); })
-        .property(QStringLiteral("Top"), [](W& w) { return w.widget()->y(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->move(w.widget()->x(), int(v.toInteger())); })
-        .property(QStringLiteral("Width"), [](W& w) { return w.widget()->width(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->resize(int(v.toInteger()), w.widget()->height()); })
-        .property(QStringLiteral("Height"), [](W& w) { return w.widget()->height(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->resize(w.widget()->width(), int(v.toInteger())); })
-        .property(QStringLiteral("Visible"), [](W& w) { return !w.widget()->isHidden(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->setVisible(v.toBoolean()); })
-        .property(QStringLiteral("Enabled"), [](W& w) { return w.widget()->isEnabled(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->setEnabled(v.toBoolean()); })
-        .property(QStringLiteral("Hint"), [](W& w) { return w.widget()->toolTip(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->setToolTip(v.toString()); })
-        .property(QStringLiteral("Tag"), [](W& w) { return w.tag; }, [](W& w, const ScriptValue& v) { w.tag = v.toInteger(); })
+        .property(
+            QStringLiteral("Left"), [](W& w) { return w.widget()->x(); },
+            [](W& w, const ScriptValue& v) { w.widget()->move(int(v.toInteger()), w.widget()->y()); })
+        .property(
+            QStringLiteral("Top"), [](W& w) { return w.widget()->y(); },
+            [](W& w, const ScriptValue& v) { w.widget()->move(w.widget()->x(), int(v.toInteger())); })
+        .property(
+            QStringLiteral("Width"), [](W& w) { return w.widget()->width(); },
+            [](W& w, const ScriptValue& v) { w.widget()->resize(int(v.toInteger()), w.widget()->height()); })
+        .property(
+            QStringLiteral("Height"), [](W& w) { return w.widget()->height(); },
+            [](W& w, const ScriptValue& v) { w.widget()->resize(w.widget()->width(), int(v.toInteger())); })
+        .property(
+            QStringLiteral("Visible"), [](W& w) { return !w.widget()->isHidden(); },
+            [](W& w, const ScriptValue& v) { w.widget()->setVisible(v.toBoolean()); })
+        .property(
+            QStringLiteral("Enabled"), [](W& w) { return w.widget()->isEnabled(); },
+            [](W& w, const ScriptValue& v) { w.widget()->setEnabled(v.toBoolean()); })
+        .property(
+            QStringLiteral("Hint"), [](W& w) { return w.widget()->toolTip(); },
+            [](W& w, const ScriptValue& v) { w.widget()->setToolTip(v.toString()); })
+        .property(
+            QStringLiteral("Tag"), [](W& w) { return w.tag; },
+            [](W& w, const ScriptValue& v) { w.tag = v.toInteger(); })
         .method(QStringLiteral("SetFocus"), [](W& w, const ScriptArgs&) { w.widget()->setFocus(); });
 }
 
 void registerForm() {
     Builder(RegisterScriptClass(QStringLiteral("TForm"), QStringLiteral("TControl")))
         .property(QStringLiteral("Caption"), caption, setCaption)
-        .property(QStringLiteral("ClientWidth"), [](W& w) { return w.widget()->width(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->resize(int(v.toInteger()), w.widget()->height()); })
-        .property(QStringLiteral("ClientHeight"), [](W& w) { return w.widget()->height(); },
-                  [](W& w, const ScriptValue& v) { w.widget()->resize(w.widget()->width(), int(v.toInteger())); })
-        .property(QStringLiteral("ModalResult"), [](W& w) { return w.as<QDialog>()->result(); },
-                  [](W& w, const ScriptValue& v) {
-                      const int result = int(v.toInteger());
-                      if (result != 0)
-                          w.as<QDialog>()->done(result);
-                      else
-                          w.as<QDialog>()->setResult(0);
-                  })
+        .property(
+            QStringLiteral("ClientWidth"), [](W& w) { return w.widget()->width(); },
+            [](W& w, const ScriptValue& v) { w.widget()->resize(int(v.toInteger()), w.widget()->height()); })
+        .property(
+            QStringLiteral("ClientHeight"), [](W& w) { return w.widget()->height(); },
+            [](W& w, const ScriptValue& v) { w.widget()->resize(w.widget()->width(), int(v.toInteger())); })
+        .property(
+            QStringLiteral("ModalResult"), [](W& w) { return w.as<QDialog>()->result(); },
+            [](W& w, const ScriptValue& v) {
+                const int result = int(v.toInteger());
+                if (result != 0)
+                    w.as<QDialog>()->done(result);
+                else
+                    w.as<QDialog>()->setResult(0);
+            })
         .method(QStringLiteral("Close"), [](W& w, const ScriptArgs&) { w.as<QDialog>()->reject(); });
 }
 
 void registerControls() {
     const QString control = QStringLiteral("TControl");
     for (const char* name : {"TLabel", "TPanel", "TGroupBox"})
-        Builder(RegisterScriptClass(QLatin1String(name), control)).property(QStringLiteral("Caption"), caption, setCaption);
+        Builder(RegisterScriptClass(QLatin1String(name), control))
+            .property(QStringLiteral("Caption"), caption, setCaption);
     Builder(RegisterScriptClass(QStringLiteral("TEdit"), control))
-        .property(QStringLiteral("Text"), [](W& w) { return w.as<QLineEdit>()->text(); },
-                  [](W& w, const ScriptValue& v) { w.as<QLineEdit>()->setText(v.toString()); })
-        .property(QStringLiteral("ReadOnly"), [](W& w) { return w.as<QLineEdit>()->isReadOnly(); },
-                  [](W& w, const ScriptValue& v) { w.as<QLineEdit>()->setReadOnly(v.toBoolean()); });
+        .property(
+            QStringLiteral("Text"), [](W& w) { return w.as<QLineEdit>()->text(); },
+            [](W& w, const ScriptValue& v) { w.as<QLineEdit>()->setText(v.toString()); })
+        .property(
+            QStringLiteral("ReadOnly"), [](W& w) { return w.as<QLineEdit>()->isReadOnly(); },
+            [](W& w, const ScriptValue& v) { w.as<QLineEdit>()->setReadOnly(v.toBoolean()); });
     Builder(RegisterScriptClass(QStringLiteral("TMemo"), control))
         .property(QStringLiteral("Lines"), stringsOf)
-        .property(QStringLiteral("Text"),
-                  [](W& w) { return w.as<QPlainTextEdit>()->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")); },
-                  [](W& w, const ScriptValue& v) {
-                      w.as<QPlainTextEdit>()->setPlainText(
-                          v.toString().replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-                  })
-        .property(QStringLiteral("ReadOnly"), [](W& w) { return w.as<QPlainTextEdit>()->isReadOnly(); },
-                  [](W& w, const ScriptValue& v) { w.as<QPlainTextEdit>()->setReadOnly(v.toBoolean()); });
+        .property(
+            QStringLiteral("Text"),
+            [](W& w) {
+                return w.as<QPlainTextEdit>()->toPlainText().replace(QLatin1Char('\n'),
+                                                                     QLatin1String("\r\n"));
+            },
+            [](W& w, const ScriptValue& v) {
+                w.as<QPlainTextEdit>()->setPlainText(v.toString()
+                                                         .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                                         .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+            })
+        .property(
+            QStringLiteral("ReadOnly"), [](W& w) { return w.as<QPlainTextEdit>()->isReadOnly(); },
+            [](W& w, const ScriptValue& v) { w.as<QPlainTextEdit>()->setReadOnly(v.toBoolean()); });
     Builder(RegisterScriptClass(QStringLiteral("TButton"), control))
         .property(QStringLiteral("Caption"), caption, setCaption)
-        .property(QStringLiteral("ModalResult"), [](W& w) { return w.modalResult; },
-                  [](W& w, const ScriptValue& v) { w.modalResult = int(v.toInteger()); });
+        .property(
+            QStringLiteral("ModalResult"), [](W& w) { return w.modalResult; },
+            [](W& w, const ScriptValue& v) { w.modalResult = int(v.toInteger()); });
     for (const char* name : {"TCheckBox", "TRadioButton"})
         Builder(RegisterScriptClass(QLatin1String(name), control))
             .property(QStringLiteral("Caption"), caption, setCaption)
-            .property(QStringLiteral("Checked"), [](W& w) { return w.as<QAbstractButton>()->isChecked(); },
-                      [](W& w, const ScriptValue& v) { w.as<QAbstractButton>()->setChecked(v.toBoolean()); });
+            .property(
+                QStringLiteral("Checked"), [](W& w) { return w.as<QAbstractButton>()->isChecked(); },
+                [](W& w, const ScriptValue& v) { w.as<QAbstractButton>()->setChecked(v.toBoolean()); });
     Builder(RegisterScriptClass(QStringLiteral("TComboBox"), control))
         .property(QStringLiteral("Items"), stringsOf)
         .property(QStringLiteral("ItemIndex"), itemIndex, setItemIndex)
-        .property(QStringLiteral("Text"), [](W& w) { return w.as<QComboBox>()->currentText(); },
-                  [](W& w, const ScriptValue& v) {
-                      auto* box = w.as<QComboBox>();
-                      if (box->isEditable())
-                          box->setEditText(v.toString());
-                      else
-                          box->setCurrentIndex(box->findText(v.toString()));
-                  });
+        .property(
+            QStringLiteral("Text"), [](W& w) { return w.as<QComboBox>()->currentText(); },
+            [](W& w, const ScriptValue& v) {
+                auto* box = w.as<QComboBox>();
+                if (box->isEditable())
+                    box->setEditText(v.toString());
+                else
+                    box->setCurrentIndex(box->findText(v.toString()));
+            });
     Builder(RegisterScriptClass(QStringLiteral("TListBox"), control))
         .property(QStringLiteral("Items"), stringsOf)
         .property(QStringLiteral("ItemIndex"), itemIndex, setItemIndex);
     Builder(RegisterScriptClass(QStringLiteral("TDateTimePicker"), control))
-        .property(QStringLiteral("Date"),
-                  [](W& w) { return ScriptValue::dateTime(ScriptDateTimeFromQt(w.as<QDateEdit>()->date().startOfDay())); },
-                  [](W& w, const ScriptValue& v) { w.as<QDateEdit>()->setDate(ScriptDateTimeToQt(v.toDateTime()).date()); });
+        .property(
+            QStringLiteral("Date"),
+            [](W& w) {
+                return ScriptValue::dateTime(ScriptDateTimeFromQt(w.as<QDateEdit>()->date().startOfDay()));
+            },
+            [](W& w, const ScriptValue& v) {
+                w.as<QDateEdit>()->setDate(ScriptDateTimeToQt(v.toDateTime()).date());
+            });
     RegisterScriptClass(QStringLiteral("TDateEdit"), QStringLiteral("TDateTimePicker"));
 }
 
@@ -307,7 +337,9 @@ ScriptValue toValue(const DfmValue& v) {
     return {};
 }
 
-bool isTrue(const DfmValue& v) { return v.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
+bool isTrue(const DfmValue& v) {
+    return v.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
 
 void applyOne(ScriptWidget& w, const DfmProperty& p, bool isRoot) {
     const QString name = p.name.toLower();
@@ -337,16 +369,18 @@ void applyOne(ScriptWidget& w, const DfmProperty& p, bool isRoot) {
     try {
         member->set(w, {}, toValue(p.value));
     } catch (const ScriptException& e) {
-        throw ScriptError(QStringLiteral("Invalid value of %1: %2").arg(p.name, e.object()->message()), p.line);
+        throw ScriptError(QStringLiteral("Invalid value of %1: %2").arg(p.name, e.object()->message()),
+                          p.line);
     }
 }
 
-void apply(const std::shared_ptr<ScriptWidget>& w, const DfmObject& object, std::vector<ScriptFormEvent>& events,
-           bool isRoot) {
+void apply(const std::shared_ptr<ScriptWidget>& w, const DfmObject& object,
+           std::vector<ScriptFormEvent>& events, bool isRoot) {
     std::vector<const DfmProperty*> later;
     for (const DfmProperty& p : object.properties) {
         const QString name = p.name.toLower();
-        if (name.size() > 2 && name.startsWith(QLatin1String("on")) && p.value.kind == DfmValue::Kind::Identifier) {
+        if (name.size() > 2 && name.startsWith(QLatin1String("on")) &&
+            p.value.kind == DfmValue::Kind::Identifier) {
             events.push_back({w, p.name, p.value.text, p.line});
             continue;
         }
@@ -364,11 +398,13 @@ void buildChildren(BuiltScriptForm& built, QWidget* parent, const DfmObject& obj
     for (const DfmObject& child : object.children) {
         const ControlKind* kind = findControl(child.className);
         if (!kind)
-            throw ScriptError(QStringLiteral("Unsupported control class %1 of '%2'").arg(child.className, child.name),
-                              child.line);
+            throw ScriptError(
+                QStringLiteral("Unsupported control class %1 of '%2'").arg(child.className, child.name),
+                child.line);
         QWidget* widget = kind->create(parent);
         widget->setObjectName(child.name);
-        auto adapter = std::make_shared<ScriptWidget>(widget, ScriptClassNamed(QLatin1String(kind->className)));
+        auto adapter =
+            std::make_shared<ScriptWidget>(widget, ScriptClassNamed(QLatin1String(kind->className)));
         if (!child.name.isEmpty())
             built.form->addComponent(child.name, adapter, child.line);
         apply(adapter, child, built.events, false);
@@ -462,7 +498,8 @@ BuiltScriptForm BuildScriptForm(const DfmObject& root, QWidget* parent) {
     BuiltScriptForm built;
     built.dialog = std::make_unique<ScriptForm>(parent);
     built.dialog->setObjectName(root.name);
-    built.form = std::make_shared<ScriptFormObject>(built.dialog.get(), ScriptClassNamed(QStringLiteral("TForm")));
+    built.form =
+        std::make_shared<ScriptFormObject>(built.dialog.get(), ScriptClassNamed(QStringLiteral("TForm")));
     apply(built.form, root, built.events, true);
     buildChildren(built, built.dialog.get(), root);
     return built;

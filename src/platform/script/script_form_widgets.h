@@ -19,7 +19,6 @@
 
 #include <QDialog>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <vector>

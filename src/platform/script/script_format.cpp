@@ -4,14 +4,13 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cmath>
 
 namespace {
 
-[[noreturn]] void badFormat(const QString& shape) {
+[[noreturn]] void badFormat(const QString& directive) {
     throw ScriptException(QStringLiteral("EConvertError"),
-                          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(shape));
+                          QStringLiteral("Format '%1' invalid or incompatible with argument").arg(directive));
 }
 
 QString groupThousands(const QString& digits) {
@@ -32,7 +31,8 @@ QString delphiExponent(const QString& text, int digits, bool plusSign) {
         return text;
     const int exponent = text.mid(e + 1).toInt();
     const QString sign = exponent < 0 ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString();
-    return text.left(e) + QLatin1Char('E') + sign + QString::number(std::abs(exponent)).rightJustified(digits, QLatin1Char('0'));
+    return text.left(e) + QLatin1Char('E') + sign +
+           QString::number(std::abs(exponent)).rightJustified(digits, QLatin1Char('0'));
 }
 
 struct Directive {
@@ -42,20 +42,21 @@ struct Directive {
     QChar type;
 };
 
-QString formatOne(const Directive& shape, const ScriptValue& arg, const QString& text) {
-    const QChar t = shape.type.toLower();
+QString formatOne(const Directive& directive, const ScriptValue& arg, const QString& text) {
+    const QChar t = directive.type.toLower();
     if (t == QLatin1Char('s')) {
         const QString s = arg.toString();
-        return shape.precision >= 0 ? s.left(shape.precision) : s;
+        return directive.precision >= 0 ? s.left(directive.precision) : s;
     }
     if (t == QLatin1Char('d') || t == QLatin1Char('u') || t == QLatin1Char('x')) {
         if (arg.type() != ScriptType::Integer)
             badFormat(text);
         const qint64 v = arg.integer();
-        QString digits = t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper() : QString::number(std::llabs(v));
+        QString digits = t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper()
+                                               : QString::number(std::llabs(v));
         if (t == QLatin1Char('u') && v < 0)
             digits = QString::number(quint64(v));
-        digits = digits.rightJustified(std::max(shape.precision, 0), QLatin1Char('0'));
+        digits = digits.rightJustified(std::max(directive.precision, 0), QLatin1Char('0'));
         return (v < 0 && t == QLatin1Char('d') ? QStringLiteral("-") : QString()) + digits;
     }
     if (!arg.isNumeric())
@@ -63,29 +64,34 @@ QString formatOne(const Directive& shape, const ScriptValue& arg, const QString&
     const double v = arg.toDouble();
     switch (t.unicode()) {
     case 'f':
-        return QString::number(v, 'f', shape.precision < 0 ? 2 : shape.precision);
+        return QString::number(v, 'f', directive.precision < 0 ? 2 : directive.precision);
     case 'n': {
-        const QString fixed = QString::number(std::fabs(v), 'f', shape.precision < 0 ? 2 : shape.precision);
+        const QString fixed =
+            QString::number(std::fabs(v), 'f', directive.precision < 0 ? 2 : directive.precision);
         const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
-        const QString grouped = groupThousands(dot < 0 ? fixed : fixed.left(dot)) + (dot < 0 ? QString() : fixed.mid(dot));
+        const QString grouped =
+            groupThousands(dot < 0 ? fixed : fixed.left(dot)) + (dot < 0 ? QString() : fixed.mid(dot));
         return (v < 0 ? QStringLiteral("-") : QString()) + grouped;
     }
     case 'e':
-        return delphiExponent(QString::number(v, 'e', (shape.precision < 0 ? 15 : std::max(shape.precision, 1)) - 1), 3, true);
+        return delphiExponent(
+            QString::number(v, 'e', (directive.precision < 0 ? 15 : std::max(directive.precision, 1)) - 1), 3,
+            true);
     case 'g':
-        if (shape.precision < 0)
+        if (directive.precision < 0)
             return ScriptFloatToString(v);
-        return delphiExponent(QString::number(v, 'g', std::max(shape.precision, 1)), 1, false);
+        return delphiExponent(QString::number(v, 'g', std::max(directive.precision, 1)), 1, false);
     default:
         badFormat(text);
     }
 }
 
-int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next, const QString& shape) {
+int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next,
+           const QString& directive) {
     if (i < format.size() && format[i] == QLatin1Char('*')) {
         ++i;
         if (next >= qsizetype(items.size()) || items[size_t(next)].type() != ScriptType::Integer)
-            badFormat(shape);
+            badFormat(directive);
         return int(items[size_t(next++)].integer());
     }
     const qsizetype start = i;
@@ -122,26 +128,28 @@ QString ScriptFormat(const QString& format, const ScriptValue& args) {
             next = format.mid(i, probe - i).toInt();
             i = probe + 1;
         }
-        Directive shape;
+        Directive directive;
         if (i < format.size() && format[i] == QLatin1Char('-')) {
-            shape.left = true;
+            directive.left = true;
             ++i;
         }
-        shape.width = number(format, i, items, next, rest);
+        directive.width = number(format, i, items, next, rest);
         if (i < format.size() && format[i] == QLatin1Char('.')) {
             ++i;
-            shape.precision = std::max(number(format, i, items, next, rest), 0);
+            directive.precision = std::max(number(format, i, items, next, rest), 0);
         }
         if (i >= format.size())
             badFormat(rest);
-        shape.type = format[i];
+        directive.type = format[i];
         const QString text = format.mid(start, i - start + 1);
         if (next >= qsizetype(items.size()))
-            throw ScriptException(QStringLiteral("EConvertError"), QStringLiteral("No argument for format '%1'").arg(text));
-        QString piece = formatOne(shape, items[size_t(next++)], text);
-        if (shape.width > piece.size())
-            piece = shape.left ? piece.leftJustified(shape.width) : piece.rightJustified(shape.width);
-        out += piece;
+            throw ScriptException(QStringLiteral("EConvertError"),
+                                  QStringLiteral("No argument for format '%1'").arg(text));
+        QString formatted = formatOne(directive, items[size_t(next++)], text);
+        if (directive.width > formatted.size())
+            formatted = directive.left ? formatted.leftJustified(directive.width)
+                                       : formatted.rightJustified(directive.width);
+        out += formatted;
     }
     return out;
 }
@@ -235,7 +243,9 @@ QString formatWith(const FloatPattern& p, double value) {
         const QString e = QString::number(magnitude, 'e', p.maxDecimals);
         const qsizetype at = e.indexOf(QLatin1Char('e'));
         digits = e.left(at);
-        exponent = delphiExponent(QStringLiteral("0") + e.mid(at), std::max(p.exponentDigits, 1), p.exponentPlus).mid(1);
+        exponent =
+            delphiExponent(QStringLiteral("0") + e.mid(at), std::max(p.exponentDigits, 1), p.exponentPlus)
+                .mid(1);
     } else {
         digits = QString::number(magnitude, 'f', p.maxDecimals);
     }

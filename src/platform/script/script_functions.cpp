@@ -8,8 +8,8 @@
 ScriptDeclType ScriptDeclTypeFromName(const QString& typeName) {
     static const QHash<QString, ScriptDeclType> types = [] {
         QHash<QString, ScriptDeclType> t;
-        for (const char* n : {"integer", "int64", "longint", "cardinal", "word", "byte", "smallint", "shortint",
-                              "longword", "nativeint"})
+        for (const char* n : {"integer", "int64", "longint", "cardinal", "word", "byte", "smallint",
+                              "shortint", "longword", "nativeint"})
             t.insert(QLatin1String(n), ScriptDeclType::Integer);
         for (const char* n : {"double", "real", "extended", "single", "currency"})
             t.insert(QLatin1String(n), ScriptDeclType::Double);
@@ -36,8 +36,9 @@ ScriptSignature ParseScriptSignature(const QString& declaration) {
     signature.isFunction = !heading.resultType.isEmpty();
     signature.resultType = ScriptDeclTypeFromName(heading.resultType);
     for (const auto& p : heading.params)
-        signature.params.append({p.name, p.typeName, ScriptDeclTypeFromName(p.typeName),
-                                 p.mode == scriptvm::syntax::ParamMode::Var || p.mode == scriptvm::syntax::ParamMode::Out});
+        signature.params.append(
+            {p.name, p.typeName, ScriptDeclTypeFromName(p.typeName),
+             p.mode == scriptvm::syntax::ParamMode::Var || p.mode == scriptvm::syntax::ParamMode::Out});
     return signature;
 }
 
@@ -46,7 +47,8 @@ void ScriptParams::set(int index, const ScriptValue& value) {
     m_written[index] = true;
 }
 
-void ScriptFunctionRegistry::add(const QString& declaration, ScriptFunctionBody body, const QString& category) {
+void ScriptFunctionRegistry::add(const QString& declaration, ScriptFunctionBody body,
+                                 const QString& category) {
     auto function = std::make_unique<ScriptFunction>();
     function->declaration = declaration;
     function->signature = ParseScriptSignature(declaration);
@@ -54,7 +56,8 @@ void ScriptFunctionRegistry::add(const QString& declaration, ScriptFunctionBody 
     function->body = std::move(body);
     for (auto& existing : m_functions) {
         if (existing->signature.name.compare(function->signature.name, Qt::CaseInsensitive) == 0) {
-            existing = std::move(function);
+            // In place: compiled scripts keep pointing at it.
+            *existing = std::move(*function);
             return;
         }
     }

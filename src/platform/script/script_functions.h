@@ -9,7 +9,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,7 +34,8 @@ ScriptSignature ParseScriptSignature(const QString& declaration);
 // The parameters of one call, by index in the order of the declaration.
 class ScriptParams {
 public:
-    explicit ScriptParams(QList<ScriptValue> values) : m_values(std::move(values)), m_written(m_values.size(), false) {}
+    explicit ScriptParams(QList<ScriptValue> values)
+        : m_values(std::move(values)), m_written(m_values.size(), false) {}
     int count() const { return int(m_values.size()); }
     const ScriptValue& operator[](int index) const { return m_values.at(index); }
     void set(int index, const ScriptValue& value);

@@ -3,7 +3,6 @@
 #include "platform/script/script_error.h"
 
 #include <QHash>
-
 #include <limits>
 
 namespace scriptvm {
@@ -16,27 +15,65 @@ struct Spelling {
 };
 
 constexpr Spelling kKeywords[] = {
-    {Tok::And, "and"}, {Tok::Array, "array"}, {Tok::As, "as"}, {Tok::Begin, "begin"}, {Tok::Case, "case"},
-    {Tok::Class, "class"}, {Tok::Const, "const"}, {Tok::Constructor, "constructor"},
-    {Tok::Destructor, "destructor"}, {Tok::Div, "div"}, {Tok::Do, "do"}, {Tok::Downto, "downto"},
-    {Tok::Else, "else"}, {Tok::EndKw, "end"}, {Tok::Except, "except"}, {Tok::Finally, "finally"},
-    {Tok::For, "for"}, {Tok::Function, "function"}, {Tok::If, "if"},
-    {Tok::Implementation, "implementation"}, {Tok::In, "in"}, {Tok::Inherited, "inherited"},
-    {Tok::Initialization, "initialization"}, {Tok::Finalization, "finalization"},
-    {Tok::Interface, "interface"}, {Tok::Is, "is"}, {Tok::Mod, "mod"}, {Tok::Nil, "nil"}, {Tok::Not, "not"},
-    {Tok::Of, "of"}, {Tok::Or, "or"}, {Tok::Procedure, "procedure"}, {Tok::Program, "program"}, {Tok::Property, "property"},
-    {Tok::Raise, "raise"}, {Tok::Record, "record"}, {Tok::Repeat, "repeat"}, {Tok::Set, "set"},
-    {Tok::Shl, "shl"}, {Tok::Shr, "shr"}, {Tok::Then, "then"}, {Tok::To, "to"}, {Tok::Try, "try"},
-    {Tok::Type, "type"}, {Tok::Unit, "unit"}, {Tok::Until, "until"}, {Tok::Uses, "uses"}, {Tok::Var, "var"},
-    {Tok::While, "while"}, {Tok::With, "with"}, {Tok::Xor, "xor"},
+    {Tok::And, "and"},
+    {Tok::Array, "array"},
+    {Tok::As, "as"},
+    {Tok::Begin, "begin"},
+    {Tok::Case, "case"},
+    {Tok::Class, "class"},
+    {Tok::Const, "const"},
+    {Tok::Constructor, "constructor"},
+    {Tok::Destructor, "destructor"},
+    {Tok::Div, "div"},
+    {Tok::Do, "do"},
+    {Tok::Downto, "downto"},
+    {Tok::Else, "else"},
+    {Tok::EndKw, "end"},
+    {Tok::Except, "except"},
+    {Tok::Finally, "finally"},
+    {Tok::For, "for"},
+    {Tok::Function, "function"},
+    {Tok::If, "if"},
+    {Tok::Implementation, "implementation"},
+    {Tok::In, "in"},
+    {Tok::Inherited, "inherited"},
+    {Tok::Initialization, "initialization"},
+    {Tok::Finalization, "finalization"},
+    {Tok::Interface, "interface"},
+    {Tok::Is, "is"},
+    {Tok::Mod, "mod"},
+    {Tok::Nil, "nil"},
+    {Tok::Not, "not"},
+    {Tok::Of, "of"},
+    {Tok::Or, "or"},
+    {Tok::Procedure, "procedure"},
+    {Tok::Program, "program"},
+    {Tok::Property, "property"},
+    {Tok::Raise, "raise"},
+    {Tok::Record, "record"},
+    {Tok::Repeat, "repeat"},
+    {Tok::Set, "set"},
+    {Tok::Shl, "shl"},
+    {Tok::Shr, "shr"},
+    {Tok::Then, "then"},
+    {Tok::To, "to"},
+    {Tok::Try, "try"},
+    {Tok::Type, "type"},
+    {Tok::Unit, "unit"},
+    {Tok::Until, "until"},
+    {Tok::Uses, "uses"},
+    {Tok::Var, "var"},
+    {Tok::While, "while"},
+    {Tok::With, "with"},
+    {Tok::Xor, "xor"},
 };
 
 constexpr Spelling kSymbols[] = {
-    {Tok::Assign, ":="}, {Tok::Semicolon, ";"}, {Tok::Colon, ":"}, {Tok::Comma, ","}, {Tok::Dot, "."},
-    {Tok::DotDot, ".."}, {Tok::LParen, "("}, {Tok::RParen, ")"}, {Tok::LBracket, "["}, {Tok::RBracket, "]"},
-    {Tok::Plus, "+"}, {Tok::Minus, "-"}, {Tok::Star, "*"}, {Tok::Slash, "/"}, {Tok::Equal, "="},
-    {Tok::NotEqual, "<>"}, {Tok::Less, "<"}, {Tok::Greater, ">"}, {Tok::LessEqual, "<="},
-    {Tok::GreaterEqual, ">="},
+    {Tok::Assign, ":="},  {Tok::Semicolon, ";"}, {Tok::Colon, ":"},      {Tok::Comma, ","},
+    {Tok::Dot, "."},      {Tok::DotDot, ".."},   {Tok::LParen, "("},     {Tok::RParen, ")"},
+    {Tok::LBracket, "["}, {Tok::RBracket, "]"},  {Tok::Plus, "+"},       {Tok::Minus, "-"},
+    {Tok::Star, "*"},     {Tok::Slash, "/"},     {Tok::Equal, "="},      {Tok::NotEqual, "<>"},
+    {Tok::Less, "<"},     {Tok::Greater, ">"},   {Tok::LessEqual, "<="}, {Tok::GreaterEqual, ">="},
 };
 
 const QHash<QString, Tok>& keywordTable() {
@@ -49,9 +86,15 @@ const QHash<QString, Tok>& keywordTable() {
     return table;
 }
 
-bool isIdentStart(QChar c) { return c == QLatin1Char('_') || c.isLetter(); }
-bool isIdentPart(QChar c) { return c == QLatin1Char('_') || c.isLetterOrNumber() || c.isMark(); }
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isIdentStart(QChar c) {
+    return c == QLatin1Char('_') || c.isLetter();
+}
+bool isIdentPart(QChar c) {
+    return c == QLatin1Char('_') || c.isLetterOrNumber() || c.isMark();
+}
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 bool isHexDigit(QChar c) {
     return isAsciiDigit(c) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
 }
@@ -172,7 +215,8 @@ private:
                 ++m_pos;
         }
         if (at().toLower() == QLatin1Char('e') &&
-            (isAsciiDigit(at(1)) || ((at(1) == QLatin1Char('+') || at(1) == QLatin1Char('-')) && isAsciiDigit(at(2))))) {
+            (isAsciiDigit(at(1)) ||
+             ((at(1) == QLatin1Char('+') || at(1) == QLatin1Char('-')) && isAsciiDigit(at(2))))) {
             isFloat = true;
             m_pos += 2;
             while (m_pos < m_text.size() && isAsciiDigit(at()))
@@ -242,7 +286,9 @@ private:
 
 } // namespace
 
-std::vector<Token> Tokenize(const QString& text) { return Lexer(text).run(); }
+std::vector<Token> Tokenize(const QString& text) {
+    return Lexer(text).run();
+}
 
 QString TokenSpelling(Tok kind) {
     for (const auto& k : kKeywords)

@@ -13,7 +13,9 @@ constexpr qint64 kMaxRangeItems = 65536;
     throw ScriptException(QLatin1String(cls), message);
 }
 
-void setLine(int line) { g_scriptLocation.line = line; }
+void setLine(int line) {
+    g_scriptLocation.line = line;
+}
 
 bool condition(Exec& exec, const Expr& expr) {
     setLine(expr.line);
@@ -28,7 +30,8 @@ ScriptArgs evalInto(Exec& exec, const std::vector<ExprPtr>& exprs, ArgBuffer& bu
 
 ScriptObject& requireObject(const ScriptValue& value, const QString& member) {
     if (value.type() != ScriptType::Object)
-        raise("EInvalidCast", QStringLiteral("Object expected before '%1' (found %2)").arg(member, value.typeName()));
+        raise("EInvalidCast",
+              QStringLiteral("Object expected before '%1' (found %2)").arg(member, value.typeName()));
     if (!value.object())
         raise("Exception", QStringLiteral("Object reference is nil (reading '%1')").arg(member));
     return *value.object();
@@ -41,7 +44,9 @@ ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
         const QString text = value.toString();
         const qint64 i = indices[0].toInteger();
         if (i < 1 || i > text.size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2").arg(i).arg(text.size()));
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text.size()));
         return text.at(i - 1);
     }
     case ScriptType::Array: {
@@ -54,7 +59,8 @@ ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
         ScriptObject& object = requireObject(value, QStringLiteral("[]"));
         const ScriptMember* member = object.scriptClass().defaultProperty();
         if (!member)
-            raise("EInvalidCast", QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()));
+            raise("EInvalidCast",
+                  QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()));
         return GuardHost([&] { return member->get(object, indices); });
     }
     default:
@@ -66,14 +72,17 @@ void assignIndex(ScriptValue& target, const ScriptArgs& indices, const ScriptVal
     if (QString* text = target.stringPointer()) {
         const qint64 i = indices[0].toInteger();
         if (i < 1 || i > text->size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2").arg(i).arg(text->size()));
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text->size()));
         (*text)[i - 1] = value.toChar();
         return;
     }
     ScriptObject& object = requireObject(target, QStringLiteral("[]"));
     const ScriptMember* member = object.scriptClass().defaultProperty();
     if (!member || !member->set)
-        raise("EInvalidCast", QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
     GuardHost([&] { member->set(object, indices, value); });
 }
 
@@ -156,14 +165,15 @@ ScriptValue DefaultValue(ScriptDeclType type) {
 
 ArgBuffer::ArgBuffer(size_t count) : values(m_inline), pointers(m_inlinePointers) {
     if (count > kInline) {
-        m_heap.resize(count);
-        m_heapPointers.resize(count);
-        values = m_heap.data();
-        pointers = m_heapPointers.data();
+        m_heap = std::make_unique<ScriptValue[]>(count);
+        m_heapPointers = std::make_unique<ScriptValue*[]>(count);
+        values = m_heap.get();
+        pointers = m_heapPointers.get();
     }
 }
 
-ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args, const ScriptValue* self) {
+ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
+                          const ScriptValue* self) {
     FrameStorage storage(routine);
     for (size_t i = 0; i < routine.params.size(); ++i) {
         const ParamSlot& p = routine.params[i];
@@ -184,11 +194,15 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
 
 // --- expressions
 
-ScriptValue UnaryNode::eval(Exec& exec) const { return ApplyUnary(m_op, m_operand->eval(exec)); }
+ScriptValue UnaryNode::eval(Exec& exec) const {
+    return ApplyUnary(m_op, m_operand->eval(exec));
+}
 
 ScriptValue BinaryNode::eval(Exec& exec) const {
-    const ScriptValue a = m_left->eval(exec);
-    const ScriptValue b = m_right->eval(exec);
+    ScriptValue left;
+    ScriptValue right;
+    const ScriptValue& a = m_leftByRef ? m_left->evalRef(exec, left) : (left = m_left->eval(exec));
+    const ScriptValue& b = m_right->evalRef(exec, right);
     if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer) {
         const qint64 x = a.integer();
         const qint64 y = b.integer();
@@ -282,7 +296,42 @@ ScriptValue CallRoutineNode::eval(Exec& exec) const {
 }
 
 CallBuiltinNode::CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args)
-    : Expr(line), m_def(def), m_args(std::move(args)), m_refTypes(refTypesOf(m_def, m_args)) {}
+    : Expr(line), m_def(def), m_args(std::move(args)), m_refTypes(refTypesOf(m_def, m_args)) {
+    Q_ASSERT(m_args.size() <= size_t(kMaxBuiltinArgs));
+    bool laterPure = true;
+    for (size_t i = m_args.size(); i-- > 0;) {
+        if (laterPure)
+            m_inPlace |= 1u << i;
+        laterPure = laterPure && m_args[i].value->isPure();
+    }
+}
+
+ExprPtr MakeBuiltinCall(int line, const BuiltinDef* def, std::vector<CallArg> args) {
+    if (def->refMask == 0) {
+        switch (args.size()) {
+        case 0:
+            return std::make_unique<FixedBuiltinNode<0>>(line, def, std::move(args));
+        case 1:
+            return std::make_unique<FixedBuiltinNode<1>>(line, def, std::move(args));
+        case 2:
+            return std::make_unique<FixedBuiltinNode<2>>(line, def, std::move(args));
+        case 3:
+            return std::make_unique<FixedBuiltinNode<3>>(line, def, std::move(args));
+        default:
+            break;
+        }
+    }
+    return std::make_unique<CallBuiltinNode>(line, def, std::move(args));
+}
+
+bool CallBuiltinNode::isPure() const {
+    if (!m_def->pure)
+        return false;
+    for (const CallArg& arg : m_args)
+        if (!arg.value->isPure())
+            return false;
+    return true;
+}
 
 bool CallBuiltinNode::isConstant() const {
     if (!m_def->pure)
@@ -294,16 +343,25 @@ bool CallBuiltinNode::isConstant() const {
 }
 
 ScriptValue CallBuiltinNode::eval(Exec& exec) const {
-    ArgBuffer buffer(m_args.size());
-    for (size_t i = 0; i < m_args.size(); ++i) {
-        if ((m_def->refMask >> i) & 1u) {
-            buffer.pointers[i] = m_args[i].variable->ref(exec);
+    const size_t count = m_args.size();
+    ScratchValues<kMaxBuiltinArgs> storage;
+    ScriptValue* scratch = storage.take(count);
+    const ScriptValue* inputs[kMaxBuiltinArgs];
+    ScriptValue* refs[kMaxBuiltinArgs] = {};
+    const CallArg* arg = m_args.data();
+    for (size_t i = 0; i < count; ++i, ++arg) {
+        const unsigned bit = 1u << i;
+        if (m_def->refMask & bit) {
+            refs[i] = arg->variable->ref(exec);
+            inputs[i] = refs[i];
+        } else if (m_inPlace & bit) {
+            inputs[i] = &arg->value->evalRef(exec, scratch[i]);
         } else {
-            buffer.values[i] = m_args[i].value->eval(exec);
-            buffer.pointers[i] = &buffer.values[i];
+            scratch[i] = arg->value->eval(exec);
+            inputs[i] = &scratch[i];
         }
     }
-    const BuiltinArgs args(buffer.pointers, m_refTypes.data(), int(m_args.size()));
+    const BuiltinArgs args(inputs, refs, m_refTypes.data(), int(count));
     return GuardHost([&] { return m_def->fn(args); });
 }
 
@@ -328,7 +386,8 @@ ScriptValue HostCallNode::eval(Exec& exec) const {
     return exec.engine.callHost(m_name, buffer.values, int(m_args.size()));
 }
 
-MemberSite::MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices, bool hasArgs)
+MemberSite::MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices,
+                       bool hasArgs)
     : name(std::move(name)), lower(this->name.toLower()), indices(std::move(indices)), args(std::move(args)),
       hasIndices(hasIndices), hasArgs(hasArgs) {}
 
@@ -399,7 +458,9 @@ bool WriteMember(Exec& exec, ScriptObject& object, const MemberSite& site, const
     }
     if (!member->set || (kind == ScriptMember::Kind::IndexedProperty && !site.hasIndices))
         raise("EInvalidCast", QStringLiteral("Property '%1' is read-only").arg(site.name));
-    GuardHost([&] { member->set(object, kind == ScriptMember::Kind::IndexedProperty ? indices : ScriptArgs(), value); });
+    GuardHost([&] {
+        member->set(object, kind == ScriptMember::Kind::IndexedProperty ? indices : ScriptArgs(), value);
+    });
     return true;
 }
 
@@ -413,14 +474,16 @@ ScriptValue MemberNode::eval(Exec& exec) const {
     const ScriptObjectPtr target = object(exec);
     ScriptValue value;
     if (!ReadMember(exec, *target, m_site, value))
-        raise("EInvalidCast", QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
     return value;
 }
 
 void MemberNode::assign(Exec& exec, ScriptValue value) const {
     const ScriptObjectPtr target = object(exec);
     if (!WriteMember(exec, *target, m_site, value))
-        raise("EInvalidCast", QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
 }
 
 ScriptValue IndexNode::eval(Exec& exec) const {
@@ -501,6 +564,13 @@ Flow ExprStmt::exec(Exec& exec) const {
 Flow AssignStmt::exec(Exec& exec) const {
     setLine(line);
     m_target->assign(exec, m_value->eval(exec));
+    return Flow::Normal;
+}
+
+Flow AssignVarStmt::exec(Exec& exec) const {
+    setLine(line);
+    ScriptValue value = m_value->eval(exec);
+    StoreValue(*m_target->ref(exec), std::move(value), m_type);
     return Flow::Normal;
 }
 
@@ -590,9 +660,9 @@ Flow CaseStmt::exec(Exec& exec) const {
     const ScriptValue selector = m_selector->eval(exec);
     for (const Arm& arm : m_arms) {
         for (const Label& label : arm.labels) {
-            const bool match = label.isRange
-                                   ? CompareValues(selector, label.low) >= 0 && CompareValues(selector, label.high) <= 0
-                                   : ValuesEqual(selector, label.low);
+            const bool match = label.isRange ? CompareValues(selector, label.low) >= 0 &&
+                                                   CompareValues(selector, label.high) <= 0
+                                             : ValuesEqual(selector, label.low);
             if (match)
                 return arm.body->exec(exec);
         }
@@ -636,13 +706,16 @@ Flow RaiseStmt::exec(Exec& exec) const {
     setLine(line);
     if (!m_value) {
         if (exec.handling.empty())
-            ThrowScriptError(QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
+            ThrowScriptError(
+                QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
         throw *exec.handling.back();
     }
     const ScriptValue value = m_value->eval(exec);
-    auto exception = std::dynamic_pointer_cast<ScriptExceptionObject>(value.isObject() ? value.object() : nullptr);
+    auto exception =
+        std::dynamic_pointer_cast<ScriptExceptionObject>(value.isObject() ? value.object() : nullptr);
     if (!exception)
-        ThrowScriptError(QStringLiteral("Only exception objects can be raised (found %1)").arg(value.typeName()));
+        ThrowScriptError(
+            QStringLiteral("Only exception objects can be raised (found %1)").arg(value.typeName()));
     throw ScriptException(std::move(exception));
 }
 

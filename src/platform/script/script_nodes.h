@@ -4,6 +4,8 @@
 #include "platform/script/script_rtl.h"
 #include "platform/script/script_vm.h"
 
+#include <new>
+
 struct ScriptFunction;
 
 namespace scriptvm {
@@ -41,6 +43,28 @@ inline void StoreValue(ScriptValue& target, ScriptValue value, ScriptDeclType ty
 
 ScriptValue DefaultValue(ScriptDeclType type);
 
+// Up to N values on the stack, constructed only as far as they are used.
+template <size_t N> class ScratchValues {
+public:
+    ScratchValues() = default;
+    ScratchValues(const ScratchValues&) = delete;
+    ScratchValues& operator=(const ScratchValues&) = delete;
+    ~ScratchValues() {
+        for (size_t i = 0; i < m_count; ++i)
+            std::launder(reinterpret_cast<ScriptValue*>(m_storage) + i)->~ScriptValue();
+    }
+    // Constructs the first count values (once).
+    ScriptValue* take(size_t count) {
+        for (; m_count < count; ++m_count)
+            new (reinterpret_cast<ScriptValue*>(m_storage) + m_count) ScriptValue();
+        return std::launder(reinterpret_cast<ScriptValue*>(m_storage));
+    }
+
+private:
+    alignas(ScriptValue) unsigned char m_storage[N * sizeof(ScriptValue)];
+    size_t m_count = 0;
+};
+
 // Values of arguments, on the stack for short lists.
 class ArgBuffer {
 public:
@@ -52,15 +76,17 @@ private:
     static constexpr size_t kInline = 6;
     ScriptValue m_inline[kInline];
     ScriptValue* m_inlinePointers[kInline];
-    std::vector<ScriptValue> m_heap;
-    std::vector<ScriptValue*> m_heapPointers;
+    std::unique_ptr<ScriptValue[]> m_heap;
+    std::unique_ptr<ScriptValue*[]> m_heapPointers;
 };
 
 class ConstNode : public Expr {
 public:
     ConstNode(int line, ScriptValue value) : Expr(line), value(std::move(value)) {}
     ScriptValue eval(Exec&) const override { return value; }
+    const ScriptValue& evalRef(Exec&, ScriptValue&) const override { return value; }
     bool isConstant() const override { return true; }
+    bool isPure() const override { return true; }
     ScriptValue value;
 };
 
@@ -68,7 +94,11 @@ class VariableNode : public LValue {
 public:
     VariableNode(int line, ScriptDeclType type) : LValue(line), m_type(type) {}
     ScriptValue eval(Exec& exec) const override { return *ref(exec); }
-    void assign(Exec& exec, ScriptValue value) const override { StoreValue(*ref(exec), std::move(value), m_type); }
+    const ScriptValue& evalRef(Exec& exec, ScriptValue&) const override { return *ref(exec); }
+    bool isPure() const override { return true; }
+    void assign(Exec& exec, ScriptValue value) const override {
+        StoreValue(*ref(exec), std::move(value), m_type);
+    }
     bool isVariable() const override { return true; }
     ScriptDeclType declType() const override { return m_type; }
 
@@ -110,6 +140,7 @@ public:
     UnaryNode(int line, Tok op, ExprPtr operand) : Expr(line), m_op(op), m_operand(std::move(operand)) {}
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override { return m_operand->isConstant(); }
+    bool isPure() const override { return m_operand->isPure(); }
 
 private:
     Tok m_op;
@@ -119,13 +150,17 @@ private:
 class BinaryNode : public Expr {
 public:
     BinaryNode(int line, Tok op, ExprPtr left, ExprPtr right)
-        : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+        : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)),
+          m_leftByRef(m_right->isPure()) {}
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override { return m_left->isConstant() && m_right->isConstant(); }
+    bool isPure() const override { return m_left->isPure() && m_right->isPure(); }
 
 private:
     Tok m_op;
     ExprPtr m_left, m_right;
+    // The left side may be read in place when the right side cannot change it.
+    bool m_leftByRef;
 };
 
 // "and" and "or": on Booleans the right side is evaluated only when needed.
@@ -135,6 +170,7 @@ public:
         : Expr(line), m_isAnd(isAnd), m_left(std::move(left)), m_right(std::move(right)) {}
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override { return m_left->isConstant() && m_right->isConstant(); }
+    bool isPure() const override { return m_left->isPure() && m_right->isPure(); }
 
 private:
     bool m_isAnd;
@@ -177,12 +213,63 @@ public:
     CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args);
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override;
+    bool isPure() const override;
 
 private:
     const BuiltinDef* m_def;
     std::vector<CallArg> m_args;
     std::vector<ScriptDeclType> m_refTypes;
+    // Bit i set: argument i may be read in place, as no later argument can change it.
+    unsigned m_inPlace = 0;
 };
+
+// A call of a routine of the library without var parameters and with at most three arguments.
+template <size_t N> class FixedBuiltinNode : public Expr {
+public:
+    FixedBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args) : Expr(line), m_def(def) {
+        bool laterPure = true;
+        for (size_t i = N; i-- > 0;) {
+            m_args[i] = std::move(args[i].value);
+            m_inPlace[i] = laterPure;
+            laterPure = laterPure && m_args[i]->isPure();
+        }
+    }
+    ScriptValue eval(Exec& exec) const override {
+        ScriptValue scratch[N > 0 ? N : 1];
+        const ScriptValue* inputs[N > 0 ? N : 1];
+        for (size_t i = 0; i < N; ++i) {
+            if (m_inPlace[i]) {
+                inputs[i] = &m_args[i]->evalRef(exec, scratch[i]);
+            } else {
+                scratch[i] = m_args[i]->eval(exec);
+                inputs[i] = &scratch[i];
+            }
+        }
+        ScriptValue* const refs[N > 0 ? N : 1] = {};
+        const BuiltinArgs args(inputs, refs, nullptr, int(N));
+        return GuardHost([&] { return m_def->fn(args); });
+    }
+    bool isConstant() const override {
+        for (size_t i = 0; i < N; ++i)
+            if (!m_args[i]->isConstant())
+                return false;
+        return m_def->pure;
+    }
+    bool isPure() const override {
+        for (size_t i = 0; i < N; ++i)
+            if (!m_args[i]->isPure())
+                return false;
+        return m_def->pure;
+    }
+
+private:
+    const BuiltinDef* m_def;
+    ExprPtr m_args[N > 0 ? N : 1];
+    bool m_inPlace[N > 0 ? N : 1] = {};
+};
+
+// The node for a call of a routine of the library.
+ExprPtr MakeBuiltinCall(int line, const BuiltinDef* def, std::vector<CallArg> args);
 
 class CallFunctionNode : public Expr {
 public:
@@ -209,7 +296,8 @@ private:
 // A member named after an object: a property, an indexed property with its indices, or a method with
 // its arguments.
 struct MemberSite {
-    MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices, bool hasArgs);
+    MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices,
+               bool hasArgs);
     const ScriptMember* lookup(const ScriptClass& cls) const;
     QString name;
     QString lower;
@@ -254,9 +342,10 @@ private:
 // identifier means outside the with statement.
 class WithNode : public LValue {
 public:
-    WithNode(int line, std::vector<int> objectSlots, MemberSite site, ExprPtr fallback, LValue* fallbackTarget)
-        : LValue(line), m_slots(std::move(objectSlots)), m_site(std::move(site)), m_fallback(std::move(fallback)),
-          m_fallbackTarget(fallbackTarget) {}
+    WithNode(int line, std::vector<int> objectSlots, MemberSite site, ExprPtr fallback,
+             LValue* fallbackTarget)
+        : LValue(line), m_slots(std::move(objectSlots)), m_site(std::move(site)),
+          m_fallback(std::move(fallback)), m_fallbackTarget(fallbackTarget) {}
     ScriptValue eval(Exec& exec) const override;
     void assign(Exec& exec, ScriptValue value) const override;
 
@@ -269,7 +358,8 @@ private:
 
 class ConstructNode : public Expr {
 public:
-    ConstructNode(int line, const ScriptClass* cls, const ScriptClass::Constructor* constructor, std::vector<ExprPtr> args)
+    ConstructNode(int line, const ScriptClass* cls, const ScriptClass::Constructor* constructor,
+                  std::vector<ExprPtr> args)
         : Expr(line), m_class(cls), m_constructor(constructor), m_args(std::move(args)) {}
     ScriptValue eval(Exec& exec) const override;
 
@@ -282,7 +372,8 @@ private:
 // "TButton(Sender)": the object unchanged, after checking its class.
 class CastNode : public Expr {
 public:
-    CastNode(int line, const ScriptClass* cls, ExprPtr value) : Expr(line), m_class(cls), m_value(std::move(value)) {}
+    CastNode(int line, const ScriptClass* cls, ExprPtr value)
+        : Expr(line), m_class(cls), m_value(std::move(value)) {}
     ScriptValue eval(Exec& exec) const override;
 
 private:
@@ -321,6 +412,19 @@ private:
     ExprPtr m_value;
 };
 
+// An assignment to a variable.
+class AssignVarStmt : public Stmt {
+public:
+    AssignVarStmt(int line, std::unique_ptr<LValue> target, ExprPtr value)
+        : Stmt(line), m_target(std::move(target)), m_value(std::move(value)), m_type(m_target->declType()) {}
+    Flow exec(Exec& exec) const override;
+
+private:
+    std::unique_ptr<LValue> m_target;
+    ExprPtr m_value;
+    ScriptDeclType m_type;
+};
+
 // "s := s + x" on a variable: appends in place when both are texts.
 class AppendStmt : public Stmt {
 public:
@@ -336,7 +440,8 @@ private:
 class IfStmt : public Stmt {
 public:
     IfStmt(int line, ExprPtr condition, StmtPtr then, StmtPtr otherwise)
-        : Stmt(line), m_condition(std::move(condition)), m_then(std::move(then)), m_otherwise(std::move(otherwise)) {}
+        : Stmt(line), m_condition(std::move(condition)), m_then(std::move(then)),
+          m_otherwise(std::move(otherwise)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -358,7 +463,8 @@ private:
 class RepeatStmt : public Stmt {
 public:
     RepeatStmt(int line, StmtPtr body, ExprPtr condition, int conditionLine)
-        : Stmt(line), m_body(std::move(body)), m_condition(std::move(condition)), m_conditionLine(conditionLine) {}
+        : Stmt(line), m_body(std::move(body)), m_condition(std::move(condition)),
+          m_conditionLine(conditionLine) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -370,8 +476,8 @@ private:
 class ForStmt : public Stmt {
 public:
     ForStmt(int line, std::unique_ptr<LValue> variable, ExprPtr from, ExprPtr to, bool downto, StmtPtr body)
-        : Stmt(line), m_variable(std::move(variable)), m_from(std::move(from)), m_to(std::move(to)), m_downto(downto),
-          m_body(std::move(body)) {}
+        : Stmt(line), m_variable(std::move(variable)), m_from(std::move(from)), m_to(std::move(to)),
+          m_downto(downto), m_body(std::move(body)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -392,7 +498,8 @@ public:
         StmtPtr body;
     };
     CaseStmt(int line, ExprPtr selector, std::vector<Arm> arms, StmtPtr otherwise)
-        : Stmt(line), m_selector(std::move(selector)), m_arms(std::move(arms)), m_otherwise(std::move(otherwise)) {}
+        : Stmt(line), m_selector(std::move(selector)), m_arms(std::move(arms)),
+          m_otherwise(std::move(otherwise)) {}
     Flow exec(Exec& exec) const override;
 
 private:
@@ -449,7 +556,8 @@ private:
 class WithStmt : public Stmt {
 public:
     WithStmt(int line, std::vector<ExprPtr> objects, std::vector<int> objectSlots, StmtPtr body)
-        : Stmt(line), m_objects(std::move(objects)), m_slots(std::move(objectSlots)), m_body(std::move(body)) {}
+        : Stmt(line), m_objects(std::move(objects)), m_slots(std::move(objectSlots)),
+          m_body(std::move(body)) {}
     Flow exec(Exec& exec) const override;
 
 private:

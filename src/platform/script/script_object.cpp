@@ -17,9 +17,11 @@ void ensureCoreClasses() {
     if (done)
         return;
     done = true;
-    rawRegistry().insert(QStringLiteral("tobject"), std::make_shared<ScriptClass>(QStringLiteral("TObject"), nullptr));
+    rawRegistry().insert(QStringLiteral("tobject"),
+                         std::make_shared<ScriptClass>(QStringLiteral("TObject"), nullptr));
     ScriptClassBuilder<ScriptObject>(*rawRegistry().value(QStringLiteral("tobject")))
-        .method(QStringLiteral("ClassName"), [](ScriptObject& o, const ScriptArgs&) { return o.scriptClass().name(); });
+        .method(QStringLiteral("ClassName"),
+                [](ScriptObject& o, const ScriptArgs&) { return o.scriptClass().name(); });
     RegisterExceptionScriptClasses();
     RegisterStringsScriptClass();
     RegisterDataScriptClasses();
@@ -29,14 +31,17 @@ void ensureCoreClasses() {
 
 ScriptObject::~ScriptObject() = default;
 
-bool ScriptObject::findDynamicMember(const QString&, ScriptValue&) { return false; }
+bool ScriptObject::findDynamicMember(const QString&, ScriptValue&) {
+    return false;
+}
 
 const ScriptValue& ScriptArgs::operator[](int index) const {
     static const ScriptValue empty;
     return index >= 0 && index < m_count ? m_values[index] : empty;
 }
 
-ScriptClass::ScriptClass(QString name, const ScriptClass* parent) : m_name(std::move(name)), m_parent(parent) {}
+ScriptClass::ScriptClass(QString name, const ScriptClass* parent)
+    : m_name(std::move(name)), m_parent(parent) {}
 
 bool ScriptClass::inherits(const ScriptClass& other) const {
     for (const ScriptClass* c = this; c; c = c->m_parent)
@@ -75,7 +80,9 @@ void ScriptClass::addMember(ScriptMember member) {
     m_members.insert(key, std::move(member));
 }
 
-void ScriptClass::setDefaultProperty(const QString& name) { m_default = name.toLower(); }
+void ScriptClass::setDefaultProperty(const QString& name) {
+    m_default = name.toLower();
+}
 
 void ScriptClass::addConstructor(const QString& name, Constructor constructor) {
     m_constructors.insert(name.toLower(), std::move(constructor));

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -87,13 +86,16 @@ public:
         return add(name, ScriptMember::Kind::Property, wrapGet(get), {});
     }
     template <class Get, class Set> ScriptClassBuilder& property(const QString& name, Get get, Set set) {
-        return add(name, ScriptMember::Kind::Property, wrapGet(get),
-                   [set](ScriptObject& o, const ScriptArgs&, const ScriptValue& v) { set(static_cast<T&>(o), v); });
+        return add(
+            name, ScriptMember::Kind::Property, wrapGet(get),
+            [set](ScriptObject& o, const ScriptArgs&, const ScriptValue& v) { set(static_cast<T&>(o), v); });
     }
     template <class Get, class Set>
     ScriptClassBuilder& indexed(const QString& name, Get get, Set set, bool isDefault = false) {
         add(name, ScriptMember::Kind::IndexedProperty, wrapCall(get),
-            [set](ScriptObject& o, const ScriptArgs& a, const ScriptValue& v) { set(static_cast<T&>(o), a, v); });
+            [set](ScriptObject& o, const ScriptArgs& a, const ScriptValue& v) {
+                set(static_cast<T&>(o), a, v);
+            });
         if (isDefault)
             m_class.setDefaultProperty(name);
         return *this;
@@ -132,7 +134,8 @@ private:
 // An exception object: Exception and its descendants (EConvertError, EDivByZero, ...).
 class ScriptExceptionObject : public ScriptObject {
 public:
-    ScriptExceptionObject(const ScriptClass& cls, QString message) : m_class(cls), m_message(std::move(message)) {}
+    ScriptExceptionObject(const ScriptClass& cls, QString message)
+        : m_class(cls), m_message(std::move(message)) {}
     const ScriptClass& scriptClass() const override { return m_class; }
     const QString& message() const { return m_message; }
     void setMessage(const QString& message) { m_message = message; }

@@ -34,9 +34,15 @@ ScriptValue numeric(const ScriptValue& v) {
     }
 }
 
-qint64 wrapAdd(qint64 a, qint64 b) { return qint64(quint64(a) + quint64(b)); }
-qint64 wrapSub(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
-qint64 wrapMul(qint64 a, qint64 b) { return qint64(quint64(a) * quint64(b)); }
+qint64 wrapAdd(qint64 a, qint64 b) {
+    return qint64(quint64(a) + quint64(b));
+}
+qint64 wrapSub(qint64 a, qint64 b) {
+    return qint64(quint64(a) - quint64(b));
+}
+qint64 wrapMul(qint64 a, qint64 b) {
+    return qint64(quint64(a) * quint64(b));
+}
 
 ScriptValue arithmetic(Tok op, const ScriptValue& a, const ScriptValue& b) {
     const ScriptValue x = numeric(a);
@@ -68,7 +74,8 @@ ScriptValue arithmetic(Tok op, const ScriptValue& a, const ScriptValue& b) {
 ScriptValue divide(const ScriptValue& a, const ScriptValue& b) {
     const double y = numeric(b).toDouble();
     if (y == 0)
-        throw ScriptException(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+        throw ScriptException(QStringLiteral("EZeroDivide"),
+                              QStringLiteral("Floating point division by zero"));
     return numeric(a).toDouble() / y;
 }
 
@@ -120,7 +127,9 @@ int ordinalFamily(const ScriptValue& v) {
     }
 }
 
-bool isNumberLike(const ScriptValue& v) { return v.isNumeric() || v.type() == ScriptType::Boolean; }
+bool isNumberLike(const ScriptValue& v) {
+    return v.isNumeric() || v.type() == ScriptType::Boolean;
+}
 
 } // namespace
 
@@ -221,7 +230,8 @@ bool ValuesEqual(const ScriptValue& a, const ScriptValue& b) {
         return a.boolean() == b.boolean();
     double x = 0;
     double y = 0;
-    if ((a.isText() && !ScriptParseDouble(a.toString(), x)) || (b.isText() && !ScriptParseDouble(b.toString(), y)))
+    if ((a.isText() && !ScriptParseDouble(a.toString(), x)) ||
+        (b.isText() && !ScriptParseDouble(b.toString(), y)))
         return false;
     return (a.isText() ? x : a.toDouble()) == (b.isText() ? y : b.toDouble());
 }

@@ -68,7 +68,8 @@ private:
     [[noreturn]] void fail(const QString& message) const { throw ScriptError(message, peek().line); }
     const Token& expect(Tok kind) {
         if (!at(kind))
-            fail(QStringLiteral("'%1' expected but %2 found").arg(TokenSpelling(kind), DescribeToken(peek())));
+            fail(
+                QStringLiteral("'%1' expected but %2 found").arg(TokenSpelling(kind), DescribeToken(peek())));
         return next();
     }
     QString identifier() { return expect(Tok::Identifier).text; }
@@ -395,6 +396,15 @@ private:
 
     StmtPtr simpleStatement() {
         const int line = peek().line;
+        if (atIdentifier("exit") && peek(1).kind == Tok::LParen) {
+            next();
+            next();
+            auto s = make(StmtKind::Exit, line);
+            if (!at(Tok::RParen))
+                s->value = expression();
+            expect(Tok::RParen);
+            return s;
+        }
         if (peek(1).kind != Tok::Assign && peek(1).kind != Tok::Dot && peek(1).kind != Tok::LBracket &&
             peek(1).kind != Tok::LParen) {
             static const std::pair<const char*, StmtKind> jumps[] = {
@@ -574,8 +584,8 @@ private:
 
     ExprPtr term() {
         ExprPtr left = factor();
-        while (at(Tok::Star) || at(Tok::Slash) || at(Tok::Div) || at(Tok::Mod) || at(Tok::And) || at(Tok::Shl) ||
-               at(Tok::Shr)) {
+        while (at(Tok::Star) || at(Tok::Slash) || at(Tok::Div) || at(Tok::Mod) || at(Tok::And) ||
+               at(Tok::Shl) || at(Tok::Shr)) {
             const Tok op = next().kind;
             left = binary(op, std::move(left), factor());
         }
@@ -696,7 +706,9 @@ private:
 
 } // namespace
 
-UnitDecl ParseUnit(const QString& text) { return Parser(text).unit(); }
+UnitDecl ParseUnit(const QString& text) {
+    return Parser(text).unit();
+}
 
 RoutineDecl ParseRoutineHeading(const QString& text) {
     QString heading = text.trimmed();

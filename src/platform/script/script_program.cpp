@@ -11,7 +11,9 @@ void ScriptProgram::setSource(const QString& source) {
     m_dirty = true;
 }
 
-void ScriptProgram::setValueCallback(ScriptValueCallback callback) { m_engine->valueCallback = std::move(callback); }
+void ScriptProgram::setValueCallback(ScriptValueCallback callback) {
+    m_engine->valueCallback = std::move(callback);
+}
 
 void ScriptProgram::setUnitSourceCallback(ScriptUnitSourceCallback callback) {
     m_engine->unitSourceCallback = std::move(callback);

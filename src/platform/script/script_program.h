@@ -10,7 +10,9 @@
 // functions with value, var, out and const parameters, "forward", Result and the function's name as
 // the result. Statements: begin-end, :=, if-then-else, case-of-else (values and ranges), for-to/downto,
 // while-do, repeat-until, try-except (with "on E: EClass do" and else) and try-finally, raise
-// (a bare "raise" re-raises in a handler), exit, break, continue, with (on objects). Expressions:
+// (a bare "raise" re-raises in a handler), exit (also "Exit(Value)" in a function), break,
+// continue, with (on objects). Not in the language: nested routines, arrays, records, sets as
+// declared types, "inherited", "is" and "as". Expressions:
 // + - * / div mod and or xor not shl shr, = <> < > <= >=, in (sets of ordinals "[1, 3..5, 'a']"),
 // string "+", s[i], typecasts "TButton(Sender)", constructors "Exception.Create(Msg)", literals
 // 'it''s' #13#10 #$0D 123 $FF 1.5 1E3 nil; comments { }, (* *) and //. Identifiers are
@@ -45,7 +47,6 @@
 #include "platform/script/script_error.h"
 
 #include <QList>
-
 #include <memory>
 
 class ScriptFunctionRegistry;
@@ -61,7 +62,7 @@ public:
     ScriptProgram(const ScriptProgram&) = delete;
     ScriptProgram& operator=(const ScriptProgram&) = delete;
 
-    // The program text; an empty text is no program.
+    // The program text.
     void setSource(const QString& source);
     const QString& source() const { return m_source; }
     void setValueCallback(ScriptValueCallback callback);

@@ -8,7 +8,6 @@
 #include "platform/ui/dialog_service.h"
 
 #include <QHash>
-
 #include <cmath>
 
 namespace scriptvm {
@@ -17,12 +16,20 @@ namespace {
 
 using A = const BuiltinArgs&;
 
-[[noreturn]] void convertError(const QString& message) { throw ScriptException(QStringLiteral("EConvertError"), message); }
+[[noreturn]] void convertError(const QString& message) {
+    throw ScriptException(QStringLiteral("EConvertError"), message);
+}
 
-QString text(A a, int i) { return a[i].toString(); }
-qint64 whole(A a, int i) { return a[i].toInteger(); }
+QString text(A a, int i) {
+    return a[i].toString();
+}
+qint64 whole(A a, int i) {
+    return a[i].toInteger();
+}
 
-bool isBlank(QChar c) { return c.unicode() <= ' '; }
+bool isBlank(QChar c) {
+    return c.unicode() <= ' ';
+}
 
 QString asciiCase(QString s, bool upper) {
     for (QChar& c : s) {
@@ -48,21 +55,30 @@ bool hasFlag(const ScriptValue& set, qint64 flag) {
 ScriptValue length(A a) {
     if (a[0].type() == ScriptType::Array)
         return qint64(a[0].items().size());
-    return qint64(text(a, 0).size());
+    QString scratch;
+    return qint64(a.text(0, scratch).size());
 }
 
 ScriptValue copy(A a) {
-    const QString s = text(a, 0);
+    QString scratch;
+    const QString& s = a.text(0, scratch);
     const qint64 index = std::max<qint64>(whole(a, 1), 1);
     const qint64 count = a.count() > 2 ? whole(a, 2) : s.size();
     if (index > s.size() || count <= 0)
         return QString();
+    // One character needs no string of its own.
+    if (count == 1 || index == s.size())
+        return s.at(index - 1);
     return s.mid(index - 1, std::min<qint64>(count, s.size()));
 }
 
 ScriptValue pos(A a) {
-    const QString sub = text(a, 0);
-    return sub.isEmpty() ? qint64(0) : qint64(text(a, 1).indexOf(sub) + 1);
+    QString subScratch;
+    QString textScratch;
+    const QString& sub = a.text(0, subScratch);
+    if (sub.size() == 1)
+        return qint64(a.text(1, textScratch).indexOf(sub.at(0)) + 1);
+    return sub.isEmpty() ? qint64(0) : qint64(a.text(1, textScratch).indexOf(sub) + 1);
 }
 
 ScriptValue deleteText(A a) {
@@ -146,12 +162,17 @@ ScriptValue strToFloatDef(A a) {
 qint64 roundHalfEven(double v) {
     const double r = std::nearbyint(v);
     if (!std::isfinite(r) || std::fabs(r) > 9.2e18)
-        throw ScriptException(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid floating point operation"));
+        throw ScriptException(QStringLiteral("EInvalidCast"),
+                              QStringLiteral("Invalid floating point operation"));
     return qint64(r);
 }
 
-ScriptValue roundValue(A a) { return roundHalfEven(a[0].toDouble()); }
-ScriptValue truncValue(A a) { return roundHalfEven(std::trunc(a[0].toDouble())); }
+ScriptValue roundValue(A a) {
+    return roundHalfEven(a[0].toDouble());
+}
+ScriptValue truncValue(A a) {
+    return roundHalfEven(std::trunc(a[0].toDouble()));
+}
 
 ScriptValue absValue(A a) {
     if (a[0].type() == ScriptType::Integer)
@@ -213,8 +234,12 @@ ScriptValue decodeTime(A a) {
     return {};
 }
 
-ScriptValue now(A) { return ScriptValue::dateTime(ScriptDateTimeFromQt(ClockNow())); }
-ScriptValue today(A) { return ScriptValue::dateTime(std::floor(ScriptDateTimeFromQt(ClockNow()))); }
+ScriptValue now(A) {
+    return ScriptValue::dateTime(ScriptDateTimeFromQt(ClockNow()));
+}
+ScriptValue today(A) {
+    return ScriptValue::dateTime(std::floor(ScriptDateTimeFromQt(ClockNow())));
+}
 ScriptValue timeOfDay(A) {
     const double n = ScriptDateTimeFromQt(ClockNow());
     return ScriptValue::dateTime(n - std::floor(n));
@@ -250,7 +275,9 @@ ScriptValue dayOfWeek(A a) {
     return qint64(((day - 1) % 7 + 7) % 7 + 1);
 }
 
-ScriptValue varToStr(A a) { return a[0].isNull() ? QString() : a[0].toString(); }
+ScriptValue varToStr(A a) {
+    return a[0].isNull() ? QString() : a[0].toString();
+}
 
 ScriptValue showMessage(A a) {
     ShowMessage(text(a, 0));
@@ -288,17 +315,23 @@ const BuiltinDef kBuiltins[] = {
      2, 2, 0, true},
     {"sametext", [](A a) { return ScriptValue(compareText(a).integer() == 0); }, 2, 2, 0, true},
     {"stringofchar",
-     [](A a) { return ScriptValue(QString(qsizetype(std::max<qint64>(whole(a, 1), 0)), a[0].toChar())); }, 2, 2, 0, true},
+     [](A a) { return ScriptValue(QString(qsizetype(std::max<qint64>(whole(a, 1), 0)), a[0].toChar())); }, 2,
+     2, 0, true},
     {"stringreplace", stringReplace, 4, 4, 0, true},
     {"quotedstr",
-     [](A a) { return ScriptValue(QLatin1Char('\'') + text(a, 0).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'')); },
+     [](A a) {
+         return ScriptValue(QLatin1Char('\'') + text(a, 0).replace(QLatin1String("'"), QLatin1String("''")) +
+                            QLatin1Char('\''));
+     },
      1, 1, 0, true},
     {"chr", [](A a) { return ScriptValue(QChar(char16_t(whole(a, 0)))); }, 1, 1, 0, true},
     {"ord", ord, 1, 1, 0, true},
-    {"inttostr", [](A a) { return ScriptValue(QString::number(whole(a, 0))); }, 1, 1, 0, true},
+    {"inttostr", [](A a) { return ScriptValue(ScriptIntegerToString(whole(a, 0))); }, 1, 1, 0, true},
     {"inttohex",
      [](A a) {
-         return ScriptValue(QString::number(quint64(whole(a, 0)), 16).toUpper().rightJustified(int(whole(a, 1)), QLatin1Char('0')));
+         return ScriptValue(QString::number(quint64(whole(a, 0)), 16)
+                                .toUpper()
+                                .rightJustified(int(whole(a, 1)), QLatin1Char('0')));
      },
      2, 2, 0, true},
     {"strtoint", strToInt, 1, 1, 0, true},
@@ -306,7 +339,8 @@ const BuiltinDef kBuiltins[] = {
     {"floattostr", [](A a) { return ScriptValue(ScriptFloatToString(a[0].toDouble())); }, 1, 1, 0, true},
     {"strtofloat", strToFloat, 1, 1, 0, true},
     {"strtofloatdef", strToFloatDef, 2, 2, 0, true},
-    {"formatfloat", [](A a) { return ScriptValue(ScriptFormatFloat(text(a, 0), a[1].toDouble())); }, 2, 2, 0, true},
+    {"formatfloat", [](A a) { return ScriptValue(ScriptFormatFloat(text(a, 0), a[1].toDouble())); }, 2, 2, 0,
+     true},
     {"format", [](A a) { return ScriptValue(ScriptFormat(text(a, 0), a[1])); }, 2, 2, 0, true},
     {"round", roundValue, 1, 1, 0, true},
     {"trunc", truncValue, 1, 1, 0, true},
@@ -332,7 +366,8 @@ const BuiltinDef kBuiltins[] = {
     {"datetimetostr", [](A a) { return formatDate(a, "c"); }, 1, 1, 0, false},
     {"strtodate", [](A a) { return strToDate(a, "date"); }, 1, 1, 0, false},
     {"strtodatetime", [](A a) { return strToDate(a, "date and time"); }, 1, 1, 0, false},
-    {"formatdatetime", [](A a) { return ScriptValue(ScriptFormatDateTime(text(a, 0), a[1].toDateTime())); }, 2, 2, 0, false},
+    {"formatdatetime", [](A a) { return ScriptValue(ScriptFormatDateTime(text(a, 0), a[1].toDateTime())); },
+     2, 2, 0, false},
     {"incmonth", incMonth, 1, 2, 0, true},
     {"dayofweek", dayOfWeek, 1, 1, 0, true},
     {"varisnull", [](A a) { return ScriptValue(a[0].isNull()); }, 1, 1, 0, true},
@@ -358,14 +393,41 @@ std::vector<ScriptValue> buttons(std::initializer_list<int> ordinals) {
 const QHash<QString, ScriptValue>& constants() {
     static const QHash<QString, ScriptValue> table = [] {
         const Constant list[] = {
-            {"true", true}, {"false", false}, {"maxint", qint64(2147483647)}, {"null", ScriptValue::null()},
-            {"unassigned", ScriptValue()}, {"slinebreak", QStringLiteral("\r\n")},
-            {"mtwarning", 0}, {"mterror", 1}, {"mtinformation", 2}, {"mtconfirmation", 3}, {"mtcustom", 4},
-            {"mbyes", 0}, {"mbno", 1}, {"mbok", 2}, {"mbcancel", 3}, {"mbabort", 4}, {"mbretry", 5},
-            {"mbignore", 6}, {"mball", 7}, {"mbyesno", buttons({0, 1})}, {"mbyesnocancel", buttons({0, 1, 3})},
-            {"mbokcancel", buttons({2, 3})}, {"mrnone", 0}, {"mrok", 1}, {"mrcancel", 2}, {"mrabort", 3},
-            {"mrretry", 4}, {"mrignore", 5}, {"mryes", 6}, {"mrno", 7}, {"mrall", 8}, {"rfreplaceall", 0},
-            {"rfignorecase", 1}, {"locaseinsensitive", 0}, {"lopartialkey", 1},
+            {"true", true},
+            {"false", false},
+            {"maxint", qint64(2147483647)},
+            {"null", ScriptValue::null()},
+            {"unassigned", ScriptValue()},
+            {"slinebreak", QStringLiteral("\r\n")},
+            {"mtwarning", 0},
+            {"mterror", 1},
+            {"mtinformation", 2},
+            {"mtconfirmation", 3},
+            {"mtcustom", 4},
+            {"mbyes", 0},
+            {"mbno", 1},
+            {"mbok", 2},
+            {"mbcancel", 3},
+            {"mbabort", 4},
+            {"mbretry", 5},
+            {"mbignore", 6},
+            {"mball", 7},
+            {"mbyesno", buttons({0, 1})},
+            {"mbyesnocancel", buttons({0, 1, 3})},
+            {"mbokcancel", buttons({2, 3})},
+            {"mrnone", 0},
+            {"mrok", 1},
+            {"mrcancel", 2},
+            {"mrabort", 3},
+            {"mrretry", 4},
+            {"mrignore", 5},
+            {"mryes", 6},
+            {"mrno", 7},
+            {"mrall", 8},
+            {"rfreplaceall", 0},
+            {"rfignorecase", 1},
+            {"locaseinsensitive", 0},
+            {"lopartialkey", 1},
         };
         QHash<QString, ScriptValue> t;
         for (const auto& c : list)
@@ -377,14 +439,11 @@ const QHash<QString, ScriptValue>& constants() {
 
 } // namespace
 
-const ScriptValue& BuiltinArgs::operator[](int index) const {
-    static const ScriptValue empty;
-    return index >= 0 && index < m_count ? *m_values[index] : empty;
-}
+const ScriptValue BuiltinArgs::kEmpty;
 
 void BuiltinArgs::setRef(int index, const ScriptValue& value) const {
-    if (index < m_count)
-        *m_values[index] = value.convertedTo(m_refTypes[index]);
+    if (index < m_count && m_refs[index])
+        *m_refs[index] = value.convertedTo(m_refTypes[index]);
 }
 
 const BuiltinDef* FindBuiltin(const QString& lowerName) {
@@ -407,11 +466,13 @@ bool FindBuiltinConstant(const QString& lowerName, ScriptValue& value) {
 
 bool IsBuiltinUnit(const QString& name) {
     static const QStringList units = {
-        QStringLiteral("system"),   QStringLiteral("sysutils"), QStringLiteral("classes"),  QStringLiteral("variants"),
-        QStringLiteral("math"),     QStringLiteral("strutils"), QStringLiteral("dateutils"), QStringLiteral("dialogs"),
-        QStringLiteral("forms"),    QStringLiteral("controls"), QStringLiteral("stdctrls"), QStringLiteral("extctrls"),
-        QStringLiteral("comctrls"), QStringLiteral("graphics"), QStringLiteral("windows"),  QStringLiteral("messages"),
-        QStringLiteral("db"),       QStringLiteral("dbclient"), QStringLiteral("buttons"),  QStringLiteral("mask"),
+        QStringLiteral("system"),    QStringLiteral("sysutils"), QStringLiteral("classes"),
+        QStringLiteral("variants"),  QStringLiteral("math"),     QStringLiteral("strutils"),
+        QStringLiteral("dateutils"), QStringLiteral("dialogs"),  QStringLiteral("forms"),
+        QStringLiteral("controls"),  QStringLiteral("stdctrls"), QStringLiteral("extctrls"),
+        QStringLiteral("comctrls"),  QStringLiteral("graphics"), QStringLiteral("windows"),
+        QStringLiteral("messages"),  QStringLiteral("db"),       QStringLiteral("dbclient"),
+        QStringLiteral("buttons"),   QStringLiteral("mask"),
     };
     return units.contains(name.section(QLatin1Char('.'), -1).toLower());
 }

@@ -8,16 +8,29 @@ namespace scriptvm {
 
 class BuiltinArgs {
 public:
-    BuiltinArgs(ScriptValue* const* values, const ScriptDeclType* refTypes, int count)
-        : m_values(values), m_refTypes(refTypes), m_count(count) {}
+    BuiltinArgs(const ScriptValue* const* values, ScriptValue* const* refs, const ScriptDeclType* refTypes,
+                int count)
+        : m_values(values), m_refs(refs), m_refTypes(refTypes), m_count(count) {}
     int count() const { return m_count; }
     // An argument that was not passed reads as Empty.
-    const ScriptValue& operator[](int index) const;
+    const ScriptValue& operator[](int index) const {
+        return index >= 0 && index < m_count ? *m_values[index] : kEmpty;
+    }
+    // The text of an argument, without a copy when it is a String.
+    const QString& text(int index, QString& scratch) const {
+        const ScriptValue& v = (*this)[index];
+        if (v.isString())
+            return v.string();
+        scratch = v.toString();
+        return scratch;
+    }
     // Writes a var argument, converted to the variable's type.
     void setRef(int index, const ScriptValue& value) const;
 
 private:
-    ScriptValue* const* m_values;
+    static const ScriptValue kEmpty;
+    const ScriptValue* const* m_values;
+    ScriptValue* const* m_refs;
     const ScriptDeclType* m_refTypes;
     int m_count;
 };

@@ -37,13 +37,15 @@ int ScriptStrings::indexOf(const QString& text) const {
 
 void ScriptStrings::checkIndex(int index) const {
     if (index < 0 || index >= count())
-        throw ScriptException(QStringLiteral("EListError"), QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw ScriptException(QStringLiteral("EListError"),
+                              QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 void RegisterStringsScriptClass() {
     ScriptClassBuilder<ScriptStrings>(RegisterScriptClass(QStringLiteral("TStrings")))
-        .property(QStringLiteral("Text"), [](ScriptStrings& s) { return s.text(); },
-                  [](ScriptStrings& s, const ScriptValue& v) { s.setText(v.toString()); })
+        .property(
+            QStringLiteral("Text"), [](ScriptStrings& s) { return s.text(); },
+            [](ScriptStrings& s, const ScriptValue& v) { s.setText(v.toString()); })
         .property(QStringLiteral("Count"), [](ScriptStrings& s) { return s.count(); })
         .indexed(
             QStringLiteral("Strings"),
@@ -64,5 +66,6 @@ void RegisterStringsScriptClass() {
                     return s.count() - 1;
                 })
         .method(QStringLiteral("Clear"), [](ScriptStrings& s, const ScriptArgs&) { s.clear(); })
-        .method(QStringLiteral("IndexOf"), [](ScriptStrings& s, const ScriptArgs& a) { return s.indexOf(a[0].toString()); });
+        .method(QStringLiteral("IndexOf"),
+                [](ScriptStrings& s, const ScriptArgs& a) { return s.indexOf(a[0].toString()); });
 }

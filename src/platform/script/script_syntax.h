@@ -5,7 +5,6 @@
 #include "platform/script/script_value.h"
 
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
@@ -32,8 +31,24 @@ using ExprPtr = std::unique_ptr<Expr>;
 struct Stmt;
 using StmtPtr = std::unique_ptr<Stmt>;
 
-enum class StmtKind { Empty, Compound, Assign, Call, If, Case, For, While, Repeat, TryExcept, TryFinally,
-                      Raise, Exit, Break, Continue, With };
+enum class StmtKind {
+    Empty,
+    Compound,
+    Assign,
+    Call,
+    If,
+    Case,
+    For,
+    While,
+    Repeat,
+    TryExcept,
+    TryFinally,
+    Raise,
+    Exit,
+    Break,
+    Continue,
+    With
+};
 
 struct CaseArm {
     std::vector<ExprPtr> labels;

@@ -24,24 +24,73 @@ qint64 roundToInteger(const ScriptValue& source, double value) {
 
 } // namespace
 
-ScriptValue::ScriptValue(std::shared_ptr<ScriptObject> object) : m_v(std::move(object)) {}
+ScriptValue::ScriptValue(std::shared_ptr<ScriptObject> object) : m_type(ScriptType::Object) {
+    new (&m_u.o) std::shared_ptr<ScriptObject>(std::move(object));
+}
 
-ScriptValue::ScriptValue(std::vector<ScriptValue> items)
-    : m_v(std::make_shared<const ScriptArray>(ScriptArray{std::move(items)})) {}
+ScriptValue::ScriptValue(std::vector<ScriptValue> items) : m_type(ScriptType::Array) {
+    new (&m_u.a) std::shared_ptr<const ScriptArray>(
+        std::make_shared<const ScriptArray>(ScriptArray{std::move(items)}));
+}
+
+void ScriptValue::copyHeld(const ScriptValue& other) {
+    switch (m_type) {
+    case ScriptType::String:
+        new (&m_u.s) QString(other.m_u.s);
+        break;
+    case ScriptType::Object:
+        new (&m_u.o) std::shared_ptr<ScriptObject>(other.m_u.o);
+        break;
+    default:
+        new (&m_u.a) std::shared_ptr<const ScriptArray>(other.m_u.a);
+        break;
+    }
+}
+
+void ScriptValue::moveHeld(ScriptValue&& other) noexcept {
+    switch (m_type) {
+    case ScriptType::String:
+        new (&m_u.s) QString(std::move(other.m_u.s));
+        break;
+    case ScriptType::Object:
+        new (&m_u.o) std::shared_ptr<ScriptObject>(std::move(other.m_u.o));
+        break;
+    default:
+        new (&m_u.a) std::shared_ptr<const ScriptArray>(std::move(other.m_u.a));
+        break;
+    }
+}
+
+void ScriptValue::releaseHeld() {
+    switch (m_type) {
+    case ScriptType::String:
+        m_u.s.~QString();
+        break;
+    case ScriptType::Object:
+        m_u.o.~shared_ptr();
+        break;
+    default:
+        m_u.a.~shared_ptr();
+        break;
+    }
+    m_type = ScriptType::Empty;
+}
 
 ScriptValue ScriptValue::null() {
     ScriptValue v;
-    v.m_v = Null{};
+    v.m_type = ScriptType::Null;
     return v;
 }
 
 ScriptValue ScriptValue::dateTime(double days) {
-    ScriptValue v;
-    v.m_v = Date{days};
+    ScriptValue v(days);
+    v.m_type = ScriptType::DateTime;
     return v;
 }
 
-ScriptValue ScriptValue::nil() { return ScriptValue(std::shared_ptr<ScriptObject>()); }
+ScriptValue ScriptValue::nil() {
+    return ScriptValue(std::shared_ptr<ScriptObject>());
+}
 
 bool ScriptValue::isNumeric() const {
     const ScriptType t = type();
@@ -49,17 +98,17 @@ bool ScriptValue::isNumeric() const {
 }
 
 const std::vector<ScriptValue>& ScriptValue::items() const {
-    return std::get<std::shared_ptr<const ScriptArray>>(m_v)->items;
+    return m_u.a->items;
 }
 
 void ScriptValue::setInteger(qint64 value) {
-    if (auto* p = std::get_if<qint64>(&m_v))
-        *p = value;
-    else
-        m_v = value;
+    if (isHeld())
+        releaseHeld();
+    m_type = ScriptType::Integer;
+    m_u.scalar.i = value;
 }
 
-qint64 ScriptValue::toInteger() const {
+qint64 ScriptValue::convertToInteger() const {
     switch (type()) {
     case ScriptType::Integer:
         return integer();
@@ -88,7 +137,7 @@ qint64 ScriptValue::toInteger() const {
     cannotConvert(*this, "Integer");
 }
 
-double ScriptValue::toDouble() const {
+double ScriptValue::convertToDouble() const {
     switch (type()) {
     case ScriptType::Double:
         return real();
@@ -113,7 +162,7 @@ double ScriptValue::toDouble() const {
     cannotConvert(*this, "Double");
 }
 
-bool ScriptValue::toBoolean() const {
+bool ScriptValue::convertToBoolean() const {
     switch (type()) {
     case ScriptType::Boolean:
         return boolean();
@@ -152,7 +201,7 @@ QString ScriptValue::toString() const {
     case ScriptType::Empty:
         return {};
     case ScriptType::Integer:
-        return QString::number(integer());
+        return ScriptIntegerToString(integer());
     case ScriptType::Double:
         return ScriptFloatToString(real());
     case ScriptType::Boolean:
@@ -237,7 +286,21 @@ ScriptValue ScriptValue::convertedTo(ScriptDeclType target) const {
 QString ScriptValue::typeName() const {
     static const char* const names[] = {"Empty", "Null", "Integer", "Double", "Boolean",
                                         "Date",  "Char", "String",  "Object", "Array"};
-    return QLatin1String(names[m_v.index()]);
+    return QLatin1String(names[int(m_type)]);
+}
+
+QString ScriptIntegerToString(qint64 value) {
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* p = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 QString ScriptFloatToString(double value) {
@@ -264,7 +327,8 @@ bool ScriptParseInteger(const QString& text, qint64& value) {
     if (i < t.size() && t[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') && (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < t.size() && t[i] == QLatin1Char('0') &&
+               (t[i + 1] == QLatin1Char('x') || t[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -282,7 +346,8 @@ bool ScriptParseInteger(const QString& text, qint64& value) {
             return false;
         magnitude = magnitude * quint64(base) + quint64(digit);
     }
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
     if (magnitude > limit)
         return false;
     value = negative ? qint64(0 - magnitude) : qint64(magnitude);

@@ -2,9 +2,7 @@
 // A script value: Empty and Null kept apart, the Pascal scalar types, host objects and open arrays
 // (the literal "[a, b..c]" used for sets and for the arguments of Format).
 #include <QString>
-
 #include <memory>
-#include <variant>
 #include <vector>
 
 class ScriptObject;
@@ -17,50 +15,84 @@ enum class ScriptDeclType { Variant, Integer, Double, Boolean, DateTime, Char, S
 
 class ScriptValue {
 public:
-    ScriptValue() = default;
-    ScriptValue(int value) : m_v(qint64(value)) {}
-    ScriptValue(qint64 value) : m_v(value) {}
-    ScriptValue(double value) : m_v(value) {}
-    ScriptValue(bool value) : m_v(value) {}
-    ScriptValue(QChar value) : m_v(char16_t(value.unicode())) {}
-    ScriptValue(const QString& value) : m_v(value) {}
-    ScriptValue(QString&& value) : m_v(std::move(value)) {}
-    ScriptValue(const char* utf8) : m_v(QString::fromUtf8(utf8)) {}
+    ScriptValue() { m_u.scalar.i = 0; }
+    ScriptValue(int value) : m_type(ScriptType::Integer) { m_u.scalar.i = value; }
+    ScriptValue(qint64 value) : m_type(ScriptType::Integer) { m_u.scalar.i = value; }
+    ScriptValue(double value) : m_type(ScriptType::Double) { m_u.scalar.d = value; }
+    ScriptValue(bool value) : m_type(ScriptType::Boolean) { m_u.scalar.b = value; }
+    ScriptValue(QChar value) : m_type(ScriptType::Char) { m_u.scalar.c = value.unicode(); }
+    ScriptValue(const QString& value) : m_type(ScriptType::String) { new (&m_u.s) QString(value); }
+    ScriptValue(QString&& value) : m_type(ScriptType::String) { new (&m_u.s) QString(std::move(value)); }
+    ScriptValue(const char* utf8) : ScriptValue(QString::fromUtf8(utf8)) {}
     ScriptValue(std::shared_ptr<ScriptObject> object);
     ScriptValue(std::vector<ScriptValue> items);
+
+    ScriptValue(const ScriptValue& other) : m_type(other.m_type) {
+        if (isHeld())
+            copyHeld(other);
+        else
+            m_u.scalar = other.m_u.scalar;
+    }
+    ScriptValue(ScriptValue&& other) noexcept : m_type(other.m_type) {
+        if (isHeld())
+            moveHeld(std::move(other));
+        else
+            m_u.scalar = other.m_u.scalar;
+    }
+    ScriptValue& operator=(const ScriptValue& other) {
+        if (this == &other)
+            return *this;
+        if (isHeld() || other.isHeld())
+            return *this = ScriptValue(other);
+        m_type = other.m_type;
+        m_u.scalar = other.m_u.scalar;
+        return *this;
+    }
+    // Values never hold a reference to another value's storage, so releasing first is safe.
+    ScriptValue& operator=(ScriptValue&& other) noexcept {
+        if (this == &other)
+            return *this;
+        if (isHeld())
+            releaseHeld();
+        adopt(std::move(other));
+        return *this;
+    }
+    ~ScriptValue() {
+        if (isHeld())
+            releaseHeld();
+    }
 
     static ScriptValue null();
     static ScriptValue dateTime(double days);
     // nil: an object value without an object.
     static ScriptValue nil();
 
-    ScriptType type() const { return static_cast<ScriptType>(m_v.index()); }
-    bool isEmpty() const { return type() == ScriptType::Empty; }
-    bool isNull() const { return type() == ScriptType::Null; }
-    bool isObject() const { return type() == ScriptType::Object; }
-    bool isString() const { return type() == ScriptType::String; }
+    ScriptType type() const { return m_type; }
+    bool isEmpty() const { return m_type == ScriptType::Empty; }
+    bool isNull() const { return m_type == ScriptType::Null; }
+    bool isObject() const { return m_type == ScriptType::Object; }
+    bool isString() const { return m_type == ScriptType::String; }
     // String or Char.
-    bool isText() const { return type() == ScriptType::String || type() == ScriptType::Char; }
+    bool isText() const { return m_type == ScriptType::String || m_type == ScriptType::Char; }
     bool isNumeric() const;
 
     // Raw access; the value must be of that type.
-    qint64 integer() const { return std::get<qint64>(m_v); }
-    double real() const { return std::get<double>(m_v); }
-    bool boolean() const { return std::get<bool>(m_v); }
-    double days() const { return std::get<Date>(m_v).days; }
-    QChar character() const { return QChar(std::get<char16_t>(m_v)); }
-    const QString& string() const { return std::get<QString>(m_v); }
-    QString* stringPointer() { return std::get_if<QString>(&m_v); }
-    const std::shared_ptr<ScriptObject>& object() const { return std::get<std::shared_ptr<ScriptObject>>(m_v); }
+    qint64 integer() const { return m_u.scalar.i; }
+    double real() const { return m_u.scalar.d; }
+    bool boolean() const { return m_u.scalar.b; }
+    double days() const { return m_u.scalar.d; }
+    QChar character() const { return QChar(m_u.scalar.c); }
+    const QString& string() const { return m_u.s; }
+    QString* stringPointer() { return m_type == ScriptType::String ? &m_u.s : nullptr; }
+    const std::shared_ptr<ScriptObject>& object() const { return m_u.o; }
     const std::vector<ScriptValue>& items() const;
 
     void setInteger(qint64 value);
 
-    // Conversions with the rules of a Variant; a value that does not convert raises EVariantError
-    // (EConvertError for text that is not a number or date).
-    qint64 toInteger() const;
-    double toDouble() const;
-    bool toBoolean() const;
+    // Conversions with the rules of a Variant; a value that does not convert raises EVariantError.
+    qint64 toInteger() const { return m_type == ScriptType::Integer ? m_u.scalar.i : convertToInteger(); }
+    double toDouble() const { return m_type == ScriptType::Double ? m_u.scalar.d : convertToDouble(); }
+    bool toBoolean() const { return m_type == ScriptType::Boolean ? m_u.scalar.b : convertToBoolean(); }
     QString toString() const;
     double toDateTime() const;
     QChar toChar() const;
@@ -72,13 +104,39 @@ public:
     QString typeName() const;
 
 private:
-    struct Null {};
-    struct Date {
-        double days = 0;
+    qint64 convertToInteger() const;
+    double convertToDouble() const;
+    bool convertToBoolean() const;
+    // String, Object and Array hold a member that needs construction and destruction.
+    bool isHeld() const { return m_type >= ScriptType::String; }
+    void copyHeld(const ScriptValue& other);
+    void moveHeld(ScriptValue&& other) noexcept;
+    void releaseHeld();
+    // This value holds nothing; takes other's contents.
+    void adopt(ScriptValue&& other) noexcept {
+        m_type = other.m_type;
+        if (isHeld())
+            moveHeld(std::move(other));
+        else
+            m_u.scalar = other.m_u.scalar;
+    }
+
+    union Scalar {
+        qint64 i;
+        double d;
+        bool b;
+        char16_t c;
     };
-    std::variant<std::monostate, Null, qint64, double, bool, Date, char16_t, QString, std::shared_ptr<ScriptObject>,
-                 std::shared_ptr<const ScriptArray>>
-        m_v;
+    union Storage {
+        Storage() {}
+        ~Storage() {}
+        Scalar scalar;
+        QString s;
+        std::shared_ptr<ScriptObject> o;
+        std::shared_ptr<const ScriptArray> a;
+    };
+    ScriptType m_type = ScriptType::Empty;
+    Storage m_u;
 };
 
 struct ScriptArray {
@@ -87,6 +145,8 @@ struct ScriptArray {
 
 // Text of a double as FloatToStr writes it: up to 15 significant digits, "E" for exponents.
 QString ScriptFloatToString(double value);
+// Decimal text of a whole number.
+QString ScriptIntegerToString(qint64 value);
 // Parses a whole number ("12", " -7 ", "$1F"); false when the text is not one.
 bool ScriptParseInteger(const QString& text, qint64& value);
 // Parses a number with "." as the decimal separator; false when the text is not one.

@@ -7,7 +7,6 @@
 #include "platform/script/script_object.h"
 
 #include <QHash>
-
 #include <memory>
 #include <vector>
 
@@ -38,8 +37,16 @@ public:
     explicit Expr(int line) : line(line) {}
     virtual ~Expr() = default;
     virtual ScriptValue eval(Exec& exec) const = 0;
+    // The value, possibly as a reference to where it is stored (a variable, a constant) to spare a
+    // copy; scratch holds it otherwise. The reference is valid until the next statement runs.
+    virtual const ScriptValue& evalRef(Exec& exec, ScriptValue& scratch) const {
+        scratch = eval(exec);
+        return scratch;
+    }
     // True when the value is known at compile time (literals and pure operations on them).
     virtual bool isConstant() const { return false; }
+    // True when evaluating changes nothing (no assignment, no call of a routine or of the host).
+    virtual bool isPure() const { return false; }
     int line;
 };
 using ExprPtr = std::unique_ptr<Expr>;
@@ -126,7 +133,8 @@ struct UnitRuntime {
 
 // Runs a routine: args are the values of the value parameters and the storage of the var parameters,
 // in the order of the routine's parameters.
-ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args, const ScriptValue* self);
+ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
+                          const ScriptValue* self);
 
 // Converts an error of host code (an adapter, a callback, a registered function) into a script exception.
 template <class F> auto GuardHost(F&& body) -> decltype(body()) {

@@ -97,7 +97,9 @@ std::shared_ptr<ScriptField> MemoryDataset::fieldByName(const QString& name) {
     return std::make_shared<MemoryField>(*this, column);
 }
 
-std::shared_ptr<ScriptField> MemoryDataset::field(int index) { return std::make_shared<MemoryField>(*this, index); }
+std::shared_ptr<ScriptField> MemoryDataset::field(int index) {
+    return std::make_shared<MemoryField>(*this, index);
+}
 
 void MemoryDataset::edit() {
     m_buffer = m_table.rows.at(m_row);
@@ -109,7 +111,9 @@ void MemoryDataset::insert() {
     m_state = State::Insert;
 }
 
-void MemoryDataset::append() { insert(); }
+void MemoryDataset::append() {
+    insert();
+}
 
 void MemoryDataset::post() {
     requireEditing();
@@ -124,7 +128,9 @@ void MemoryDataset::post() {
     ++m_changes;
 }
 
-void MemoryDataset::cancel() { m_state = State::Browse; }
+void MemoryDataset::cancel() {
+    m_state = State::Browse;
+}
 
 void MemoryDataset::deleteRecord() {
     m_table.rows.removeAt(m_row);
@@ -133,7 +139,8 @@ void MemoryDataset::deleteRecord() {
     m_eof = m_table.rows.isEmpty();
 }
 
-bool MemoryDataset::locate(const QString& keyFields, const QList<ScriptValue>& keyValues, ScriptLocateOptions options) {
+bool MemoryDataset::locate(const QString& keyFields, const QList<ScriptValue>& keyValues,
+                           ScriptLocateOptions options) {
     const QStringList keys = keyFields.split(QLatin1Char(';'));
     for (int row = 0; row < m_table.rows.size(); ++row) {
         bool match = true;
@@ -152,7 +159,9 @@ bool MemoryDataset::locate(const QString& keyFields, const QList<ScriptValue>& k
     return false;
 }
 
-ScriptValue MemoryDataset::data() const { return ScriptValue(std::make_shared<ScriptBox<MemoryTable>>(m_table)); }
+ScriptValue MemoryDataset::data() const {
+    return ScriptValue(std::make_shared<ScriptBox<MemoryTable>>(m_table));
+}
 
 void MemoryDataset::setData(const ScriptValue& data) {
     const auto box = std::dynamic_pointer_cast<ScriptBox<MemoryTable>>(data.toObject());
@@ -163,7 +172,9 @@ void MemoryDataset::setData(const ScriptValue& data) {
     first();
 }
 
-ScriptValue MemoryDataset::delta() const { return m_changes; }
+ScriptValue MemoryDataset::delta() const {
+    return m_changes;
+}
 
 MemoryQuery::MemoryQuery(MemoryTable result) : m_result(std::make_shared<MemoryDataset>(std::move(result))) {}
 
@@ -179,7 +190,9 @@ void MemoryQuery::open() {
     m_result->open();
 }
 
-void MemoryQuery::execSql() { log << QStringLiteral("exec ") + describe(); }
+void MemoryQuery::execSql() {
+    log << QStringLiteral("exec ") + describe();
+}
 
 std::shared_ptr<ScriptField> MemoryQuery::paramByName(const QString& name) {
     for (const auto& [n, param] : m_params)

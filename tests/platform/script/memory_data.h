@@ -36,7 +36,8 @@ public:
     void post() override;
     void cancel() override;
     void deleteRecord() override;
-    bool locate(const QString& keyFields, const QList<ScriptValue>& keyValues, ScriptLocateOptions options) override;
+    bool locate(const QString& keyFields, const QList<ScriptValue>& keyValues,
+                ScriptLocateOptions options) override;
     ScriptValue data() const override;
     void setData(const ScriptValue& data) override;
     ScriptValue delta() const override;
@@ -69,7 +70,9 @@ public:
     void last() override { m_result->last(); }
     bool eof() const override { return m_result->eof(); }
     bool bof() const override { return m_result->bof(); }
-    std::shared_ptr<ScriptField> fieldByName(const QString& name) override { return m_result->fieldByName(name); }
+    std::shared_ptr<ScriptField> fieldByName(const QString& name) override {
+        return m_result->fieldByName(name);
+    }
     int fieldCount() const override { return m_result->fieldCount(); }
     std::shared_ptr<ScriptField> field(int index) override { return m_result->field(index); }
     int recordCount() const override { return m_result->recordCount(); }

@@ -1,6 +1,9 @@
 #include "tests/platform/script/script_test_util.h"
 
-ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra, const ScriptUnitSourceCallback& units) {
+#include <cctype>
+
+ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra,
+                    const ScriptUnitSourceCallback& units) {
     ScriptRun run;
     QStringList out;
     ScriptProgram program;
@@ -22,4 +25,19 @@ ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra, con
     }
     run.output = out.join(QLatin1Char('|'));
     return run;
+}
+
+std::string LeadingWord(const char* text) {
+    std::string word;
+    for (const char* c = text; *c && word.size() < 40; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            word += *c;
+        else if (!word.empty())
+            break;
+    }
+    return word;
+}
+
+std::string RowName(const char* text, size_t index) {
+    return LeadingWord(text) + "_" + std::to_string(index);
 }

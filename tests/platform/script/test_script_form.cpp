@@ -185,15 +185,16 @@ struct FormHost {
             fileName = dfm;
             return true;
         });
-        interpreter.setValueCallback([this](const QString& name, const ScriptArgs& args, ScriptValue& result) {
-            if (name == QLatin1String("HostName"))
-                result = QStringLiteral("host");
-            else if (name == QLatin1String("Report"))
-                reports << args[0].toString();
-            else
-                return false;
-            return true;
-        });
+        interpreter.setValueCallback(
+            [this](const QString& name, const ScriptArgs& args, ScriptValue& result) {
+                if (name == QLatin1String("HostName"))
+                    result = QStringLiteral("host");
+                else if (name == QLatin1String("Report"))
+                    reports << args[0].toString();
+                else
+                    return false;
+                return true;
+            });
     }
 };
 
@@ -218,7 +219,8 @@ TEST(ScriptForm, ButtonClickChangesTheLabelAndModalResultClosesTheForm) {
     });
     EXPECT_EQ(host.interpreter.runFormModal(QStringLiteral("Rodiro-Script.pas")), int(mrOk));
     EXPECT_EQ(host.reports, QStringList({QStringLiteral("click;closed 1")}));
-    EXPECT_EQ(host.asked, QStringList({QStringLiteral("unit Rodiro-Script.pas"), QStringLiteral("form Rodiro-Script.pas")}));
+    EXPECT_EQ(host.asked, QStringList({QStringLiteral("unit Rodiro-Script.pas"),
+                                       QStringLiteral("form Rodiro-Script.pas")}));
 }
 
 TEST(ScriptForm, ControlsTakeTheirFormPropertiesAndEvents) {
@@ -253,7 +255,8 @@ TEST(ScriptForm, AnErrorInAnEventHandlerIsShownAndTheFormStaysOpen) {
     Dialogs().answer(mrOk);
     Modals().expect(QStringLiteral("ScriptForm"), [](QDialog& screen) {
         child<QPushButton>(screen, "Button1")->click();
-        EXPECT_EQ(Dialogs().texts(), QStringList({QStringLiteral("Unknown identifier 'Missing' at line 30")}));
+        EXPECT_EQ(Dialogs().texts(),
+                  QStringList({QStringLiteral("Unknown identifier 'Missing' at line 30")}));
         EXPECT_EQ(Dialogs().requests().value(0).kind, DialogKind::ErrorBox);
         return int(mrCancel);
     });
@@ -268,15 +271,23 @@ struct FormError {
     const char* error;
 };
 
+void PrintTo(const FormError& row, std::ostream* os) {
+    *os << row.name;
+}
+
 const FormError kFormErrors[] = {
     {"unknown control", "object Edit1: TEdit", "object Edit1: TImage", true,
      "Unsupported control class TImage of 'Edit1' at line 37"},
     {"missing handler", "OnClick = Button1Click", "OnClick = Nothing", true,
      "Event handler 'Nothing' of OnClick not found at line 29"},
-    {"not a form class", "object Form1: TForm1", "object Form1: TOther", true, "TOther is not a form class of the unit at line 1"},
-    {"broken form text", "  object Label1: TLabel\n", "  object Label1: TLabel\n  Left := 3\n", true, "'=' expected at line 16"},
-    {"error in OnCreate", "Edit1.Text := HostName;", "Edit1.Text := 1 div 0;", false, "Division by zero at line 24"},
-    {"uses asks for itself", "uses Windows,", "uses Windows, Vizor,", false, "Circular unit reference to 'Rodiro' at line 1"},
+    {"not a form class", "object Form1: TForm1", "object Form1: TOther", true,
+     "TOther is not a form class of the unit at line 1"},
+    {"broken form text", "  object Label1: TLabel\n", "  object Label1: TLabel\n  Left := 3\n", true,
+     "'=' expected at line 16"},
+    {"error in OnCreate", "Edit1.Text := HostName;", "Edit1.Text := 1 div 0;", false,
+     "Division by zero at line 24"},
+    {"uses asks for itself", "uses Windows,", "uses Windows, Vizor,", false,
+     "Circular unit reference to 'Rodiro' at line 1"},
 };
 
 class FormErrors : public testing::TestWithParam<FormError> {};

@@ -4,7 +4,6 @@
 #include "tests/platform/script/script_test_util.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -35,30 +34,31 @@ TEST(ScriptHost, IsAskedExactlyForWhatTheScriptDoesNotResolve) {
     registerHolder();
     const auto holder = std::make_shared<Holder>();
     QList<HostCall> calls;
-    const ScriptRun run = RunScript(
-        QStringLiteral("const K = 2; var g: Integer;\n"
-                       "function Twice(x: Integer): Integer; begin Result := x * K end;\n"
-                       "var s: string; i: Integer;\n"
-                       "begin\n"
-                       "  g := Twice(3); s := IntToStr(g); i := Length(s);\n"
-                       "  Holder.Lines.Text := 'select 1';\n"
-                       "  DataRequest('select * from t', i);\n"
-                       "  Out(REPORT_VALUE(1), Holder.Lines.Count, Holder.Lines[0]);\n"
-                       "  ExecSql\n"
-                       "end."),
-        [&](const QString& name, const ScriptArgs& args, ScriptValue& result) {
-            if (name.compare(QLatin1String("Out"), Qt::CaseInsensitive) == 0)
-                return false;
-            HostCall call{name, {}};
-            for (int i = 0; i < args.count(); ++i)
-                call.args << args[i].toString();
-            calls.append(call);
-            if (name.compare(QLatin1String("holder"), Qt::CaseInsensitive) == 0)
-                result = ScriptValue(std::static_pointer_cast<ScriptObject>(holder));
-            else if (name.compare(QLatin1String("report_value"), Qt::CaseInsensitive) == 0)
-                result = args[1].isEmpty() ? QStringLiteral("unpassed argument is Empty") : QString();
-            return true;
-        });
+    const ScriptRun run =
+        RunScript(QStringLiteral("const K = 2; var g: Integer;\n"
+                                 "function Twice(x: Integer): Integer; begin Result := x * K end;\n"
+                                 "var s: string; i: Integer;\n"
+                                 "begin\n"
+                                 "  g := Twice(3); s := IntToStr(g); i := Length(s);\n"
+                                 "  Holder.Lines.Text := 'select 1';\n"
+                                 "  DataRequest('select * from t', i);\n"
+                                 "  Out(REPORT_VALUE(1), Holder.Lines.Count, Holder.Lines[0]);\n"
+                                 "  ExecSql\n"
+                                 "end."),
+                  [&](const QString& name, const ScriptArgs& args, ScriptValue& result) {
+                      if (name.compare(QLatin1String("Out"), Qt::CaseInsensitive) == 0)
+                          return false;
+                      HostCall call{name, {}};
+                      for (int i = 0; i < args.count(); ++i)
+                          call.args << args[i].toString();
+                      calls.append(call);
+                      if (name.compare(QLatin1String("holder"), Qt::CaseInsensitive) == 0)
+                          result = ScriptValue(std::static_pointer_cast<ScriptObject>(holder));
+                      else if (name.compare(QLatin1String("report_value"), Qt::CaseInsensitive) == 0)
+                          result =
+                              args[1].isEmpty() ? QStringLiteral("unpassed argument is Empty") : QString();
+                      return true;
+                  });
     EXPECT_EQ(run.error.toStdString(), "");
     EXPECT_EQ(run.output.toStdString(), "unpassed argument is Empty|1|select 1");
     QStringList seen;
@@ -88,12 +88,14 @@ TEST(ScriptHost, HostErrorsReachTheScriptAsExceptions) {
 }
 
 TEST(ScriptHost, NullAndEmptyTravelApartThroughTheCallback) {
-    const ScriptRun run = RunScript(QStringLiteral("begin Out(VarIsNull(GiveNull), VarIsEmpty(GiveNothing), VarIsNull(GiveNothing)) end."),
-                                    [](const QString& name, const ScriptArgs&, ScriptValue& result) {
-                                        if (name == QLatin1String("GiveNull"))
-                                            result = ScriptValue::null();
-                                        return name.startsWith(QLatin1String("Give"));
-                                    });
+    const ScriptRun run =
+        RunScript(QStringLiteral(
+                      "begin Out(VarIsNull(GiveNull), VarIsEmpty(GiveNothing), VarIsNull(GiveNothing)) end."),
+                  [](const QString& name, const ScriptArgs&, ScriptValue& result) {
+                      if (name == QLatin1String("GiveNull"))
+                          result = ScriptValue::null();
+                      return name.startsWith(QLatin1String("Give"));
+                  });
     EXPECT_EQ(run.output.toStdString(), "True|True|False");
 }
 
@@ -112,14 +114,15 @@ ScriptUnitSourceCallback unitTable(QStringList* asked, QHash<QString, QString> u
 
 TEST(ScriptUnits, UsedUnitsGiveTheirInterfaceAndRunTheirInitialization) {
     QStringList asked;
-    const QString helper = QStringLiteral(
-        "unit Helper;\ninterface\nfunction Greet(s: string): string;\nvar Counter: Integer;\n"
-        "implementation\nfunction Secret: string; begin Result := 'hidden' end;\n"
-        "function Greet(s: string): string; begin Result := 'hello ' + s + ' ' + Secret end;\n"
-        "initialization\n  Counter := 41;\nend.");
-    const ScriptRun run = RunScript(
-        QStringLiteral("program P;\nuses SysUtils, Classes, Forms, Helper;\nbegin Inc(Counter); Out(Greet('x'), Counter); Secret end."),
-        {}, unitTable(&asked, {{QStringLiteral("helper"), helper}}));
+    const QString helper =
+        QStringLiteral("unit Helper;\ninterface\nfunction Greet(s: string): string;\nvar Counter: Integer;\n"
+                       "implementation\nfunction Secret: string; begin Result := 'hidden' end;\n"
+                       "function Greet(s: string): string; begin Result := 'hello ' + s + ' ' + Secret end;\n"
+                       "initialization\n  Counter := 41;\nend.");
+    const ScriptRun run =
+        RunScript(QStringLiteral("program P;\nuses SysUtils, Classes, Forms, Helper;\nbegin Inc(Counter); "
+                                 "Out(Greet('x'), Counter); Secret end."),
+                  {}, unitTable(&asked, {{QStringLiteral("helper"), helper}}));
     EXPECT_EQ(run.output.toStdString(), "hello x hidden|42");
     EXPECT_EQ(run.error.toStdString(), "Unknown identifier 'Secret' at line 3");
     EXPECT_EQ(asked, QStringList({QStringLiteral("Helper")}));
@@ -145,8 +148,9 @@ TEST(ScriptUnits, CyclesBetweenTwoUnitsAndMissingUnitsAreErrors) {
                                           {QStringLiteral("b"), QStringLiteral("unit B;\nuses A; end.")}});
     EXPECT_EQ(RunScript(QStringLiteral("uses A; begin end."), {}, units).error.toStdString(),
               "Circular unit reference to 'A' at line 2");
-    EXPECT_EQ(RunScript(QStringLiteral("program P;\nuses Nowhere;\nbegin end."), {}, units).error.toStdString(),
-              "Unit 'Nowhere' not found at line 2");
+    EXPECT_EQ(
+        RunScript(QStringLiteral("program P;\nuses Nowhere;\nbegin end."), {}, units).error.toStdString(),
+        "Unit 'Nowhere' not found at line 2");
 }
 
 // --- registered functions
@@ -160,15 +164,21 @@ struct SignatureRow {
     ScriptDeclType result;
 };
 
+void PrintTo(const SignatureRow& row, std::ostream* os) {
+    *os << LeadingWord(row.name);
+}
+
 const SignatureRow kSignatures[] = {
-    {"function FormatThaiDate(fFormat:String;fDate:TDateTime): string;", "FormatThaiDate", 2, ScriptDeclType::String,
-     true, ScriptDeclType::String},
+    {"function FormatThaiDate(fFormat:String;fDate:TDateTime): string;", "FormatThaiDate", 2,
+     ScriptDeclType::String, true, ScriptDeclType::String},
     {"GetThaiAge(BirthDay,VisitDay:TDateTime): string", "GetThaiAge", 2, ScriptDeclType::DateTime, true,
      ScriptDeclType::String},
-    {"function GetCurrentUser: string;", "GetCurrentUser", 0, ScriptDeclType::Variant, true, ScriptDeclType::String},
+    {"function GetCurrentUser: string;", "GetCurrentUser", 0, ScriptDeclType::Variant, true,
+     ScriptDeclType::String},
     {"function GetSQLIntegerData(sql:string): Integer;", "GetSQLIntegerData", 1, ScriptDeclType::String, true,
      ScriptDeclType::Integer},
-    {"procedure Reset(var Count: Integer)", "Reset", 1, ScriptDeclType::Integer, false, ScriptDeclType::Variant},
+    {"procedure Reset(var Count: Integer)", "Reset", 1, ScriptDeclType::Integer, false,
+     ScriptDeclType::Variant},
 };
 
 class Signatures : public testing::TestWithParam<SignatureRow> {};
@@ -185,7 +195,8 @@ TEST_P(Signatures, AreReadFromTheDeclarationText) {
     EXPECT_EQ(s.resultType, row.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Signatures, testing::ValuesIn(kSignatures));
+INSTANTIATE_TEST_SUITE_P(Table, Signatures, testing::ValuesIn(kSignatures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptFunctions, ABadDeclarationIsRefused) {
     ScriptFunctionRegistry registry;
@@ -215,28 +226,32 @@ ScriptRun runWithRegistry(const ScriptFunctionRegistry& registry, const QString&
 
 TEST(ScriptFunctions, ConvertArgumentsAndWriteBackWrittenParameters) {
     ScriptFunctionRegistry registry;
-    registry.add(QStringLiteral("function GetDateRangeDialog(date1,date2:TDateTime): boolean;"), [](ScriptParams& p) {
-        p.set(0, ScriptValue::dateTime(p[0].toDateTime() + 1));
-        p.set(1, ScriptValue::dateTime(45000));
-        return true;
-    });
+    registry.add(QStringLiteral("function GetDateRangeDialog(date1,date2:TDateTime): boolean;"),
+                 [](ScriptParams& p) {
+                     p.set(0, ScriptValue::dateTime(p[0].toDateTime() + 1));
+                     p.set(1, ScriptValue::dateTime(45000));
+                     return true;
+                 });
     registry.add(QStringLiteral("function GetSQLIntegerData(sql:string): Integer;"),
                  [](ScriptParams& p) { return QString::number(p[0].toString().size()); });
     registry.add(QStringLiteral("function Describe(x: Variant; d: TDateTime): string;"),
                  [](ScriptParams& p) { return p[0].typeName() + QLatin1Char('/') + p[1].typeName(); });
     const ScriptRun run = runWithRegistry(
-        registry, QStringLiteral("var a, b: TDateTime; ok: Boolean;\n"
-                                 "begin a := EncodeDate(2024, 1, 1); ok := GetDateRangeDialog(a, b);\n"
-                                 "Out(ok, DateToStr(a), DateToStr(b), GetSQLIntegerData('abc') + 1, DESCRIBE(1, 2));\n"
-                                 "ok := GetDateRangeDialog(EncodeDate(2020, 1, 1), 0) end."));
+        registry,
+        QStringLiteral("var a, b: TDateTime; ok: Boolean;\n"
+                       "begin a := EncodeDate(2024, 1, 1); ok := GetDateRangeDialog(a, b);\n"
+                       "Out(ok, DateToStr(a), DateToStr(b), GetSQLIntegerData('abc') + 1, DESCRIBE(1, 2));\n"
+                       "ok := GetDateRangeDialog(EncodeDate(2020, 1, 1), 0) end."));
     EXPECT_EQ(run.error.toStdString(), "");
     EXPECT_EQ(run.output.toStdString(), "True|02/01/2024|15/03/2023|4|Integer/Date");
 }
 
 TEST(ScriptFunctions, ArgumentCountMustMatchTheDeclaration) {
     ScriptFunctionRegistry registry;
-    registry.add(QStringLiteral("function ThaiDay(x:string): string;"), [](ScriptParams&) { return QStringLiteral("วัน"); });
-    EXPECT_EQ(runWithRegistry(registry, QStringLiteral("begin Out(ThaiDay('a')) end.")).output.toStdString(), "วัน");
+    registry.add(QStringLiteral("function ThaiDay(x:string): string;"),
+                 [](ScriptParams&) { return QStringLiteral("วัน"); });
+    EXPECT_EQ(runWithRegistry(registry, QStringLiteral("begin Out(ThaiDay('a')) end.")).output.toStdString(),
+              "วัน");
     EXPECT_EQ(runWithRegistry(registry, QStringLiteral("begin\n Out(ThaiDay)\nend.")).error.toStdString(),
               "Not enough actual parameters at line 2");
 }
@@ -245,9 +260,9 @@ TEST(ScriptFunctions, ArgumentCountMustMatchTheDeclaration) {
 
 TEST(ScriptProgramApi, CallsRoutinesWithArgumentsAfterARun) {
     ScriptProgram program;
-    program.setSource(QStringLiteral(
-        "unit U; var Total: Integer = 10;\nfunction Add(n: Integer): Integer; begin Total := Total + n; Result := Total end;\n"
-        "procedure main; begin Total := 100 end; end."));
+    program.setSource(QStringLiteral("unit U; var Total: Integer = 10;\nfunction Add(n: Integer): Integer; "
+                                     "begin Total := Total + n; Result := Total end;\n"
+                                     "procedure main; begin Total := 100 end; end."));
     program.run();
     EXPECT_EQ(program.call(QStringLiteral("ADD"), {5}).toInteger(), 105);
     EXPECT_EQ(program.call(QStringLiteral("add"), {QStringLiteral("7")}).toInteger(), 112);
