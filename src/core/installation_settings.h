@@ -6,7 +6,7 @@
 QString InstallationSettingsFile();
 
 // The service code: typed as both user name and password in the login dialog, it opens the restore
-// screen. "pinecrest" when the key is missing; an empty value turns the code off.
+// screen. The built-in code when the key is missing; an empty value turns the code off.
 QString ServiceCode();
 
 // The MD5 digest (32 lower-case hexadecimal digits) of the initial administrator password that the
