@@ -45,7 +45,7 @@ const SeedCase kSeeds[] = {
 
 TEST(EmptySchema, CreatesEveryTableWithItsSeeds) {
     TestDatabase db;
-    MariaDbTestSession& s = db.session();
+    TestSession& s = db.session();
     CreateArchive(s);
 
     QStringList names;
@@ -66,7 +66,7 @@ TEST(EmptySchema, CreatesEveryTableWithItsSeeds) {
 
 TEST(EmptySchema, SecondRunStopsAtTheFirstSeed) {
     TestDatabase db;
-    MariaDbTestSession& s = db.session();
+    TestSession& s = db.session();
     CreateArchive(s);
     const QStringList before = SchemaSnapshot(s);
     try {
