@@ -20,9 +20,20 @@
 
 namespace {
 
+// A scanned ticket: paper noise and print everywhere but in the code's window, which holds only paper
+// and, on a front, the ticket's code.
 QImage TicketPage(int index) {
     QImage page =
         GeneratedGreyPage(kTicketPageSize.width(), kTicketPageSize.height(), unsigned(index)).pixels;
+    const DataMatrixWindow window = DataMatrixWindowForMode(1);
+    unsigned state = unsigned(index) * 2654435761u + 7;
+    for (int y = page.height() - 1 - window.yMax; y <= page.height() - 1 - window.yMin; ++y) {
+        uchar* row = page.scanLine(y);
+        for (int x = window.xMin; x <= window.xMax; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = uchar(228 + (state >> 28));
+        }
+    }
     if (index % 2 == 0) {
         const QByteArray code = "66-05-11-" + QByteArray::number(100000 + index / 2);
         const PlacedSymbol placed = SymbolInWindow(code);
@@ -98,34 +109,33 @@ public:
     }
 };
 
-void Run(int pages) {
-    int argc = 1;
-    char name[] = "bench_lottery";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    UsePrivateHome();
-    AnswerOk answer;
-    SetDialogHandler(&answer);
-
+struct Floor {
     double convert = 0, colour = 0, grey = 0, jpeg = 0;
     int foundColour = 0, foundGrey = 0;
+};
+
+Floor RunFloor(int pages) {
+    Floor f;
     for (int i = 0; i < pages; ++i) {
         const QImage page = TicketPage(i);
         double start = Seconds();
         const DmtxPageImage converted = BitmapToDmtxImage(page);
-        convert += Seconds() - start;
+        f.convert += Seconds() - start;
         start = Seconds();
-        foundColour += SearchColourWindow(converted);
-        colour += Seconds() - start;
+        f.foundColour += SearchColourWindow(converted);
+        f.colour += Seconds() - start;
         start = Seconds();
-        foundGrey += SearchGreyWindow(page);
-        grey += Seconds() - start;
+        f.foundGrey += SearchGreyWindow(page);
+        f.grey += Seconds() - start;
         start = Seconds();
         EncodeJpeg(page);
-        jpeg += Seconds() - start;
+        f.jpeg += Seconds() - start;
     }
-    const double floorPeak = PeakMemoryMiB();
+    return f;
+}
 
+// Seconds of the screen's processing of the pages, filled into its view as a scan would.
+double RunScreen(int pages) {
     Tscanner_loterry_f screen;
     screen.resize(1500, 900);
     screen.show();
@@ -134,19 +144,34 @@ void Run(int pages) {
         screen.ImageEnMView1->pages().append({TicketPage(i), 300, 300});
     const double start = Seconds();
     screen.cxButton4Click();
-    const double processing = Seconds() - start;
+    return Seconds() - start;
+}
+
+void Run(int pages) {
+    int argc = 1;
+    char name[] = "bench_lottery";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    UsePrivateHome();
+    // No SANE backend: the screen lists its sources when it is shown.
+    qputenv("SANE_CONFIG_DIR", qgetenv("HOME"));
+    AnswerOk answer;
+    SetDialogHandler(&answer);
+
+    const Floor f = RunFloor(pages);
+    const double floorPeak = PeakMemoryMiB();
+    const double processing = RunScreen(pages);
     const int files = int(QDir(LotteryWorkFolder()).entryList({QStringLiteral("*.tif")}, QDir::Files).size());
 
-    const double floor = colour + jpeg;
-    std::printf("%4d pages  screen %6.2f s = %6.1f pages/s, %3d ticket files, peak %6.1f MiB\n", pages,
+    const double floor = f.colour + f.jpeg;
+    std::printf("%4d pages  screen %6.2f s = %6.2f pages/s, %3d ticket files, peak %6.1f MiB\n", pages,
                 processing, pages / processing, files, PeakMemoryMiB());
-    std::printf("            floor  %6.2f s = %6.1f pages/s (libdmtx 24-bit window %5.2f s, %3d codes; "
+    std::printf("            floor  %6.2f s = %6.2f pages/s (libdmtx 24-bit window %6.2f s, %3d codes; "
                 "libjpeg %5.2f s), peak %6.1f MiB\n",
-                floor, pages / floor, colour, foundColour, jpeg, floorPeak);
-    std::printf(
-        "            screen / floor %4.2f; beside: 24-bit conversion %5.2f s, libdmtx 8-bit grey window "
-        "%5.2f s (%d codes)\n",
-        processing / floor, convert, grey, foundGrey);
+                floor, pages / floor, f.colour, f.foundColour, f.jpeg, floorPeak);
+    std::printf("            screen / floor %4.2f; beside: 24-bit conversion %5.2f s, libdmtx 8-bit grey "
+                "window %6.2f s (%d codes)\n",
+                processing / floor, f.convert, f.grey, f.foundGrey);
     std::fflush(stdout);
     SetDialogHandler(nullptr);
     QDir(qEnvironmentVariable("HOME")).removeRecursively();
