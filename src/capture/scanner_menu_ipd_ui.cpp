@@ -4,6 +4,7 @@
 #include "platform/imaging/multi_page_view.h"
 #include "platform/os/clock.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/modal_screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>

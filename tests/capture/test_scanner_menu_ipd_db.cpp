@@ -144,4 +144,3 @@ TEST_F(IpdAdmissionListScreen, EveryChangeOfTheDayOrTheSearchTextReadsTheList) {
     screen.an_hn_search->clear();
     EXPECT_EQ(shown(screen), QStringList{"670000007|000002|นางสุดา รักไทย|02|N|-"});
 }
-}
