@@ -11,7 +11,8 @@ void RegisterCaptureScreens() {
                    [](QWidget* parent) { return std::make_unique<Tscanner_loterry_f>(parent); });
     RegisterScreen(QStringLiteral("Tsummary_loterry_f"),
                    [](QWidget* parent) { return std::make_unique<Tsummary_loterry_f>(parent); });
-    RegisterScreen(QStringLiteral("Trename_f"), [](QWidget* parent) { return std::make_unique<Trename_f>(parent); });
+    RegisterScreen(QStringLiteral("Trename_f"),
+                   [](QWidget* parent) { return std::make_unique<Trename_f>(parent); });
     RegisterScreen(QStringLiteral("Tscanner_menu_ipd_f"),
                    [](QWidget* parent) { return std::make_unique<Tscanner_menu_ipd_f>(parent); });
 }

@@ -2,6 +2,7 @@
 
 #include "capture/DataMatrixBarcode.h"
 #include "capture/ticket_filing.h"
+#include "capture/work_guards.h"
 #include "core/zev_menu_u.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
@@ -50,31 +51,6 @@ const QString kPluginAddress = QStringLiteral("https://quoralis.example/ievision
 const QString kMenuLine = QStringLiteral("------------------");
 constexpr int kScanResolution = 300;
 constexpr int kLotteryWindow = 1;
-
-// Long work disables the whole screen, so that a click meanwhile is dropped and nothing re-enters;
-// controls disabled on their own stay disabled afterwards.
-class ScreenBusy {
-public:
-    explicit ScreenBusy(QWidget* screen) : m_screen(screen) { m_screen->setEnabled(false); }
-    ~ScreenBusy() { m_screen->setEnabled(true); }
-    ScreenBusy(const ScreenBusy&) = delete;
-    ScreenBusy& operator=(const ScreenBusy&) = delete;
-
-private:
-    QWidget* m_screen;
-};
-
-// The processing copy goes on every path; the view still holds the pages when the batch fails.
-class RemoveWhenDone {
-public:
-    explicit RemoveWhenDone(QString path) : m_path(std::move(path)) {}
-    ~RemoveWhenDone() { QFile::remove(m_path); }
-    RemoveWhenDone(const RemoveWhenDone&) = delete;
-    RemoveWhenDone& operator=(const RemoveWhenDone&) = delete;
-
-private:
-    QString m_path;
-};
 
 std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))

@@ -2,7 +2,9 @@
 
 #include "capture/ipd_admission_list.h"
 #include "capture/ipd_batch_filing.h"
+#include "capture/screen_placement.h"
 #include "capture/vision_barcode_reader.h"
+#include "capture/work_guards.h"
 #include "capture/zbar_reader.h"
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
@@ -30,12 +32,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QShowEvent>
+
+#include <stdexcept>
 
 IpdScanViewReportRoutine PrintReportToIpdScanViewRoutine;
 Tscanner_menu_ipd_f* scanner_menu_ipd_f = nullptr;
@@ -43,30 +46,7 @@ Tscanner_menu_ipd_f* scanner_menu_ipd_f = nullptr;
 namespace {
 
 constexpr double ScanResolution = 200;
-constexpr int MenuFormWidthMargin = 200;
-constexpr int MenuFormHeightMargin = 63;
-
-// Disables the controls for the scope of a long action, so that a click meanwhile is dropped.
-class ControlsDisabled {
-public:
-    ControlsDisabled(std::initializer_list<QWidget*> widgets) {
-        for (QWidget* w : widgets)
-            if (w->isEnabled()) {
-                w->setEnabled(false);
-                m_widgets.append(w);
-            }
-    }
-    ~ControlsDisabled() {
-        for (const QPointer<QWidget>& w : m_widgets)
-            if (w)
-                w->setEnabled(true);
-    }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    QList<QPointer<QWidget>> m_widgets;
-};
+constexpr int NarrowerThanMainForm = 200;
 
 // The statement's values in the order of its parameters.
 ParamValues paramValuesOf(const SqlStatement& statement) {
@@ -93,7 +73,8 @@ DataPacket unfiledAdmissions(DataPacket admissions, const QSet<QString>& filed) 
     const int an = IndexOfField(admissions.fields, QStringLiteral("an"));
     const int scan = IndexOfField(admissions.fields, QStringLiteral("checkscan"));
     const int up = IndexOfField(admissions.fields, QStringLiteral("checkup"));
-    std::erase_if(admissions.rows, [&](const Row& row) { return filed.contains(row[size_t(an)].toString()); });
+    std::erase_if(admissions.rows,
+                  [&](const Row& row) { return filed.contains(row[size_t(an)].toString()); });
     for (Row& row : admissions.rows) {
         row[size_t(scan)] = ConvertToField(admissions.fields[scan], DbValue("N"));
         row[size_t(up)] = ConvertToField(admissions.fields[up], DbValue(0));
@@ -173,10 +154,8 @@ void Tscanner_menu_ipd_f::connectHandlers() {
 }
 
 void Tscanner_menu_ipd_f::FormCreate() {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    move(0, 0);
-    if (zev_menu_f)
-        resize(zev_menu_f->width() - MenuFormWidthMargin, zev_menu_f->height() - MenuFormHeightMargin);
+    setWindowFlag(Qt::FramelessWindowHint);
+    PlaceCaptureScreen(*this, NarrowerThanMainForm);
 }
 
 bool Tscanner_menu_ipd_f::event(QEvent* event) {
@@ -192,7 +171,7 @@ void Tscanner_menu_ipd_f::showEvent(QShowEvent* event) {
 }
 
 void Tscanner_menu_ipd_f::FormShow() {
-    SetKeyboardLanguage(QStringLiteral("ENGLISH"));
+    GuardHandler([] { SetKeyboardLanguage(QStringLiteral("ENGLISH")); });
 }
 
 // The source list is made anew at every activation; the source chosen before stays chosen.
@@ -241,7 +220,7 @@ AcquireSettings Tscanner_menu_ipd_f::ApplyScanSettings() const {
 
 void Tscanner_menu_ipd_f::cxButton1Click() {
     GuardHandler([this] {
-        const ControlsDisabled busy{Panel1, Panel3};
+        const ScreenBusy busy(this);
         if (!ImageEnMView1->pages().isEmpty())
             ImageEnMView1->pages().deselect();
         const AcquireSettings settings = ApplyScanSettings();
@@ -275,9 +254,7 @@ void Tscanner_menu_ipd_f::cxButton3Click() {
     });
 }
 
-void Tscanner_menu_ipd_f::cxButton5Click() {
-    close();
-}
+void Tscanner_menu_ipd_f::cxButton5Click() { close(); }
 
 void Tscanner_menu_ipd_f::cxButton9Click() {
     fstype_page = 1;
@@ -290,7 +267,7 @@ void Tscanner_menu_ipd_f::cxButton10Click() {
 }
 
 void Tscanner_menu_ipd_f::ImageEnMView1Resize() {
-    layoutPages();
+    GuardHandler([this] { layoutPages(); });
 }
 
 void Tscanner_menu_ipd_f::layoutPages() {
@@ -300,47 +277,46 @@ void Tscanner_menu_ipd_f::layoutPages() {
 }
 
 void Tscanner_menu_ipd_f::ImageEnMView1DblClick() {
-    ishow_Index = ImageEnMView1->pages().current();
-    fstype_page = 1;
-    layoutPages();
-    if (ishow_Index < 0)
-        return;
-    ImageEnMView1->setSelectedPage(ishow_Index);
-    ImageEnMView1->centreOn(ishow_Index);
+    GuardHandler([this] {
+        ishow_Index = ImageEnMView1->pages().current();
+        fstype_page = 1;
+        layoutPages();
+        if (ishow_Index < 0)
+            return;
+        ImageEnMView1->setSelectedPage(ishow_Index);
+        ImageEnMView1->centreOn(ishow_Index);
+    });
+}
+
+void Tscanner_menu_ipd_f::onSelectedPage(const std::function<void(PageList&, int)>& tool) {
+    GuardHandler([this, &tool] {
+        PageList& pages = ImageEnMView1->pages();
+        if (pages.current() >= 0)
+            tool(pages, pages.current());
+    });
 }
 
 void Tscanner_menu_ipd_f::RemovePage1Click() {
-    PageList& pages = ImageEnMView1->pages();
-    if (pages.current() >= 0)
-        pages.remove(pages.current());
+    onSelectedPage([](PageList& pages, int page) { pages.remove(page); });
 }
 
 void Tscanner_menu_ipd_f::N1Click() {
-    PageList& pages = ImageEnMView1->pages();
-    if (pages.current() >= 0)
-        pages.moveToTop(pages.current());
+    onSelectedPage([](PageList& pages, int page) { pages.moveToTop(page); });
 }
 
 void Tscanner_menu_ipd_f::N11Click() {
-    PageList& pages = ImageEnMView1->pages();
-    if (pages.current() > 0)
-        pages.moveUp(pages.current());
+    onSelectedPage([](PageList& pages, int page) {
+        if (page > 0)
+            pages.moveUp(page);
+    });
 }
 
 void Tscanner_menu_ipd_f::N901Click() {
-    GuardHandler([this] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            pages.rotate(pages.current(), 180);
-    });
+    onSelectedPage([](PageList& pages, int page) { pages.rotate(page, 180); });
 }
 
 void Tscanner_menu_ipd_f::N902Click() {
-    GuardHandler([this] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            pages.rotate(pages.current(), 90);
-    });
+    onSelectedPage([](PageList& pages, int page) { pages.rotate(page, 90); });
 }
 
 void Tscanner_menu_ipd_f::Load1Click() {
@@ -377,7 +353,7 @@ void Tscanner_menu_ipd_f::admissionList() {
     }
     m_listing = true;
     const auto done = qScopeGuard([this] { m_listing = false; });
-    const ControlsDisabled busy{Panel3, cxGrid1, cxButton5};
+    const ScreenBusy busy{Panel3, cxGrid1, cxButton5};
     do {
         m_listStale = false;
         loadAdmissions();
@@ -386,7 +362,8 @@ void Tscanner_menu_ipd_f::admissionList() {
 
 void Tscanner_menu_ipd_f::loadAdmissions() {
     const WaitStatusGuard wait;
-    const IpdAdmissionStatements statements = BuildIpdAdmissionStatements(an_hn_search->text(), vstdate->date());
+    const IpdAdmissionStatements statements =
+        BuildIpdAdmissionStatements(an_hn_search->text(), vstdate->date());
     DataPacket admissions = HisGetDataSet(statements.admissions.text, paramValuesOf(statements.admissions));
     if (!zev_dsdm)
         throw std::runtime_error("The data module does not exist");
@@ -487,13 +464,14 @@ QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes() {
 // the pages before it stay filed, the view keeps every page, and the reason is shown.
 void Tscanner_menu_ipd_f::processBatch() {
     const QString folder = IpdWorkFolder();
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
     const QString copy = folder + ProcessingCopyName();
     QFile::remove(copy);
     IpdBatchPlan plan;
     {
-        const auto removeCopy = qScopeGuard([&] { QFile::remove(copy); });
-        const ControlsDisabled busy{Panel1, Panel3};
+        const RemoveWhenDone removeCopy(copy);
+        const ScreenBusy busy(this);
         const QMap<QString, int> waiting = IpdWaitingFiles(folder);
         SaveLosslessTiff(copy, ImageEnMView1->pages());
         const QList<IpdPageRead> reads = readBatchCodes();

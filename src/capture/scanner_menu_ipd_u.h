@@ -10,10 +10,12 @@
 
 #include <QDialog>
 #include <QStringList>
+
 #include <functional>
 
 class DataGrid;
 class MultiPageView;
+class PageList;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -27,7 +29,8 @@ class QPushButton;
 class QSplitter;
 
 // Prints a report template with ten values into page images that join the view of scanner_menu_ipd_f.
-// Empty until the report printing is linked in; the report items of the admission list stay disabled meanwhile.
+// Empty until the report printing is linked in; the report items of the admission list stay disabled
+// meanwhile.
 using IpdScanViewReportRoutine = std::function<void(const QString& reportName, const QStringList& values)>;
 extern IpdScanViewReportRoutine PrintReportToIpdScanViewRoutine;
 
@@ -71,6 +74,7 @@ public:
     QCheckBox* check_barcode_head = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     MultiPageView* ImageEnMView1 = nullptr;
+    QWidget* ImageEnVect1 = nullptr; // hidden
     QMenu* PopupMenu1 = nullptr;
     QAction* RemovePage1 = nullptr;
     QAction* N1 = nullptr;
@@ -146,6 +150,8 @@ private:
     void enableAfterNewPages();
     void updateReportItems();
     void layoutPages();
+    // Runs a page tool on the selected page; nothing when none is selected.
+    void onSelectedPage(const std::function<void(PageList&, int)>& tool);
     void admissionList();
     void loadAdmissions();
     void printReports(const QString& reportName);

@@ -46,16 +46,18 @@ template <typename W> W* hidden(W* widget, const char* name) {
 }
 
 GridColumn checkColumn() {
-    GridColumn column = MakeGridColumn(QStringLiteral("cxGrid1DBTableView1checkup"), QStringLiteral("checkup"),
-                                       QStringLiteral("C"), 30, true);
+    GridColumn column = MakeGridColumn(QStringLiteral("cxGrid1DBTableView1checkup"),
+                                       QStringLiteral("checkup"), QStringLiteral("C"), 30, true);
     column.kind = GridColumnKind::CheckBox;
     return column;
 }
 
 QList<GridColumn> admissionColumns() {
     return {checkColumn(),
-            MakeGridColumn(QStringLiteral("cxGrid1DBTableView1an"), QStringLiteral("an"), QStringLiteral("an"), 90),
-            MakeGridColumn(QStringLiteral("cxGrid1DBTableView1hn"), QStringLiteral("hn"), QStringLiteral("hn"), 70),
+            MakeGridColumn(QStringLiteral("cxGrid1DBTableView1an"), QStringLiteral("an"),
+                           QStringLiteral("an"), 90),
+            MakeGridColumn(QStringLiteral("cxGrid1DBTableView1hn"), QStringLiteral("hn"),
+                           QStringLiteral("hn"), 70),
             MakeGridColumn(QStringLiteral("cxGrid1DBTableView1ptname"), QStringLiteral("ptname"),
                            QStringLiteral("ชื่อ-สกุล"), 180),
             MakeGridColumn(QStringLiteral("cxGrid1DBTableView1spclty"), QStringLiteral("spclty"),
@@ -158,11 +160,13 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
         named(new QCheckBox(QStringLiteral("อ่าน Barcode ด้านบน / ทั้งหน้า"), Panel3), "check_barcode_head");
     check_barcode_head->setChecked(true);
     ProgressBar1 = named(new QProgressBar(Panel3), "ProgressBar1");
-    for (QWidget* w : std::initializer_list<QWidget*>{cxButton1, cxButton3, cxButton4, cxButton7, cxButton6,
-                                                      cxButton9, cxButton10, check_barcode_head, ProgressBar1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cxButton1, cxButton3, cxButton4, cxButton7, cxButton6, cxButton9,
+                                         cxButton10, check_barcode_head, ProgressBar1})
         buttons->addWidget(w);
     ImageEnMView1 = named(new MultiPageView(Panel3), "ImageEnMView1");
     ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ImageEnVect1 = hidden(new QWidget(Panel3), "ImageEnVect1");
     setupPageMenu();
     column->addWidget(GroupBox2);
     column->addLayout(buttons);

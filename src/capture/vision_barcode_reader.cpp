@@ -14,8 +14,8 @@ bool ReadVisionBarcodes(QStringList& codes, const QImage& page) {
             codes.append(symbol.text);
         return true;
     } catch (const std::exception& error) {
-        MessageDlg(QString::fromUtf8(VisionReadErrorText) + QString::fromUtf8(error.what()), MsgDlgType::Error,
-                   mbOK);
+        MessageDlg(QString::fromUtf8(VisionReadErrorText) + QString::fromUtf8(error.what()),
+                   MsgDlgType::Error, mbOK);
         return false;
     }
 }

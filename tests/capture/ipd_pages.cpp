@@ -2,10 +2,11 @@
 
 #include "platform/imaging/tiff_page_file.h"
 
-#include <BitMatrix.h>
-#include <MultiFormatWriter.h>
 #include <QDir>
 #include <QPainter>
+
+#include <BitMatrix.h>
+#include <MultiFormatWriter.h>
 
 namespace {
 

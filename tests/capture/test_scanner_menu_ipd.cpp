@@ -10,6 +10,7 @@
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/data_grid.h"
 #include "tests/capture/ipd_pages.h"
+#include "tests/capture/sane_test_config.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
@@ -32,22 +33,6 @@ namespace {
 
 constexpr const char* SaneTestDevice = "Noname frontend-tester (test:0)";
 
-// SANE reads SANE_CONFIG_DIR once per process: one configuration with one device of the test backend
-// serves every test.
-void ConfigureSane() {
-    static QTemporaryDir dir;
-    static const bool written = [] {
-        for (const auto& [name, text] : {std::pair{"dll.conf", "test\n"}, {"test.conf", "number_of_devices 1\n"}}) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0)
-                return false;
-        }
-        return true;
-    }();
-    ASSERT_TRUE(written && dir.isValid());
-    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
-}
-
 struct Page {
     const char* codes; // "" for none, "a||b" for two
     int width;
@@ -60,9 +45,7 @@ QImage render(const Page& page) {
                        codes.isEmpty() ? QStringList() : codes.split(QStringLiteral("||")));
 }
 
-PageImage pageImage(const QImage& image) {
-    return PageImage{image, 200, 200};
-}
+PageImage pageImage(const QImage& image) { return PageImage{image, 200, 200}; }
 
 // A page file of grey pages of these widths, 300 high.
 void writePageFile(const QString& path, std::initializer_list<int> widths) {
@@ -78,9 +61,7 @@ void writePageFile(const QString& path, std::initializer_list<int> widths) {
     }
 }
 
-QList<QSize> sizes(std::initializer_list<QSize> list) {
-    return QList<QSize>(list);
-}
+QList<QSize> sizes(std::initializer_list<QSize> list) { return QList<QSize>(list); }
 
 QList<int> viewWidths(Tscanner_menu_ipd_f& screen) {
     QList<int> widths;
@@ -116,7 +97,9 @@ std::unique_ptr<QDialog> waitingFilesScreen(QWidget* parent) {
 class ScannerMenuIpdTest : public testing::Test {
 protected:
     void SetUp() override {
-        ConfigureSane();
+        UseSaneTestDevices(1);
+        ScanSources::instance().reset();
+        IeVisionPlugin::instance().load(FindIeVisionPlugin());
         SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 15, 0)); });
         work = IpdWorkFolder();
     }
@@ -255,7 +238,10 @@ TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {
          0},
         {"several codes on a page",
          false,
-         {{"67000000101", 600}, {"", 610}, {"670000007||670000008||670000009", 620, 800}, {"67000000505", 630}},
+         {{"67000000101", 600},
+          {"", 610},
+          {"670000007||670000008||670000009", 620, 800},
+          {"67000000505", 630}},
          {"Page 3 carries more than one barcode: 670000007, 670000008, 670000009"},
          {"670000001x01.tif"},
          2},
@@ -352,12 +338,22 @@ TEST_F(ScannerMenuIpdTest, PageTools) {
         QPoint markOfSecond; // where the black top-left pixel of the second page went
     } cases[] = {
         {"remove", &Tscanner_menu_ipd_f::RemovePage1, 2, {100, 110, 130}, {110, 50}, {0, 0}},
-        {"remove without a selection", &Tscanner_menu_ipd_f::RemovePage1, -1, {100, 110, 120, 130}, {110, 50}, {0, 0}},
+        {"remove without a selection",
+         &Tscanner_menu_ipd_f::RemovePage1,
+         -1,
+         {100, 110, 120, 130},
+         {110, 50},
+         {0, 0}},
         {"to the top", &Tscanner_menu_ipd_f::N1, 2, {120, 100, 110, 130}, {100, 50}, {0, 0}},
         {"one up", &Tscanner_menu_ipd_f::N11, 2, {100, 120, 110, 130}, {120, 50}, {0, 0}},
         {"one up from the top", &Tscanner_menu_ipd_f::N11, 0, {100, 110, 120, 130}, {110, 50}, {0, 0}},
         {"half turn", &Tscanner_menu_ipd_f::N901, 1, {100, 110, 120, 130}, {110, 50}, {109, 49}},
-        {"quarter turn counter-clockwise", &Tscanner_menu_ipd_f::N902, 1, {100, 50, 120, 130}, {50, 110}, {0, 109}},
+        {"quarter turn counter-clockwise",
+         &Tscanner_menu_ipd_f::N902,
+         1,
+         {100, 50, 120, 130},
+         {50, 110},
+         {0, 109}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,8 +406,8 @@ TEST_F(ScannerMenuIpdTest, Layouts) {
 TEST_F(ScannerMenuIpdTest, ReportItemsPrintTheTickedAdmissions) {
     {
         Tscanner_menu_ipd_f screen;
-        for (QAction* item : {screen.GenOPDCARD1, screen.SummaryAdmit1, screen.PrintCUSTOMALLAdmit1,
-                              screen.DesignReport1})
+        for (QAction* item :
+             {screen.GenOPDCARD1, screen.SummaryAdmit1, screen.PrintCUSTOMALLAdmit1, screen.DesignReport1})
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     }
     QList<QPair<QString, QStringList>> printed;
@@ -460,8 +456,9 @@ TEST_F(ScannerMenuIpdTest, ReportItemsPrintTheTickedAdmissions) {
         printed.clear();
         item.item->trigger();
         const QStringList rest(9);
-        EXPECT_EQ(printed, (QList<QPair<QString, QStringList>>{{item.report, QStringList{"670000003"} + rest},
-                                                               {item.report, QStringList{"670000001"} + rest}}));
+        EXPECT_EQ(printed,
+                  (QList<QPair<QString, QStringList>>{{item.report, QStringList{"670000003"} + rest},
+                                                      {item.report, QStringList{"670000001"} + rest}}));
     }
 
     Dialogs().acceptMessages();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -37,7 +38,8 @@ protected:
         dm = std::make_unique<Tzev_dsdm>();
         zev_dsdm = dm.get();
         for (const auto& [connection, db] : {std::pair{dm->DSDBConnection.get(), his},
-                                             {dm->zev_Connection.get(), archive}, {&dm->zev_MyConnection, archive}}) {
+                                             {dm->zev_Connection.get(), archive},
+                                             {&dm->zev_MyConnection, archive}}) {
             configure(*connection, db);
             connection->Connect();
         }
@@ -85,7 +87,7 @@ protected:
             for (int column = 1; column < grid.columnCount(); ++column)
                 cells.append(grid.DisplayText(row, column));
             cells.append(grid.data(grid.index(row, 0), Qt::CheckStateRole).toInt() == Qt::Checked ? "ticked"
-                                                                                                   : "-");
+                                                                                                  : "-");
             rows.append(cells.join('|'));
         }
         return rows;
@@ -106,19 +108,17 @@ TEST_F(IpdAdmissionListScreen, ShowsTheUnfiledAdmissionsOfADay) {
         const char* search;
         QStringList rows;
     } cases[] = {
-        {{2024, 3, 5},
-         "",
-         {"670000004|000003|ด.ช.ชัย กล้า|03|N|-", "670000001|000001|นายสมชาย ใจดี|01|N|-"}},
+        {{2024, 3, 5}, "", {"670000004|000003|ด.ช.ชัย กล้า|03|N|-", "670000001|000001|นายสมชาย ใจดี|01|N|-"}},
         {{2024, 3, 6}, "", {}},
         {{2024, 3, 7}, "", {"670000007|000002|นางสุดา รักไทย|02|N|-"}},
         {{2024, 3, 5},
          "6700",
          {"670000007|000002|นางสุดา รักไทย|02|N|-", "670000004|000003|ด.ช.ชัย กล้า|03|N|-",
           "670000003|000001|นายสมชาย ใจดี|01|N|-", "670000001|000001|นายสมชาย ใจดี|01|N|-"}},
-        {{2024, 3, 6}, "6700000", {"670000007|000002|นางสุดา รักไทย|02|N|-",
-                                   "670000004|000003|ด.ช.ชัย กล้า|03|N|-",
-                                   "670000002|000002|นางสุดา รักไทย|02|N|-",
-                                   "670000001|000001|นายสมชาย ใจดี|01|N|-"}},
+        {{2024, 3, 6},
+         "6700000",
+         {"670000007|000002|นางสุดา รักไทย|02|N|-", "670000004|000003|ด.ช.ชัย กล้า|03|N|-",
+          "670000002|000002|นางสุดา รักไทย|02|N|-", "670000001|000001|นายสมชาย ใจดี|01|N|-"}},
         {{2024, 3, 5}, "67%", {"67%000005|000003|ด.ช.ชัย กล้า|03|N|-"}},
         {{2024, 3, 5}, "671", {"671000006|000004||01|N|-"}},
         {{2024, 3, 5}, "67_", {}},
