@@ -365,9 +365,7 @@ void Tscanner_menu_ipd_f::loadAdmissions() {
     const IpdAdmissionStatements statements =
         BuildIpdAdmissionStatements(an_hn_search->text(), vstdate->date());
     DataPacket admissions = HisGetDataSet(statements.admissions.text, paramValuesOf(statements.admissions));
-    if (!zev_dsdm)
-        throw std::runtime_error("The data module does not exist");
-    MyQuery_visit.SetConnection(&zev_dsdm->zev_MyConnection);
+    MyQuery_visit.SetConnection(&DataModule().zev_MyConnection);
     const QSet<QString> filed = filedAdmissions(MyQuery_visit, statements.filed);
     const FieldDefs fields = admissions.fields;
     ipt_cds.SetData(unfiledAdmissions(std::move(admissions), filed));
