@@ -158,6 +158,7 @@ TEST_F(ScannerMenuIpdTest, ScanAndProcessFileEveryPageInItsFileInOrder) {
     screen.cxButton1->click();
     ASSERT_EQ(viewWidths(screen), (QList<int>{900, 910, 920, 930, 940, 950, 960}));
     EXPECT_TRUE(screen.cxButton4->isEnabled());
+    EXPECT_FALSE(screen.cxButton7->isEnabled()) << "no waiting-files screen is registered";
     EXPECT_EQ(screen.ProgressBar1->value(), 0);
     screen.cxButton4->click();
 
@@ -492,15 +493,19 @@ TEST_F(ScannerMenuIpdTest, BarcodeCheckPaintsEachPagesCodes) {
     }
 }
 
-TEST_F(ScannerMenuIpdTest, RegisteredAndKnownWhileOpen) {
+TEST_F(ScannerMenuIpdTest, RegisteredAndKnownWhileOpenAtTheTopLeftBelowTheMainForm) {
     RegisterCaptureScreens();
     ASSERT_TRUE(IsScreenRegistered(QStringLiteral("Tscanner_menu_ipd_f")));
+    QWidget main;
+    main.resize(1300, 800);
     {
-        const auto screen = CreateScreen(QStringLiteral("Tscanner_menu_ipd_f"), nullptr);
+        const auto screen = CreateScreen(QStringLiteral("Tscanner_menu_ipd_f"), &main);
         ASSERT_NE(dynamic_cast<Tscanner_menu_ipd_f*>(screen.get()), nullptr);
         EXPECT_EQ(scanner_menu_ipd_f, screen.get());
         EXPECT_EQ(screen->windowTitle(), QStringLiteral("scanner manager ipd"));
         EXPECT_TRUE(screen->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(screen->pos(), QPoint(0, 0));
+        EXPECT_EQ(screen->size(), QSize(1100, 737));
     }
     EXPECT_EQ(scanner_menu_ipd_f, nullptr);
 }
