@@ -1,6 +1,7 @@
 #include "capture/scanner_loterry_u.h"
 
 #include "capture/DataMatrixBarcode.h"
+#include "capture/form_parts.h"
 #include "capture/ticket_filing.h"
 #include "capture/work_guards.h"
 #include "core/zev_menu_u.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,24 +56,6 @@ std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return TiffPageCount(path);
-}
-
-QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-template <typename W> W* Named(const char* name, QWidget* parent) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
@@ -258,17 +240,9 @@ void Tscanner_loterry_f::FormActivate() {
         if (!m_activated && noted.isEmpty())
             noted = m_ini->readString(kStoragePath, FormStorage::keyOf(kSourceProp));
         m_activated = true;
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        const QStringList names = ScanSources::instance().names();
-        for (int i = 0; i < names.size(); ++i)
-            if (ComboBox1->findText(names[i], Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-                ComboBox1->addItem(names[i], i);
-        if (ComboBox1->count() == 0)
-            return;
-        const int index = std::max(0, ComboBox1->findText(noted, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        ComboBox1->setCurrentIndex(index);
-        m_selectedSource = ComboBox1->itemData(index).toInt();
+        const int source = FillScanSourceList(*ComboBox1, noted);
+        if (source >= 0)
+            m_selectedSource = source;
     });
 }
 
@@ -355,15 +329,8 @@ void Tscanner_loterry_f::rotateSelected(int degrees) {
 
 void Tscanner_loterry_f::Load1Click() {
     GuardHandler([this] {
-        QFileDialog open(this);
-        open.setObjectName(QStringLiteral("JvOpenDialog1"));
-        open.setOption(QFileDialog::DontUseNativeDialog);
-        open.setAcceptMode(QFileDialog::AcceptOpen);
-        open.setFileMode(QFileDialog::ExistingFile);
-        if (ExecModal(open) != QDialog::Accepted || open.selectedFiles().isEmpty())
-            return;
-        const QString file = open.selectedFiles().first();
-        if (!QFileInfo(file).isFile())
+        const QString file = ChooseFileToLoad(this);
+        if (file.isEmpty())
             return;
         PageList& pages = ImageEnMView1->pages();
         pages.insertFile(pages.insertionIndex(), file);

@@ -1,5 +1,6 @@
 #include "capture/scanner_menu_ipd_u.h"
 
+#include "capture/form_parts.h"
 #include "capture/ipd_admission_list.h"
 #include "capture/ipd_batch_filing.h"
 #include "capture/screen_placement.h"
@@ -28,7 +29,6 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -176,20 +176,7 @@ void Tscanner_menu_ipd_f::FormShow() {
 
 // The source list is made anew at every activation; the source chosen before stays chosen.
 void Tscanner_menu_ipd_f::FormActivate() {
-    const QString noted = ComboBox1->currentText();
-    ComboBox1->clear();
-    QSet<QString> listed;
-    const QStringList names = ScanSources::instance().names();
-    for (int i = 0; i < names.size(); ++i)
-        if (!listed.contains(names[i])) {
-            listed.insert(names[i]);
-            ComboBox1->addItem(names[i], i);
-        }
-    m_selectedSource = -1;
-    if (ComboBox1->count() > 0) {
-        ComboBox1->setCurrentIndex(std::max(0, ComboBox1->findText(noted)));
-        m_selectedSource = ComboBox1->currentData().toInt();
-    }
+    m_selectedSource = FillScanSourceList(*ComboBox1, ComboBox1->currentText());
     FillPixelTypeList();
 }
 
@@ -321,14 +308,8 @@ void Tscanner_menu_ipd_f::N902Click() {
 
 void Tscanner_menu_ipd_f::Load1Click() {
     GuardHandler([this] {
-        QFileDialog open(this);
-        open.setObjectName(QStringLiteral("JvOpenDialog1"));
-        open.setOption(QFileDialog::DontUseNativeDialog);
-        open.setFileMode(QFileDialog::AnyFile);
-        if (ExecModal(open) != QDialog::Accepted || open.selectedFiles().isEmpty())
-            return;
-        const QString file = open.selectedFiles().first();
-        if (!QFileInfo(file).isFile())
+        const QString file = ChooseFileToLoad(this);
+        if (file.isEmpty())
             return;
         PageList& pages = ImageEnMView1->pages();
         pages.insertFile(pages.count(), file);

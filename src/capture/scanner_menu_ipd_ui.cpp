@@ -1,4 +1,5 @@
 // The components of the inpatient capture screen.
+#include "capture/form_parts.h"
 #include "capture/scanner_menu_ipd_u.h"
 #include "core/date_edits.h"
 #include "platform/imaging/multi_page_view.h"
@@ -24,25 +25,10 @@ namespace {
 
 constexpr int GridRowHeight = 40;
 
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    return named(new QPushButton(caption, parent), name);
-}
-
-QAction* item(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
-
 // A component that the screen keeps hidden and gives no behaviour.
 template <typename W> W* hidden(W* widget, const char* name) {
     widget->hide();
-    return named(widget, name);
+    return WithName(widget, name);
 }
 
 GridColumn checkColumn() {
@@ -73,7 +59,7 @@ void Tscanner_menu_ipd_f::setupUi() {
     setWindowTitle(QStringLiteral("scanner manager ipd"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    cxSplitter1 = named(new QSplitter(Qt::Horizontal, this), "cxSplitter1");
+    cxSplitter1 = WithName(new QSplitter(Qt::Horizontal, this), "cxSplitter1");
     layout->addWidget(cxSplitter1);
     setupLeftPanel();
     setupRightPanel();
@@ -91,15 +77,15 @@ void Tscanner_menu_ipd_f::setupUi() {
 }
 
 void Tscanner_menu_ipd_f::setupLeftPanel() {
-    Panel1 = named(new QWidget(this), "Panel1");
+    Panel1 = WithName(new QWidget(this), "Panel1");
     auto* column = new QVBoxLayout(Panel1);
-    cxGroupBox4 = named(new QGroupBox(QStringLiteral("รายชื่อ AN ที่ยังไม่ได้ scan"), Panel1), "cxGroupBox4");
+    cxGroupBox4 = WithName(new QGroupBox(QStringLiteral("รายชื่อ AN ที่ยังไม่ได้ scan"), Panel1), "cxGroupBox4");
     auto* search = new QVBoxLayout(cxGroupBox4);
-    cxLabel1 = named(new QLabel(QStringLiteral("วันที่จำหน่าย"), cxGroupBox4), "cxLabel1");
-    vstdate = named(new RegionalDateEdit(cxGroupBox4), "vstdate");
+    cxLabel1 = WithName(new QLabel(QStringLiteral("วันที่จำหน่าย"), cxGroupBox4), "cxLabel1");
+    vstdate = WithName(new RegionalDateEdit(cxGroupBox4), "vstdate");
     vstdate->setDate(ClockNow().date());
-    cxLabel2 = named(new QLabel(QStringLiteral("ค้นหา AN"), cxGroupBox4), "cxLabel2");
-    an_hn_search = named(new QLineEdit(cxGroupBox4), "an_hn_search");
+    cxLabel2 = WithName(new QLabel(QStringLiteral("ค้นหา AN"), cxGroupBox4), "cxLabel2");
+    an_hn_search = WithName(new QLineEdit(cxGroupBox4), "an_hn_search");
     for (QWidget* w : std::initializer_list<QWidget*>{cxLabel1, vstdate, cxLabel2, an_hn_search})
         search->addWidget(w);
     cxGrid1 = new DataGrid(Panel1, QStringLiteral("cxGrid1"));
@@ -109,19 +95,19 @@ void Tscanner_menu_ipd_f::setupLeftPanel() {
     cxGrid1->SetColumns(admissionColumns());
     cxGrid1->SetFooterCountColumn(1);
     setupReportMenu();
-    cxButton5 = button("cxButton5", QStringLiteral("ปิดหน้าจอ"), Panel1);
+    cxButton5 = NewButton("cxButton5", QStringLiteral("ปิดหน้าจอ"), Panel1);
     column->addWidget(cxGroupBox4);
     column->addWidget(cxGrid1, 1);
     column->addWidget(cxButton5);
 }
 
 void Tscanner_menu_ipd_f::setupReportMenu() {
-    PopupMenu3 = named(new QMenu(this), "PopupMenu3");
-    GenOPDCARD1 = item(PopupMenu3, "GenOPDCARD1", QStringLiteral("Print Summary To Image รพ.ตัวอย่าง"));
-    SummaryAdmit1 = item(PopupMenu3, "SummaryAdmit1", QStringLiteral("Print Summary-Admit"));
-    PrintCUSTOMALLAdmit1 = item(PopupMenu3, "PrintCUSTOMALLAdmit1", QStringLiteral("Print ALL-Admit"));
+    PopupMenu3 = WithName(new QMenu(this), "PopupMenu3");
+    GenOPDCARD1 = NewMenuItem(PopupMenu3, "GenOPDCARD1", QStringLiteral("Print Summary To Image รพ.ตัวอย่าง"));
+    SummaryAdmit1 = NewMenuItem(PopupMenu3, "SummaryAdmit1", QStringLiteral("Print Summary-Admit"));
+    PrintCUSTOMALLAdmit1 = NewMenuItem(PopupMenu3, "PrintCUSTOMALLAdmit1", QStringLiteral("Print ALL-Admit"));
     PopupMenu3->addAction(QStringLiteral("------------------------------------"));
-    DesignReport1 = item(PopupMenu3, "DesignReport1", QStringLiteral("Design Report"));
+    DesignReport1 = NewMenuItem(PopupMenu3, "DesignReport1", QStringLiteral("Design Report"));
     QWidget* view = cxGrid1->View();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -131,40 +117,40 @@ void Tscanner_menu_ipd_f::setupReportMenu() {
 }
 
 void Tscanner_menu_ipd_f::setupRightPanel() {
-    Panel3 = named(new QWidget(this), "Panel3");
+    Panel3 = WithName(new QWidget(this), "Panel3");
     auto* column = new QVBoxLayout(Panel3);
-    GroupBox2 = named(new QGroupBox(QStringLiteral(" Select scanner "), Panel3), "GroupBox2");
+    GroupBox2 = WithName(new QGroupBox(QStringLiteral(" Select scanner "), Panel3), "GroupBox2");
     auto* scanner = new QHBoxLayout(GroupBox2);
-    ComboBox1 = named(new QComboBox(GroupBox2), "ComboBox1");
-    Label3 = named(new QLabel(QStringLiteral("Colors:"), GroupBox2), "Label3");
-    ComboBox2 = named(new QComboBox(GroupBox2), "ComboBox2");
-    dialog = named(new QCheckBox(QStringLiteral("Show Dialog"), GroupBox2), "dialog");
+    ComboBox1 = WithName(new QComboBox(GroupBox2), "ComboBox1");
+    Label3 = WithName(new QLabel(QStringLiteral("Colors:"), GroupBox2), "Label3");
+    ComboBox2 = WithName(new QComboBox(GroupBox2), "ComboBox2");
+    dialog = WithName(new QCheckBox(QStringLiteral("Show Dialog"), GroupBox2), "dialog");
     dialog->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, Label3, ComboBox2, dialog})
         scanner->addWidget(w);
     auto* buttons = new QHBoxLayout;
-    cxButton1 = button("cxButton1", QStringLiteral("Scan"), Panel3);
-    cxButton3 = button("cxButton3", QStringLiteral("Clear"), Panel3);
-    cxButton4 = button("cxButton4", QStringLiteral("ประมวลผล"), Panel3);
+    cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), Panel3);
+    cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), Panel3);
+    cxButton4 = NewButton("cxButton4", QStringLiteral("ประมวลผล"), Panel3);
     cxButton4->setEnabled(false);
-    cxButton7 = button("cxButton7", QStringLiteral("ไฟล์ที่รอนำเข้า"), Panel3);
+    cxButton7 = NewButton("cxButton7", QStringLiteral("ไฟล์ที่รอนำเข้า"), Panel3);
     cxButton7->setEnabled(IsScreenRegistered(QString::fromLatin1(IpdWaitingFilesScreen)));
-    cxButton6 = button("cxButton6", QStringLiteral("Check Barcode"), Panel3);
+    cxButton6 = NewButton("cxButton6", QStringLiteral("Check Barcode"), Panel3);
     cxButton6->setEnabled(false);
     cxButton6->hide();
-    cxButton9 = button("cxButton9", QString(), Panel3);
+    cxButton9 = NewButton("cxButton9", QString(), Panel3);
     cxButton9->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    cxButton10 = button("cxButton10", QString(), Panel3);
+    cxButton10 = NewButton("cxButton10", QString(), Panel3);
     cxButton10->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     check_barcode_head =
-        named(new QCheckBox(QStringLiteral("อ่าน Barcode ด้านบน / ทั้งหน้า"), Panel3), "check_barcode_head");
+        WithName(new QCheckBox(QStringLiteral("อ่าน Barcode ด้านบน / ทั้งหน้า"), Panel3), "check_barcode_head");
     check_barcode_head->setChecked(true);
-    ProgressBar1 = named(new QProgressBar(Panel3), "ProgressBar1");
+    ProgressBar1 = WithName(new QProgressBar(Panel3), "ProgressBar1");
     for (QWidget* w :
          std::initializer_list<QWidget*>{cxButton1, cxButton3, cxButton4, cxButton7, cxButton6, cxButton9,
                                          cxButton10, check_barcode_head, ProgressBar1})
         buttons->addWidget(w);
-    ImageEnMView1 = named(new MultiPageView(Panel3), "ImageEnMView1");
+    ImageEnMView1 = WithName(new MultiPageView(Panel3), "ImageEnMView1");
     ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ImageEnVect1 = hidden(new QWidget(Panel3), "ImageEnVect1");
     setupPageMenu();
@@ -174,13 +160,13 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
 }
 
 void Tscanner_menu_ipd_f::setupPageMenu() {
-    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
-    RemovePage1 = item(PopupMenu1, "RemovePage1", QStringLiteral("ลบหน้านี้"));
-    N1 = item(PopupMenu1, "N1", QStringLiteral("ย้ายไปบนสุด"));
-    N11 = item(PopupMenu1, "N11", QStringLiteral("ย้ายไปบน 1 ระดับ"));
-    N901 = item(PopupMenu1, "N901", QStringLiteral("หมุน 180 องศา"));
-    N902 = item(PopupMenu1, "N902", QStringLiteral("หมุน 90 องศา"));
+    PopupMenu1 = WithName(new QMenu(this), "PopupMenu1");
+    RemovePage1 = NewMenuItem(PopupMenu1, "RemovePage1", QStringLiteral("ลบหน้านี้"));
+    N1 = NewMenuItem(PopupMenu1, "N1", QStringLiteral("ย้ายไปบนสุด"));
+    N11 = NewMenuItem(PopupMenu1, "N11", QStringLiteral("ย้ายไปบน 1 ระดับ"));
+    N901 = NewMenuItem(PopupMenu1, "N901", QStringLiteral("หมุน 180 องศา"));
+    N902 = NewMenuItem(PopupMenu1, "N902", QStringLiteral("หมุน 90 องศา"));
     PopupMenu1->addSeparator();
-    Load1 = item(PopupMenu1, "Load1", QStringLiteral("Load จากภายนอก"));
+    Load1 = NewMenuItem(PopupMenu1, "Load1", QStringLiteral("Load จากภายนอก"));
     ImageEnMView1->setPopupMenu(PopupMenu1);
 }
