@@ -29,7 +29,7 @@ class IpdAdmissionListScreen : public testing::Test {
 protected:
     void SetUp() override {
         admin = std::make_unique<Connection>(QStringLiteral("admin"), false);
-        configure(*admin, QString());
+        UseTestServer(*admin, QString());
         admin->Connect();
         for (const QString& db : {his, archive}) {
             admin->Execute("DROP DATABASE IF EXISTS `" + db + "`");
@@ -40,7 +40,7 @@ protected:
         for (const auto& [connection, db] : {std::pair{dm->DSDBConnection.get(), his},
                                              {dm->zev_Connection.get(), archive},
                                              {&dm->zev_MyConnection, archive}}) {
-            configure(*connection, db);
+            UseTestServer(*connection, db);
             connection->Connect();
         }
         ConnectionScript script(*dm->zev_Connection);
@@ -67,15 +67,6 @@ protected:
                   "('671000006', '000004', NULL, '01'), ('670000007', '000002', '2024-03-07', '02')");
         h.Execute("insert into patient values ('000001', 'นาย', 'สมชาย', 'ใจดี', 'Y', 7), "
                   "('000002', 'นาง', 'สุดา', 'รักไทย', 'Y', 7), ('000003', 'ด.ช.', 'ชัย', 'กล้า', 'Y', 7)");
-    }
-
-    void configure(Connection& c, const QString& db) const {
-        const TestServer server = TestDatabaseServer();
-        c.HostName = server.host;
-        c.Port = server.port;
-        c.User = server.user;
-        c.Password = server.password;
-        c.Database = db;
     }
 
     // Each row as the grid shows it: an|hn|name|department|scan|ticked.
