@@ -5,6 +5,8 @@
 #include "platform/os/clock.h"
 #include "tests/support/test_env.h"
 
+#include <QTest>
+
 namespace {
 
 class ConnectionExecutor : public SqlExecutor {
@@ -19,6 +21,11 @@ private:
 const QString kAdminDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 } // namespace
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+}
 
 void CutLoterryDbTest::configure(Connection& c) const {
     const TestServer server = TestDatabaseServer();

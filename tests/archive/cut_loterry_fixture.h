@@ -4,9 +4,13 @@
 #include "core/zev_dsdmu.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Replaces the edit's text as typing does (one key event carrying the text, Thai included).
+void TypeInto(QLineEdit* edit, const QString& text);
 
 class CutLoterryDbTest : public ::testing::Test {
 protected:

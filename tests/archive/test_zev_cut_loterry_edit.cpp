@@ -1,4 +1,5 @@
 #include "archive/zev_cut_loterry_edit_u.h"
+#include "platform/os/clock.h"
 #include "tests/archive/cut_loterry_fixture.h"
 #include "tests/support/dialog_recorder.h"
 
@@ -26,11 +27,6 @@ protected:
         screen->show();
         return screen;
     }
-
-    static void Type(QLineEdit* edit, const QString& text) {
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
 };
 
 TEST_F(CutLoterryEditTest, NewCutTakesTheCounterAndTheTicket) {
@@ -43,8 +39,8 @@ TEST_F(CutLoterryEditTest, NewCutTakesTheCounterAndTheTicket) {
     EXPECT_EQ(screen->cut_date_show->date(), kNow.date());
     EXPECT_EQ(LastCutNumber(), 42);
 
-    Type(screen->customer_show, QStringLiteral("นายทดสอบ ใจดี"));
-    Type(screen->cxDBTextEdit2, QStringLiteral("0812345678"));
+    TypeInto(screen->customer_show, QStringLiteral("นายทดสอบ ใจดี"));
+    TypeInto(screen->cxDBTextEdit2, QStringLiteral("0812345678"));
     screen->cxDBMemo1->setPlainText(QStringLiteral("จองไว้สองใบ"));
     QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
 
@@ -61,7 +57,7 @@ TEST_F(CutLoterryEditTest, AnotherOpeningEditsTheRowAndRenewsTheTime) {
     EXPECT_EQ(screen->customer_show->text(), "ก");
     EXPECT_EQ(screen->cxDBTextEdit2->text(), "02");
     EXPECT_EQ(screen->cut_date_show->date(), QDate(2024, 3, 1));
-    Type(screen->customer_show, QStringLiteral("ข"));
+    TypeInto(screen->customer_show, QStringLiteral("ข"));
     QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(CutRows(), QStringList{"7|" + kTicketLine + "|2024-03-01|first|ข|02|NULL|2024-03-15 10:20:30"});
@@ -95,7 +91,7 @@ TEST_F(CutLoterryEditTest, CustomerIsRequired) {
         EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(CutRows(), before);
 
-        Type(screen->customer_show, QStringLiteral("ค"));
+        TypeInto(screen->customer_show, QStringLiteral("ค"));
         QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
         EXPECT_FALSE(screen->isVisible());
         ASSERT_EQ(CutRows().size(), 1);
@@ -129,7 +125,7 @@ TEST_F(CutLoterryEditTest, DeleteAsksAndRemovesOnlyASavedCut) {
             archive->Execute(kEarlierCut);
         Dialogs().clear();
         auto screen = Open();
-        Type(screen->customer_show, QStringLiteral("ง"));
+        TypeInto(screen->customer_show, QStringLiteral("ง"));
         Dialogs().answer(c.answer);
         QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
         ASSERT_EQ(Dialogs().requests().size(), 1);
@@ -145,7 +141,7 @@ TEST_F(CutLoterryEditTest, CloseDropsTheChanges) {
     archive->Execute(kEarlierCut);
     const QStringList before = CutRows();
     auto screen = Open();
-    Type(screen->customer_show, QStringLiteral("จ"));
+    TypeInto(screen->customer_show, QStringLiteral("จ"));
     screen->cxDBMemo1->setPlainText(QStringLiteral("ไม่บันทึก"));
     QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
@@ -177,7 +173,7 @@ TEST_F(CutLoterryEditTest, RefusedSaveShowsTheErrorAndStaysOpen) {
             archive->Execute(kEarlierCut);
         Dialogs().clear();
         auto screen = Open();
-        Type(screen->customer_show, QStringLiteral("ฉ"));
+        TypeInto(screen->customer_show, QStringLiteral("ฉ"));
         const auto other = OtherSession();
         other->Execute(QString::fromUtf8(c.refuse));
         const QStringList before = CutRows();

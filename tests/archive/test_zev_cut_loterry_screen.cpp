@@ -103,7 +103,7 @@ TEST_F(CutLoterryScreenTest, ScannedTicketSavesItsCut) {
     Modals().expect(QStringLiteral("Tzev_cut_loterry_edit_f"), [](QDialog& dialog) {
         auto& record = dynamic_cast<Tzev_cut_loterry_edit_f&>(dialog);
         record.show();
-        QTest::keyClicks(record.customer_show, QStringLiteral("ลูกค้า"));
+        TypeInto(record.customer_show, QStringLiteral("ลูกค้า"));
         QTest::mouseClick(record.cxButton1, Qt::LeftButton);
         EXPECT_FALSE(record.isVisible());
         return record.result();
@@ -152,6 +152,8 @@ TEST_F(CutLoterryScreenTest, DayListAndDoubleClick) {
     });
     QTableView* view = screen->cxGrid1->View();
     const QRect cell = view->visualRect(view->model()->index(1, 2));
+    // A double click is a press and release followed by the double-click event.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(handed, QStringList{"|02||66|503"});
 }
