@@ -1,6 +1,7 @@
 #include "archive/zev_cut_loterry_edit_u.h"
 
 #include "archive/cut_loterry_ticket.h"
+#include "capture/screen_placement.h"
 #include "core/data_routines.h"
 #include "core/zev_dsdmu.h"
 #include "platform/os/clock.h"
@@ -156,8 +157,10 @@ void Tzev_cut_loterry_edit_f::FormShow() {
 
 void Tzev_cut_loterry_edit_f::showEvent(QShowEvent* event) {
     TModalForm::showEvent(event);
-    if (!event->spontaneous())
-        GuardHandler([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    CentreOnMainForm(*this);
+    GuardHandler([this] { FormShow(); });
 }
 
 LoterryTicket Tzev_cut_loterry_edit_f::ticket() const {

@@ -2,6 +2,7 @@
 
 #include "archive/cut_loterry_ticket.h"
 #include "archive/zev_cut_loterry_edit_u.h"
+#include "capture/screen_placement.h"
 #include "core/data_routines.h"
 #include "platform/os/clock.h"
 #include "platform/ui/dialog_service.h"
@@ -100,8 +101,10 @@ void Tzev_cut_loterry_f::FormShow() { date_now->setDate(ClockNow().date()); }
 
 void Tzev_cut_loterry_f::showEvent(QShowEvent* event) {
     TModalForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    CentreOnMainForm(*this);
+    FormShow();
 }
 
 void Tzev_cut_loterry_f::loterry_number_isPropertiesChange() {

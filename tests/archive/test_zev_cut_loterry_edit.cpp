@@ -16,9 +16,15 @@ const QString kEarlierCut = QStringLiteral("insert into zev_cut_loterry values (
 
 class CutLoterryEditTest : public CutLoterryDbTest {
 protected:
+    void SetUp() override {
+        CutLoterryDbTest::SetUp();
+        main.resize(1300, 800);
+    }
+
+    QWidget main; // the opener's window
     // The record screen of ticket 501, shown as its opener shows it.
     std::unique_ptr<Tzev_cut_loterry_edit_f> Open() {
-        auto screen = std::make_unique<Tzev_cut_loterry_edit_f>();
+        auto screen = std::make_unique<Tzev_cut_loterry_edit_f>(&main);
         screen->floterry_number = QStringLiteral("123456");
         screen->finstallment = QStringLiteral("01");
         screen->fset_no = QStringLiteral("23");
@@ -38,6 +44,8 @@ TEST_F(CutLoterryEditTest, NewCutTakesTheCounterAndTheTicket) {
     EXPECT_TRUE(screen->loterry_number->isReadOnly());
     EXPECT_EQ(screen->cut_date_show->date(), kNow.date());
     EXPECT_EQ(LastCutNumber(), 42);
+    EXPECT_EQ(screen->size(), QSize(484, 374));
+    EXPECT_LE((screen->geometry().center() - main.geometry().center()).manhattanLength(), 4);
 
     TypeInto(screen->customer_show, QStringLiteral("นายทดสอบ ใจดี"));
     TypeInto(screen->cxDBTextEdit2, QStringLiteral("0812345678"));

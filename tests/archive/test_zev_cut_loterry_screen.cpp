@@ -1,6 +1,7 @@
 #include "archive/register_screens.h"
 #include "archive/zev_cut_loterry_edit_u.h"
 #include "archive/zev_cut_loterry_u.h"
+#include "platform/os/clock.h"
 #include "tests/archive/cut_loterry_fixture.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
@@ -156,6 +157,16 @@ TEST_F(CutLoterryScreenTest, DayListAndDoubleClick) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(handed, QStringList{"|02||66|503"});
+}
+
+TEST(CutLoterryScreens, OpensCentredOnTheMainForm) {
+    QWidget main;
+    main.resize(1300, 800);
+    Tzev_cut_loterry_f screen(&main);
+    screen.show();
+    EXPECT_EQ(screen.size(), QSize(905, 676));
+    EXPECT_LE((screen.geometry().center() - main.geometry().center()).manhattanLength(), 4);
+    EXPECT_EQ(screen.date_now->date(), ClockNow().date());
 }
 
 TEST(CutLoterryScreens, RegisteredByName) {
