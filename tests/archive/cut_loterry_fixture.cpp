@@ -27,29 +27,19 @@ void TypeInto(QLineEdit* edit, const QString& text) {
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
-void CutLoterryDbTest::configure(Connection& c) const {
-    const TestServer server = TestDatabaseServer();
-    c.HostName = server.host;
-    c.Port = server.port;
-    c.User = server.user;
-    c.Password = server.password;
-    c.Database = database;
-}
-
 void CutLoterryDbTest::SetUp() {
     database = TestDatabaseName();
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin);
-    admin.Database.clear();
+    UseTestServer(admin, QString());
     admin.Connect();
     admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
     admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
     dm = std::make_unique<Tzev_dsdm>();
     zev_dsdm = dm.get();
     archive = dm->zev_Connection.get();
-    configure(*archive);
+    UseTestServer(*archive, database);
     archive->Connect();
-    configure(dm->zev_MyConnection);
+    UseTestServer(dm->zev_MyConnection, database);
     dm->zev_MyConnection.Connect();
     ConnectionExecutor executor(*archive);
     RunSqlScript(executor, EmptySchemaScript(kAdminDigest));
@@ -73,7 +63,7 @@ void CutLoterryDbTest::TearDown() {
 
 std::unique_ptr<Connection> CutLoterryDbTest::OtherSession() const {
     auto c = std::make_unique<Connection>(QStringLiteral("other"), false);
-    configure(*c);
+    UseTestServer(*c, database);
     c->Connect();
     return c;
 }

@@ -28,7 +28,4 @@ protected:
     QString database;
     std::unique_ptr<Tzev_dsdm> dm;
     Connection* archive = nullptr;
-
-private:
-    void configure(Connection& c) const;
 };
