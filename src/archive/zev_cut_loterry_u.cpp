@@ -15,13 +15,13 @@
 
 namespace {
 
-struct ColumnSpec {
+struct CutColumn {
     const char* field;
     const char* caption;
     int width;
 };
 
-const ColumnSpec kColumns[] = {
+const CutColumn kColumns[] = {
     {"cut_loterry_id", "id", 41},      {"loterry_number", "เลขลอตเตอรี่", 96},
     {"installment", "งวดที่", 64},       {"set_no", "ชุดที่", 49},
     {"cut_date", "วันที่ตัดสต๊อก", 86},     {"staff", "เจ้าหน้าที่", GridColumn().width},
@@ -87,7 +87,7 @@ void Tzev_cut_loterry_f::setupGrid() {
     cxGrid1->View()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QList<GridColumn> columns;
-    for (const ColumnSpec& c : kColumns)
+    for (const CutColumn& c : kColumns)
         columns.append(MakeGridColumn(QStringLiteral("cxGrid1DBTableView1") + QLatin1String(c.field),
                                       QLatin1String(c.field), QString::fromUtf8(c.caption), c.width));
     cxGrid1->SetColumns(columns);
