@@ -78,6 +78,8 @@ public:
     // Calls a routine of the main unit with the given arguments (missing ones read as Empty), after a
     // run has initialized the globals; raises ScriptError when there is none of that name.
     ScriptValue call(const QString& routine, const QList<ScriptValue>& args = {});
+    // Whether the main unit has a routine of that name (compiling first when needed).
+    bool hasRoutine(const QString& routine);
 
 private:
     void ensureCompiled();
