@@ -157,7 +157,6 @@ void ReportScriptRunner::load(const ReportTemplate& layout, ReportCodeScope& sco
     for (const ReportComponent* c : AllComponents(layout))
         m_components.insert(c->name.toLower());
     m_events.clear();
-    registerFunctions(scope.functions());
     m_program = std::make_unique<ScriptProgram>();
     m_program->setSource(sourceOf(layout));
     m_program->setFunctionRegistry(&m_functions);
@@ -165,8 +164,10 @@ void ReportScriptRunner::load(const ReportTemplate& layout, ReportCodeScope& sco
         return answer(identifier, result);
     });
     try {
+        registerFunctions(scope.functions());
         m_program->run();
     } catch (const std::exception& error) {
+        m_program.reset();
         fail(error);
     }
 }

@@ -37,7 +37,8 @@
 //   Constants: True False MaxInt sLineBreak loCaseInsensitive loPartialKey
 //   Classes: Exception (and EConvertError, EVariantError, EDivByZero, EZeroDivide, ERangeError,
 //     EListError, EInvalidCast), TStrings (script_strings.h), TField, TDataSet, TClientDataSet, TQuery
-//     (script_data.h), and the form's controls (script_form_widgets.h).
+//     (script_data.h; over the data layer's ClientDataSet and Query: script_db_data.h), and the form's
+//     controls (script_form_widgets.h).
 //
 // Resolution of an identifier: with-objects, locals and parameters, the members of Self in a method,
 // the unit's globals, constants and routines, those of the units it uses, the runtime library,

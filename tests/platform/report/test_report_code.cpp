@@ -1,3 +1,4 @@
+#include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_functions.h"
 #include "platform/report/report_generator.h"
@@ -96,6 +97,21 @@ TEST(ReportCode, EventsChangeALabelPerRow) {
     EXPECT_EQ(total[0].second.text, QStringLiteral("rows 4 bumped 2"));
     // The caller's layout is not touched by the code.
     EXPECT_EQ(layout.bands[1].components[0].text, QStringLiteral("design"));
+}
+
+TEST(ReportCode, TheReportRunsItsCodeWithTheProgramsFunctions) {
+    ReportFunctions().registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
+                                       QStringLiteral("function GetCurrentUser: string;"),
+                                       [](QVariantList& values) { values[0] = QStringLiteral("admin"); });
+    ClientDataSet data;
+    data.SetData(NumberedRows(2));
+    Report report;
+    report.setLayout(CodeLayout(QStringLiteral("procedure DetailBeforePrint; begin Label1.Caption := "
+                                               "GetCurrentUser + ' ' + DBPipeline['name'] end;")));
+    report.pipelines().bind(MainPipelineName(), data);
+    const auto labels = TextsOf(report.generate(), QStringLiteral("Label1"));
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[1].second.text, QStringLiteral("admin Name 2"));
 }
 
 TEST(ReportCode, ALayoutWithoutCodePrintsAsDesigned) {

@@ -93,6 +93,11 @@ const DataCase kCases[] = {
     {"with dataset",
      "with fcds do begin Last; Prior; Out(FieldByName('name').AsString, Eof, Bof); Prior; Out(Bof) end",
      "Ann|False|False|True"},
+    {"with indexed members",
+     "zquery.SQL.Text := 'a'; with zquery.SQL do begin Strings[0] := 'b'; Add('c'); Out(Strings[0], Count);\n"
+     "Strings[1] := 'd' end; Out(zquery.SQL.Text = 'b'#13#10'd'#13#10);\n"
+     "with fcds do Out(Fields[0].AsString, Fields[1].AsInteger)",
+     "b|2|True|Ann|30"},
     {"data round trip",
      "fcds2.Data := fcds.Data; fcds2.Last; Out(fcds2.RecordCount, fcds2.Fields[0].AsString, "
      "fcds2.ChangeCount)",
