@@ -26,12 +26,10 @@ bool isDateField(FieldType type) {
     return type == FieldType::Date || type == FieldType::Time || type == FieldType::DateTime;
 }
 
-// A field's value as scripts see it: decimals as numbers, binary data one character per byte.
+// A field's value as scripts see it: decimals as numbers.
 ScriptValue fieldToScript(const FieldDef& def, const DbValue& value) {
     if (value.kind() == DbValue::Kind::Text && def.type == FieldType::BCD)
         return value.toDouble();
-    if (value.kind() == DbValue::Kind::Bytes)
-        return QString::fromLatin1(value.toBytes());
     return ScriptValueFromDb(value);
 }
 
