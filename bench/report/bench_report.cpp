@@ -1,4 +1,5 @@
 // Renders a report of 1,000 rows (about 30 pages) to PDF and prints the time of each stage.
+#include "platform/db/client_dataset.h"
 #include "platform/report/report_devices.h"
 #include "platform/report/report_generator.h"
 
@@ -47,13 +48,23 @@ ReportTemplate listLayout() {
     return layout;
 }
 
-MemoryRowSource rows(int count) {
-    QList<QVariantList> data;
+FieldDef column(const char* name, FieldType type) {
+    FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = type;
+    return def;
+}
+
+DataPacket rows(int count) {
+    DataPacket packet;
+    packet.fields = {column("id", FieldType::Integer), column("name", FieldType::String),
+                     column("note", FieldType::String)};
     for (int id = 1; id <= count; ++id)
-        data.append({id, QStringLiteral("นาย ทดสอบ ระบบ %1").arg(id),
-                     id % 5 == 0 ? QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์และได้รับยากลับบ้าน")
-                                 : QStringLiteral("ตรวจตามนัด")});
-    return MemoryRowSource({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note")}, data);
+        packet.rows.push_back({id, QStringLiteral("นาย ทดสอบ ระบบ %1").arg(id),
+                               id % 5 == 0
+                                   ? QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์และได้รับยากลับบ้าน")
+                                   : QStringLiteral("ตรวจตามนัด")});
+    return packet;
 }
 
 } // namespace
@@ -64,9 +75,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     const QString pdf = QDir(folder.path()).filePath(QStringLiteral("bench.pdf"));
-    MemoryRowSource source = rows(1000);
+    ClientDataSet source;
+    source.SetData(rows(1000));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &source);
+    pipelines.bind(MainPipelineName(), source);
     const ReportTemplate layout = listLayout();
 
     QElapsedTimer timer;

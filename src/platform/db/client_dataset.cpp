@@ -83,6 +83,26 @@ DbValue ConvertToField(const FieldDef& field, const DbValue& value) {
     }
 }
 
+bool LocateMatches(const Row& row, const std::vector<int>& fields, const QList<DbValue>& values,
+                   LocateOptions options) {
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const DbValue& have = row[size_t(fields[i])];
+        const DbValue want = i < size_t(values.size()) ? values[qsizetype(i)] : DbValue::Null();
+        if (have.isEmpty() || want.isEmpty()) {
+            if (have.isEmpty() != want.isEmpty())
+                return false;
+        } else if (have.kind() == DbValue::Kind::Text || want.kind() == DbValue::Kind::Text) {
+            const QString h = have.toString(), w = want.toString();
+            if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                return false;
+        } else if (CompareValues(have, want) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int CompareValues(const DbValue& a, const DbValue& b) {
     if (a.isEmpty() || b.isEmpty())
         return int(!a.isEmpty()) - int(!b.isEmpty());
@@ -178,6 +198,7 @@ void ClientDataSet::Close() {
     m_buffer.clear();
     m_cursor = 0;
     m_eof = true;
+    m_bof = true;
     if (wasActive)
         emit dataChanged();
 }
@@ -226,20 +247,33 @@ void ClientDataSet::setCursor(int position) {
 void ClientDataSet::First() {
     setCursor(0);
     m_eof = IsEmpty();
+    m_bof = true;
 }
 
 void ClientDataSet::Next() {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
+    m_bof = false;
     if (m_cursor + 1 < RecordCount())
         ++m_cursor;
     else
         m_eof = true;
 }
 
+void ClientDataSet::Prior() {
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        Post();
+    m_eof = IsEmpty();
+    if (m_cursor > 0)
+        --m_cursor;
+    else
+        m_bof = true;
+}
+
 void ClientDataSet::Last() {
     setCursor(RecordCount() - 1);
     m_eof = true;
+    m_bof = false;
 }
 
 void ClientDataSet::MoveTo(int position) {
@@ -247,6 +281,7 @@ void ClientDataSet::MoveTo(int position) {
         Post();
     setCursor(position);
     m_eof = IsEmpty();
+    m_bof = false;
 }
 
 DbValue ClientDataSet::currentValue(int field) const {
@@ -323,6 +358,7 @@ void ClientDataSet::Post() {
         m_state = DataSetState::Browse;
         setCursor(m_indexFields.empty() ? int(at) : positionOfRecord(index));
         m_eof = false;
+        m_bof = false;
         emit dataChanged();
         return;
     }
@@ -517,27 +553,9 @@ std::vector<int> ClientDataSet::fieldIndexes(const QString& fieldNames) const {
 bool ClientDataSet::Locate(const QString& fieldNames, const QList<DbValue>& values, LocateOptions options) {
     requireActive();
     const std::vector<int> fields = fieldIndexes(fieldNames);
-    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    const auto matches = [&](const Row& row) {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const DbValue& have = row[size_t(fields[i])];
-            const DbValue want = i < size_t(values.size()) ? values[qsizetype(i)] : DbValue::Null();
-            if (have.isEmpty() || want.isEmpty()) {
-                if (have.isEmpty() != want.isEmpty())
-                    return false;
-            } else if (have.kind() == DbValue::Kind::Text || want.kind() == DbValue::Kind::Text) {
-                const QString h = have.toString(), w = want.toString();
-                if (options.partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
-                    return false;
-            } else if (CompareValues(have, want) != 0) {
-                return false;
-            }
-        }
-        return true;
-    };
     const std::vector<int>& v = view();
     for (size_t p = 0; p < v.size(); ++p) {
-        if (matches(m_records[size_t(v[p])].current)) {
+        if (LocateMatches(m_records[size_t(v[p])].current, fields, values, options)) {
             MoveTo(int(p));
             return true;
         }

@@ -72,8 +72,13 @@ public:
     int RecordCount() const { return int(view().size()); }
     bool IsEmpty() const { return view().empty(); }
     bool Eof() const { return m_eof; }
+    // True after First, and after Prior on the first record (always on an empty dataset).
+    bool Bof() const { return m_bof || IsEmpty(); }
+    // The current record's position in the current order, from 0.
+    int Position() const { return m_cursor; }
     void First();
     void Next();
+    void Prior();
     void Last();
     void MoveTo(int position);
     // The value at a position of the current order (the edit buffer on the current record while editing).
@@ -138,6 +143,7 @@ private:
     std::vector<int> m_sorted;  // the same, in index order, while an index is set
     int m_cursor = 0;
     bool m_eof = true;
+    bool m_bof = true;
     DataSetState m_state = DataSetState::Inactive;
     Row m_buffer;
     std::vector<bool> m_bufferTouched;
@@ -150,5 +156,9 @@ private:
 
 // Converts a value to the kind that a field of this type holds; throws DbError when it cannot.
 DbValue ConvertToField(const FieldDef& field, const DbValue& value);
+// Locate's test of one row: the values of the fields (indexes into the row) against the wanted ones;
+// a missing wanted value stands for Null.
+bool LocateMatches(const Row& row, const std::vector<int>& fields, const QList<DbValue>& values,
+                   LocateOptions options);
 // Order of two values of one field: empty first, numbers by value, text by code point.
 int CompareValues(const DbValue& a, const DbValue& b);

@@ -2,6 +2,8 @@
 
 #include "platform/db/db_error.h"
 
+#include <algorithm>
+
 namespace {
 
 qsizetype indexOfName(const QStringList& names, const QString& name) {
@@ -106,6 +108,8 @@ void Query::Next() {
     if (!Eof())
         ++m_row;
 }
+
+void Query::MoveTo(int row) { m_row = size_t(std::clamp(row, 0, RecordCount())); }
 
 DbValue Query::FieldByName(const QString& name) const {
     const int i = IndexOfField(m_packet.fields, name);

@@ -43,6 +43,10 @@ public:
     bool Eof() const { return m_row >= m_packet.rows.size(); }
     void First() { m_row = 0; }
     void Next();
+    // The current row, from 0 (RecordCount at the end).
+    int Position() const { return int(m_row); }
+    // To a row, kept within 0 .. RecordCount.
+    void MoveTo(int row);
     // Throws DbError for an unknown field or when there is no current row.
     DbValue FieldByName(const QString& name) const;
     DbValue Field(int index) const;

@@ -3,6 +3,7 @@
 #include "platform/report/report_error.h"
 #include "platform/report/report_generator.h"
 #include "platform/report/report_preview.h"
+#include "platform/report/report_script_runner.h"
 #include "platform/report/report_template_file.h"
 #include "platform/ui/modal_screens.h"
 
@@ -37,7 +38,8 @@ void Report::saveTemplate() const {
 }
 
 ReportDocument Report::generate() {
-    return GenerateReport(m_layout, m_pipelines, m_runner);
+    ReportScriptRunner runner;
+    return GenerateReport(m_layout, m_pipelines, &runner);
 }
 
 bool Report::print(QWidget* parent) {

@@ -1,13 +1,13 @@
 #pragma once
-// One report: its layout, the file its template is saved to and loaded from, the pipelines it reads,
-// the runner of its code and the device it prints to.
+// One report: its layout, the file its template is saved to and loaded from, the pipelines it reads
+// and the device it prints to. Its code runs in the script interpreter (ReportScriptRunner) with the
+// program's report functions (ReportFunctions()) whenever it generates.
 #include "platform/report/report_devices.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_pipeline.h"
 #include "platform/report/report_template.h"
 
 class QWidget;
-class ReportCodeRunner;
 
 enum class ReportDeviceType { Screen, Printer, PdfFile };
 
@@ -39,7 +39,6 @@ public:
 
     ReportPipelines& pipelines() { return m_pipelines; }
     const ReportPipelines& pipelines() const { return m_pipelines; }
-    void setCodeRunner(ReportCodeRunner* runner) { m_runner = runner; }
 
     ReportOutputSettings& output() { return m_output; }
     // Back to the screen device with the print dialog and printing to a file allowed.
@@ -55,7 +54,6 @@ private:
     ReportTemplate m_layout;
     QString m_templateFileName;
     ReportPipelines m_pipelines;
-    ReportCodeRunner* m_runner = nullptr;
     ReportOutputSettings m_output;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The hook through which the report code (its events, written in the script language) runs while a
-// report generates. The engine calls a ReportCodeRunner; the runner reaches the report through the
-// ReportCodeScope it is handed.
+// report generates. The engine calls a ReportCodeRunner (ReportScriptRunner runs the code in the
+// script interpreter); the runner reaches the report through the ReportCodeScope it is handed.
 #include "platform/report/report_template.h"
 
 #include <QStringList>
@@ -27,15 +27,14 @@ public:
     virtual void setComponentProperty(const QString& component, ComponentProperty property,
                                       const QVariant& value) = 0;
     virtual const ReportFunctionRegistry& functions() const = 0;
-    // The page being generated, counted from 1.
-    virtual int pageNumber() const = 0;
 };
 
 class ReportCodeRunner {
 public:
     virtual ~ReportCodeRunner() = default;
-    // Once per generation, before anything prints: compiles the template's code. Throws on an error.
-    virtual void load(const QString& code, ReportCodeScope& scope) = 0;
+    // Once per generation, before anything prints: compiles the layout's code and the expressions of
+    // its expression texts. Throws ReportError on an error.
+    virtual void load(const ReportTemplate& layout, ReportCodeScope& scope) = 0;
     virtual void beforeReport(ReportCodeScope& scope) = 0;
     // Before every band prints (page headers and footers on every page, the detail once per row).
     virtual void beforeBand(const ReportBand& band, ReportCodeScope& scope) = 0;

@@ -1,6 +1,7 @@
 #include "platform/report/report_generator.h"
 
 #include "platform/os/clock.h"
+#include "platform/os/date_format.h"
 #include "platform/report/report_code.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_text.h"
@@ -37,10 +38,30 @@ ReportPrimitive primitive(PrimitiveKind kind, UmRect rect, const QString& compon
     return p;
 }
 
+// Dates and times as the regional settings write them (a date-time at midnight as its date); an
+// invalid one as nothing.
 QString valueText(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return {};
-    return value.toString();
+    QString format;
+    QDateTime dateTime;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        format = QStringLiteral("ddddd");
+        dateTime = QDateTime(value.toDate(), QTime(0, 0));
+        break;
+    case QMetaType::QTime:
+        format = QStringLiteral("tt");
+        dateTime = QDateTime(QDate(1899, 12, 30), value.toTime());
+        break;
+    case QMetaType::QDateTime:
+        format = QStringLiteral("c");
+        dateTime = value.toDateTime();
+        break;
+    default:
+        return value.toString();
+    }
+    return dateTime.isValid() ? FormatDateTime(format, dateTime) : QString();
 }
 
 class Generator : public ReportCodeScope {
@@ -61,7 +82,6 @@ public:
     void setComponentProperty(const QString& name, ComponentProperty property,
                               const QVariant& value) override;
     const ReportFunctionRegistry& functions() const override { return m_functions; }
-    int pageNumber() const override { return int(m_document.pages.size()); }
 
 private:
     ReportComponent& component(const QString& name) const;
@@ -139,7 +159,7 @@ ReportDocument Generator::run() {
     m_printedAt = ClockNow();
     m_document.page = m_layout.page;
     if (m_runner) {
-        m_runner->load(m_layout.code, *this);
+        m_runner->load(m_layout, *this);
         m_runner->beforeReport(*this);
     }
     startPage();

@@ -1,36 +1,67 @@
 #include "platform/report/report_pipeline.h"
 
-MemoryRowSource::MemoryRowSource(QStringList fields, QList<QVariantList> rows) {
-    setData(std::move(fields), std::move(rows));
-}
+#include "platform/db/client_dataset.h"
 
-void MemoryRowSource::setData(QStringList fields, QList<QVariantList> rows) {
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
-    m_row = 0;
-}
+namespace {
 
-QVariant MemoryRowSource::fieldValue(const QString& field) const {
-    if (eof())
+QVariant toVariant(const DbValue& value) {
+    switch (value.kind()) {
+    case DbValue::Kind::Unassigned:
+    case DbValue::Kind::Null:
         return {};
-    for (qsizetype column = 0; column < m_fields.size(); ++column)
-        if (m_fields[column].compare(field, Qt::CaseInsensitive) == 0)
-            return m_rows[m_row].value(column);
-    return {};
+    case DbValue::Kind::Int:
+        return QVariant(qlonglong(value.toInt()));
+    case DbValue::Kind::Double:
+        return value.toDouble();
+    case DbValue::Kind::Bytes:
+        return value.toBytes();
+    case DbValue::Kind::Date:
+        return value.toDate();
+    case DbValue::Kind::Time:
+        return value.toTime();
+    case DbValue::Kind::DateTime:
+        return value.toDateTime();
+    case DbValue::Kind::Bool:
+        return value.toBool();
+    case DbValue::Kind::Text:
+        break;
+    }
+    return value.toString();
 }
 
-void MemoryRowSource::next() {
-    if (!eof())
-        ++m_row;
+} // namespace
+
+QStringList ClientDataSetRowSource::fieldNames() const {
+    QStringList names;
+    for (const FieldDef& field : m_dataSet.FieldDefinitions())
+        names << field.name;
+    return names;
 }
 
-QString MainPipelineName() {
-    return QStringLiteral("DBPipeline");
+QVariant ClientDataSetRowSource::fieldValue(const QString& field) const {
+    if (!m_dataSet.Active() || m_dataSet.IsEmpty())
+        return {};
+    const auto found = m_dataSet.FindField(field);
+    return found ? toVariant(found->Value()) : QVariant();
 }
 
-QString LinkPipelineName(int n) {
-    return QStringLiteral("DBPipeLineLink%1").arg(n);
+void ClientDataSetRowSource::first() {
+    if (m_dataSet.Active())
+        m_dataSet.First();
 }
+
+void ClientDataSetRowSource::next() {
+    if (m_dataSet.Active())
+        m_dataSet.Next();
+}
+
+bool ClientDataSetRowSource::eof() const { return !m_dataSet.Active() || m_dataSet.Eof(); }
+
+int ClientDataSetRowSource::recordCount() const { return m_dataSet.Active() ? m_dataSet.RecordCount() : 0; }
+
+QString MainPipelineName() { return QStringLiteral("DBPipeline"); }
+
+QString LinkPipelineName(int n) { return QStringLiteral("DBPipeLineLink%1").arg(n); }
 
 QStringList StandardPipelineNames() {
     QStringList names{MainPipelineName()};
@@ -39,19 +70,20 @@ QStringList StandardPipelineNames() {
     return names;
 }
 
-void ReportPipelines::bind(const QString& userName, ReportRowSource* source) {
+void ReportPipelines::bind(const QString& userName, ClientDataSet& dataSet) {
+    auto source = std::make_unique<ClientDataSetRowSource>(dataSet);
     for (auto& entry : m_entries)
         if (entry.userName.compare(userName, Qt::CaseInsensitive) == 0) {
-            entry.source = source;
+            entry.source = std::move(source);
             return;
         }
-    m_entries.append({userName, source});
+    m_entries.push_back({userName, std::move(source)});
 }
 
 ReportRowSource* ReportPipelines::find(const QString& userName) const {
     for (const auto& entry : m_entries)
         if (entry.userName.compare(userName, Qt::CaseInsensitive) == 0)
-            return entry.source;
+            return entry.source.get();
     return nullptr;
 }
 

@@ -1,17 +1,24 @@
 #pragma once
-// Pipelines: the report reads its rows through a row source known by a user name. The program's
-// client dataset is adapted to ReportRowSource; tests and the designer's samples use MemoryRowSource.
+// Pipelines: the report reads its rows through a row source known by a user name. Every pipeline
+// of the program reads a client dataset (ReportCDS, DBPipeLineLinkCDS1 ... 10) through
+// ClientDataSetRowSource.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class ClientDataSet;
 
 // A cursor over rows of named fields. Field names compare without regard to case.
 class ReportRowSource {
 public:
     virtual ~ReportRowSource() = default;
     virtual QStringList fieldNames() const = 0;
-    // The field's value in the current row; an invalid QVariant when the field is unknown or at the end.
+    // The field's value in the current row; an invalid QVariant when the field is unknown, there is
+    // no row, or the value is Null.
     virtual QVariant fieldValue(const QString& field) const = 0;
     virtual void first() = 0;
     virtual void next() = 0;
@@ -19,24 +26,21 @@ public:
     virtual int recordCount() const = 0;
 };
 
-class MemoryRowSource : public ReportRowSource {
+// The rows of a client dataset (none while it is closed), moving its cursor. Values come as
+// qlonglong, double, QString (decimals as their exact text), QByteArray, QDate, QTime, QDateTime or
+// bool. At the end the last record's values still read, as a summary band shows them.
+class ClientDataSetRowSource : public ReportRowSource {
 public:
-    MemoryRowSource() = default;
-    MemoryRowSource(QStringList fields, QList<QVariantList> rows);
-    // Replaces the fields and rows and moves to the first row.
-    void setData(QStringList fields, QList<QVariantList> rows);
-
-    QStringList fieldNames() const override { return m_fields; }
+    explicit ClientDataSetRowSource(ClientDataSet& dataSet) : m_dataSet(dataSet) {}
+    QStringList fieldNames() const override;
     QVariant fieldValue(const QString& field) const override;
-    void first() override { m_row = 0; }
+    void first() override;
     void next() override;
-    bool eof() const override { return m_row >= m_rows.size(); }
-    int recordCount() const override { return int(m_rows.size()); }
+    bool eof() const override;
+    int recordCount() const override;
 
 private:
-    QStringList m_fields;
-    QList<QVariantList> m_rows;
-    qsizetype m_row = 0;
+    ClientDataSet& m_dataSet;
 };
 
 // "DBPipeline", the main pipeline of the report data module.
@@ -47,18 +51,19 @@ inline constexpr int LinkPipelineCount = 10;
 // The main pipeline's name, then the ten link pipelines'.
 QStringList StandardPipelineNames();
 
-// The pipelines a report can reach, by user name (compared without regard to case). The sources
-// belong to the caller.
+// The pipelines a report can reach, by user name (compared without regard to case). The datasets
+// belong to the caller and must outlive the pipelines.
 class ReportPipelines {
 public:
-    void bind(const QString& userName, ReportRowSource* source);
+    // Binding a name again replaces its dataset.
+    void bind(const QString& userName, ClientDataSet& dataSet);
     ReportRowSource* find(const QString& userName) const;
     QStringList names() const;
 
 private:
     struct Entry {
         QString userName;
-        ReportRowSource* source;
+        std::unique_ptr<ClientDataSetRowSource> source;
     };
-    QList<Entry> m_entries;
+    std::vector<Entry> m_entries;
 };

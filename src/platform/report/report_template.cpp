@@ -38,7 +38,7 @@ ReportTemplate NewReportLayout() {
 
 namespace {
 
-void collect(std::vector<ReportBand>& bands, std::vector<ReportComponent*>& out) {
+template <class Bands, class Component> void collect(Bands& bands, std::vector<Component*>& out) {
     for (auto& band : bands)
         for (auto& component : band.components) {
             out.push_back(&component);
@@ -50,6 +50,12 @@ void collect(std::vector<ReportBand>& bands, std::vector<ReportComponent*>& out)
 
 std::vector<ReportComponent*> AllComponents(ReportTemplate& layout) {
     std::vector<ReportComponent*> out;
+    collect(layout.bands, out);
+    return out;
+}
+
+std::vector<const ReportComponent*> AllComponents(const ReportTemplate& layout) {
+    std::vector<const ReportComponent*> out;
     collect(layout.bands, out);
     return out;
 }

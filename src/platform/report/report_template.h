@@ -120,6 +120,7 @@ ReportTemplate NewReportLayout();
 
 // Every component of the layout, sub-reports' bands included, in layout order.
 std::vector<ReportComponent*> AllComponents(ReportTemplate& layout);
+std::vector<const ReportComponent*> AllComponents(const ReportTemplate& layout);
 ReportComponent* FindComponent(ReportTemplate& layout, const QString& name);
 // "Label1", "Label2", ...: the first name of that stem that no component has.
 QString UniqueComponentName(ReportTemplate& layout, const QString& stem);

@@ -419,6 +419,19 @@ private:
         return staticName(name, line, args);
     }
 
+    bool insideWith(const syntax::Expr& e) const {
+        return e.kind == ExprKind::Ident && m_scope && !m_scope->withSlots.empty();
+    }
+
+    // "Name[i]" inside "with": an indexed property of a with-object, else the name indexed.
+    std::unique_ptr<WithNode> withIndexed(const syntax::Expr& e) {
+        MemberSite site(e.left->name, compileList(e.items), {}, true, false);
+        auto fallback =
+            std::make_unique<IndexNode>(e.line, staticName(e.left->name, e.left->line, nullptr), compileList(e.items));
+        LValue* raw = fallback.get();
+        return std::make_unique<WithNode>(e.line, m_scope->withSlots, std::move(site), std::move(fallback), raw);
+    }
+
     ExprPtr staticName(const QString& name, int line, const std::vector<syntax::ExprPtr>* args) {
         const Resolved r = resolve(name.toLower());
         const bool isCall = args != nullptr;
@@ -551,6 +564,8 @@ private:
         case ExprKind::Index:
             if (e.left->kind == ExprKind::Member)
                 return asTarget(member(*e.left, &e.items, nullptr), e.line);
+            if (insideWith(*e.left))
+                return withIndexed(e);
             return std::make_unique<IndexNode>(e.line, compileExpr(*e.left), compileList(e.items));
         default:
             fail(QStringLiteral("Left side cannot be assigned to"), e.line);
@@ -605,6 +620,8 @@ private:
         case ExprKind::Index:
             if (e.left->kind == ExprKind::Member)
                 return member(*e.left, &e.items, nullptr);
+            if (insideWith(*e.left))
+                return withIndexed(e);
             return std::make_unique<IndexNode>(e.line, compileExpr(*e.left), compileList(e.items));
         case ExprKind::Unary:
             return fold(std::make_unique<UnaryNode>(e.line, e.op, compileExpr(*e.left)));

@@ -1,6 +1,7 @@
 #pragma once
 // What scripts see of the data layer: a field, a dataset, a client dataset and a query. These are
-// interfaces; the program binds them to its own dataset and query classes by deriving from them.
+// the script classes' interfaces; script_db_data.h binds them to the data layer's ClientDataSet and
+// Query.
 // Script members:
 //   TField:  AsString, AsInteger, AsFloat, AsDateTime, AsBoolean, Value, IsNull, FieldName
 //            (a query's parameter is a TField too)

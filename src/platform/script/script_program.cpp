@@ -50,3 +50,8 @@ ScriptValue ScriptProgram::call(const QString& routine, const QList<ScriptValue>
         throw ScriptError(QStringLiteral("Routine '%1' not found").arg(routine), 0);
     return m_engine->invoke(*target, args);
 }
+
+bool ScriptProgram::hasRoutine(const QString& routine) {
+    ensureCompiled();
+    return m_engine->findRoutine(routine) != nullptr;
+}

@@ -37,7 +37,8 @@
 //   Constants: True False MaxInt sLineBreak loCaseInsensitive loPartialKey
 //   Classes: Exception (and EConvertError, EVariantError, EDivByZero, EZeroDivide, ERangeError,
 //     EListError, EInvalidCast), TStrings (script_strings.h), TField, TDataSet, TClientDataSet, TQuery
-//     (script_data.h), and the form's controls (script_form_widgets.h).
+//     (script_data.h; over the data layer's ClientDataSet and Query: script_db_data.h), and the form's
+//     controls (script_form_widgets.h).
 //
 // Resolution of an identifier: with-objects, locals and parameters, the members of Self in a method,
 // the unit's globals, constants and routines, those of the units it uses, the runtime library,
@@ -78,6 +79,8 @@ public:
     // Calls a routine of the main unit with the given arguments (missing ones read as Empty), after a
     // run has initialized the globals; raises ScriptError when there is none of that name.
     ScriptValue call(const QString& routine, const QList<ScriptValue>& args = {});
+    // Whether the main unit has a routine of that name (compiling first when needed).
+    bool hasRoutine(const QString& routine);
 
 private:
     void ensureCompiled();

@@ -32,15 +32,30 @@ QByteArray SamplePng() {
     return bytes;
 }
 
-QString ThaiSentence() {
-    return QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์");
+QString ThaiSentence() { return QStringLiteral("ผู้ป่วยมารับการตรวจที่โรงพยาบาลเมื่อวันจันทร์"); }
+
+FieldDef Column(const QString& name, FieldType type) {
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    return def;
 }
 
-MemoryRowSource NumberedRows(int count) {
-    QList<QVariantList> rows;
+DataPacket NumberedRows(int count) {
+    DataPacket packet;
+    packet.fields = {Column(QStringLiteral("id"), FieldType::Integer), Column(QStringLiteral("name")),
+                     Column(QStringLiteral("note"))};
     for (int id = 1; id <= count; ++id)
-        rows.append({id, QStringLiteral("Name %1").arg(id), ThaiSentence()});
-    return MemoryRowSource({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note")}, rows);
+        packet.rows.push_back({id, QStringLiteral("Name %1").arg(id), ThaiSentence()});
+    return packet;
+}
+
+DataPacket TextRows(const QString& field, const QStringList& values) {
+    DataPacket packet;
+    packet.fields = {Column(field)};
+    for (const QString& value : values)
+        packet.rows.push_back({value});
+    return packet;
 }
 
 QList<std::pair<int, ReportPrimitive>> TextsOf(const ReportDocument& document, const QString& component) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small layouts and row sources shared by the report tests.
+#include "platform/db/client_dataset.h"
 #include "platform/report/report_document.h"
 #include "platform/report/report_pipeline.h"
 #include "platform/report/report_template.h"
@@ -17,8 +18,11 @@ ReportComponent MakeDBText(const QString& name, const QString& field, int left, 
                            int height);
 // A small PNG.
 QByteArray SamplePng();
+FieldDef Column(const QString& name, FieldType type = FieldType::String);
 // Rows "id" (1..count), "name" ("Name <id>"), "note" (Thai text).
-MemoryRowSource NumberedRows(int count);
+DataPacket NumberedRows(int count);
+// Text rows of one column.
+DataPacket TextRows(const QString& field, const QStringList& values);
 // Text primitives of a component, over every page: (page index, primitive).
 QList<std::pair<int, ReportPrimitive>> TextsOf(const ReportDocument& document, const QString& component);
 QString ThaiSentence();

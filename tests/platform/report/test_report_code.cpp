@@ -1,7 +1,8 @@
-#include "platform/report/report_code.h"
+#include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_functions.h"
 #include "platform/report/report_generator.h"
+#include "platform/report/report_script_runner.h"
 #include "report_fixtures.h"
 
 #include <QDate>
@@ -9,108 +10,144 @@
 
 namespace {
 
-// Stands in for the script interpreter: runs fixed C++ for the layout's events.
-class FakeRunner : public ReportCodeRunner {
-public:
-    QString loadedCode;
-    QStringList events;
+const char* const kCode = R"(var Rows, Bumped: Integer;
 
-    void load(const QString& code, ReportCodeScope&) override { loadedCode = code; }
-    void beforeReport(ReportCodeScope&) override { events << QStringLiteral("report"); }
-    void beforeBand(const ReportBand& band, ReportCodeScope& scope) override {
-        events << band.name;
-        if (band.kind != BandKind::Detail)
-            return;
-        const int id = scope.fieldValue(MainPipelineName(), QStringLiteral("id")).toInt();
-        scope.setComponentProperty(
-            QStringLiteral("Label1"), ComponentProperty::Caption,
-            QStringLiteral("แถว %1 %2")
-                .arg(id)
-                .arg(scope.componentProperty(QStringLiteral("DBText1"), ComponentProperty::Text).toString()));
-        scope.setComponentProperty(QStringLiteral("Odd"), ComponentProperty::Visible, id % 2 == 1);
-    }
-    QVariant evaluate(const QString& expression, ReportCodeScope& scope) override {
-        QVariantList none;
-        return scope.functions().call(expression, none).toString() + QString::number(scope.pageNumber());
-    }
-};
+procedure ReportBeforePrint;
+begin
+  Rows := 0;
+  Bumped := 1;
+  Bump(Bumped);
+end;
 
-ReportTemplate CodeLayout() {
+procedure DetailBeforePrint;
+begin
+  Rows := Rows + 1;
+  Label1.Caption := 'แถว ' + IntToStr(DBPipeline['id']) + ' ' + DBText1.Text;
+  OddMark.Visible := DBPipeline['ID'] mod 2 = 1;
+end;
+
+procedure FooterBeforePrint;
+begin
+  Total.Caption := 'rows ' + IntToStr(Rows) + ' bumped ' + IntToStr(Bumped);
+end;
+)";
+
+ReportTemplate CodeLayout(const QString& code, const QString& expression = QStringLiteral("GetCurrentUser")) {
     ReportTemplate layout = NewReportLayout();
-    layout.code = QStringLiteral("procedure DetailBeforePrint; begin end;");
+    layout.code = code;
     auto& detail = layout.bands[1];
     ReportComponent label = MakeText(ComponentType::Label, QStringLiteral("Label1"), 0, 0, 90000, 5000);
     label.text = QStringLiteral("design");
-    ReportComponent odd = MakeText(ComponentType::Label, QStringLiteral("Odd"), 0, 5000, 9000, 5000);
+    ReportComponent odd = MakeText(ComponentType::Label, QStringLiteral("OddMark"), 0, 5000, 9000, 5000);
     odd.text = QStringLiteral("odd");
     ReportComponent user =
         MakeText(ComponentType::Expression, QStringLiteral("User"), 100000, 0, 50000, 5000);
-    user.expression = QStringLiteral("GetCurrentUser");
+    user.expression = expression;
     detail.components = {label, odd, user,
                          MakeDBText(QStringLiteral("DBText1"), QStringLiteral("name"), 0, 0, 0, 0)};
+    ReportComponent total = MakeText(ComponentType::Label, QStringLiteral("Total"), 0, 0, 90000, 5000);
+    layout.bands[2].components = {total};
     return layout;
+}
+
+ReportFunctionRegistry TestFunctions() {
+    ReportFunctionRegistry functions;
+    functions.registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
+                               QStringLiteral("function GetCurrentUser: string;"),
+                               [](QVariantList& values) { values[0] = QStringLiteral("somchai@"); });
+    functions.registerFunction(QStringLiteral("Bump"), ReportFunctionCategory::Math,
+                               QStringLiteral("function Bump(n:integer): boolean;"),
+                               [](QVariantList& values) {
+                                   values[0] = values[0].toInt() + 1;
+                                   values[1] = true;
+                               });
+    return functions;
+}
+
+ReportDocument Generate(const ReportTemplate& layout, int rows = 4) {
+    ClientDataSet data;
+    data.SetData(NumberedRows(rows));
+    ReportPipelines pipelines;
+    pipelines.bind(MainPipelineName(), data);
+    ReportScriptRunner runner;
+    return GenerateReport(layout, pipelines, &runner, TestFunctions());
 }
 
 } // namespace
 
 TEST(ReportCode, EventsChangeALabelPerRow) {
-    MemoryRowSource rows = NumberedRows(4);
-    ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &rows);
-    ReportFunctionRegistry functions;
-    functions.registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
-                               QStringLiteral("function GetCurrentUser: string;"),
-                               [](QVariantList& values) { values[0] = QStringLiteral("somchai@"); });
-    const ReportTemplate layout = CodeLayout();
-    FakeRunner runner;
+    const ReportTemplate layout =
+        CodeLayout(QString::fromUtf8(kCode), QStringLiteral("GetCurrentUser + IntToStr(Rows)"));
+    const ReportDocument document = Generate(layout);
 
-    const ReportDocument document = GenerateReport(layout, pipelines, &runner, functions);
-
-    EXPECT_EQ(runner.loadedCode, layout.code);
-    EXPECT_EQ(runner.events.mid(0, 3), (QStringList{"report", "Header", "Detail"}));
-    EXPECT_EQ(runner.events.count(QStringLiteral("Detail")), 4);
-    EXPECT_EQ(runner.events.last(), QStringLiteral("Footer"));
     const auto labels = TextsOf(document, QStringLiteral("Label1"));
     ASSERT_EQ(labels.size(), 4);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(labels[row].second.text, QStringLiteral("แถว %1 Name %1").arg(row + 1));
-    const auto odd = TextsOf(document, QStringLiteral("Odd"));
+    const auto odd = TextsOf(document, QStringLiteral("OddMark"));
     ASSERT_EQ(odd.size(), 2);
     EXPECT_EQ(odd[1].second.rect.top - odd[0].second.rect.top, 2 * 13229);
     const auto user = TextsOf(document, QStringLiteral("User"));
     ASSERT_EQ(user.size(), 4);
     EXPECT_EQ(user[0].second.text, QStringLiteral("somchai@1"));
+    EXPECT_EQ(user[3].second.text, QStringLiteral("somchai@4"));
+    const auto total = TextsOf(document, QStringLiteral("Total"));
+    ASSERT_EQ(total.size(), 1);
+    // The report function wrote its parameter back into the script's variable.
+    EXPECT_EQ(total[0].second.text, QStringLiteral("rows 4 bumped 2"));
     // The caller's layout is not touched by the code.
     EXPECT_EQ(layout.bands[1].components[0].text, QStringLiteral("design"));
 }
 
-TEST(ReportCode, ScopeRefusesWhatDoesNotExist) {
-    class BadRunner : public FakeRunner {
-    public:
-        QString target;
-        ComponentProperty property = ComponentProperty::Text;
-        void beforeReport(ReportCodeScope& scope) override {
-            scope.setComponentProperty(target, property, 1);
-        }
-    };
+TEST(ReportCode, TheReportRunsItsCodeWithTheProgramsFunctions) {
+    ReportFunctions().registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
+                                       QStringLiteral("function GetCurrentUser: string;"),
+                                       [](QVariantList& values) { values[0] = QStringLiteral("admin"); });
+    ClientDataSet data;
+    data.SetData(NumberedRows(2));
+    Report report;
+    report.setLayout(CodeLayout(QStringLiteral("procedure DetailBeforePrint; begin Label1.Caption := "
+                                               "GetCurrentUser + ' ' + DBPipeline['name'] end;")));
+    report.pipelines().bind(MainPipelineName(), data);
+    const auto labels = TextsOf(report.generate(), QStringLiteral("Label1"));
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels[1].second.text, QStringLiteral("admin Name 2"));
+}
+
+TEST(ReportCode, ALayoutWithoutCodePrintsAsDesigned) {
+    const auto labels = TextsOf(Generate(CodeLayout(QString())), QStringLiteral("Label1"));
+    ASSERT_EQ(labels.size(), 4);
+    EXPECT_EQ(labels[3].second.text, QStringLiteral("design"));
+    EXPECT_EQ(TextsOf(Generate(CodeLayout(QString())), QStringLiteral("User"))[0].second.text,
+              QStringLiteral("somchai@"));
+}
+
+TEST(ReportCode, ErrorsInTheCodeStopTheReportAsTheRunnersError) {
     const struct {
-        const char* target;
-        ComponentProperty property;
+        const char* code;
+        const char* expression;
         const char* message;
     } cases[] = {
-        {"NoSuchLabel", ComponentProperty::Caption, "no component NoSuchLabel"},
-        {"DBText1", ComponentProperty::Text, "cannot be set"},
-        {"User", ComponentProperty::Caption, "cannot be set"},
+        {"procedure DetailBeforePrint;\nbegin\n  Label1.Caption := ;\nend;", "1",
+         "Report code: Expression expected but ';' found at line 3"},
+        {"procedure DetailBeforePrint;\nbegin\n  Label1.Caption := IntToStr(1 div (DBPipeline['id'] - "
+         "2))\nend;",
+         "1", "Report code: Division by zero at line 3"},
+        {"procedure ReportBeforePrint; begin NoSuch.Caption := 'x' end;", "1",
+         "Report code: Unknown identifier 'NoSuch' at line 1"},
+        {"procedure HeaderBeforePrint; begin DBText1.Text := 'x' end;", "1",
+         "Report code: The text of DBText1 cannot be set at line 1"},
+        {"procedure DetailBeforePrint; begin DBPipeline['id'] := 1 end;", "1",
+         "Report code: Pipeline fields are read only at line 1"},
+        {"", "GetCurrentUser +", "Expression GetCurrentUser +: "},
+        {"", "Bump", "Expression Bump: "},
     };
     for (const auto& c : cases) {
-        BadRunner runner;
-        runner.target = QString::fromLatin1(c.target);
-        runner.property = c.property;
         try {
-            GenerateReport(CodeLayout(), ReportPipelines(), &runner);
-            ADD_FAILURE() << c.target;
+            Generate(CodeLayout(QString::fromUtf8(c.code), QString::fromUtf8(c.expression)));
+            ADD_FAILURE() << c.code << c.expression;
         } catch (const ReportError& error) {
-            EXPECT_TRUE(error.message().contains(QLatin1String(c.message))) << error.what();
+            EXPECT_TRUE(error.message().startsWith(QString::fromUtf8(c.message))) << error.what();
         }
     }
 }

@@ -40,9 +40,10 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
 } // namespace
 
 TEST(ReportDesigner, AddsABoundDBTextSavesAndTheTemplatePrintsTheField) {
-    MemoryRowSource rows = NumberedRows(5);
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(5));
     Report report;
-    report.pipelines().bind(MainPipelineName(), &rows);
+    report.pipelines().bind(MainPipelineName(), rows);
     const QString path = QDir(TestHome()).filePath(QStringLiteral("Rodiro-Report.RTM"));
     report.setTemplateFileName(path);
     ReportDesignerWindow window(report);
@@ -109,8 +110,9 @@ TEST(ReportDesigner, AddsABoundDBTextSavesAndTheTemplatePrintsTheField) {
     const ReportTemplate saved = LoadReportTemplateFile(path);
     EXPECT_EQ(saved, report.layout());
     ReportPipelines pipelines;
-    MemoryRowSource fresh = NumberedRows(5);
-    pipelines.bind(MainPipelineName(), &fresh);
+    ClientDataSet fresh;
+    fresh.SetData(NumberedRows(5));
+    pipelines.bind(MainPipelineName(), fresh);
     const auto printed = TextsOf(GenerateReport(saved, pipelines), QStringLiteral("DBText1"));
     ASSERT_EQ(printed.size(), 5);
     for (int row = 0; row < 5; ++row) {
@@ -120,9 +122,10 @@ TEST(ReportDesigner, AddsABoundDBTextSavesAndTheTemplatePrintsTheField) {
 }
 
 TEST(ReportDesigner, SubReportBandsAreEditableAndBindToTheirPipeline) {
-    MemoryRowSource items({QStringLiteral("item"), QStringLiteral("qty")}, {});
+    ClientDataSet items;
+    items.SetFieldDefs({Column(QStringLiteral("item")), Column(QStringLiteral("qty"), FieldType::Integer)});
     Report report;
-    report.pipelines().bind(LinkPipelineName(2), &items);
+    report.pipelines().bind(LinkPipelineName(2), items);
     ReportDesignerWindow window(report);
     window.show();
     ReportDesignCanvas* canvas = window.canvas();

@@ -29,9 +29,10 @@ ReportDocument ThaiDocument() {
     ReportComponent note = MakeDBText(QStringLiteral("Note"), QStringLiteral("note"), 65000, 0, 120000, 6000);
     note.font.family = QStringLiteral("Loma");
     layout.bands[1].components.push_back(note);
-    MemoryRowSource rows = NumberedRows(25);
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(25));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &rows);
+    pipelines.bind(MainPipelineName(), rows);
     return GenerateReport(layout, pipelines);
 }
 

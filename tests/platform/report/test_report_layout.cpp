@@ -10,11 +10,12 @@ constexpr int kBodyTop = 6350 + 13229;
 constexpr int kBodyBottom = 296863 - 6350 - 13229;
 constexpr int kMemoWidth = 30000;
 
-MemoryRowSource RowsWithNotes(int count) {
-    QList<QVariantList> rows;
+DataPacket RowsWithNotes(int count) {
+    DataPacket packet;
+    packet.fields = {Column(QStringLiteral("id"), FieldType::Integer), Column(QStringLiteral("note"))};
     for (int id = 1; id <= count; ++id)
-        rows.append({id, id % 10 == 0 ? ThaiSentence() : QString()});
-    return MemoryRowSource({QStringLiteral("id"), QStringLiteral("note")}, rows);
+        packet.rows.push_back({id, id % 10 == 0 ? ThaiSentence() : QString()});
+    return packet;
 }
 
 // Header with a Thai label, detail with the id and a stretching memo of the note, footer "n of m".
@@ -43,9 +44,10 @@ ReportTemplate ListLayout() {
 } // namespace
 
 TEST(ReportLayout, HundredRowsBreakPagesAndStretchMemos) {
-    MemoryRowSource rows = RowsWithNotes(100);
+    ClientDataSet rows;
+    rows.SetData(RowsWithNotes(100));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &rows);
+    pipelines.bind(MainPipelineName(), rows);
     const ReportDocument document = GenerateReport(ListLayout(), pipelines);
 
     ReportTextMeasure measure;
@@ -119,9 +121,10 @@ TEST(ReportLayout, TitleSummaryAndOversizedBands) {
     auto& detail = *layout.findBand(BandKind::Detail);
     detail.height = 300000;
     detail.components.push_back(MakeDBText(QStringLiteral("Id"), QStringLiteral("id"), 0, 0, 9000, 5000));
-    MemoryRowSource rows = NumberedRows(3);
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(3));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &rows);
+    pipelines.bind(MainPipelineName(), rows);
 
     const ReportDocument document = GenerateReport(layout, pipelines);
 
@@ -149,9 +152,10 @@ TEST(ReportLayout, WithoutAPipelineTheDetailPrintsOnce) {
     layout.bands[1].components.back().text = QStringLiteral("x");
     EXPECT_EQ(TextsOf(GenerateReport(layout, ReportPipelines()), QStringLiteral("Once")).size(), 1);
 
-    MemoryRowSource empty({QStringLiteral("id")}, {});
+    ClientDataSet empty;
+    empty.SetData(TextRows(QStringLiteral("id"), {}));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &empty);
+    pipelines.bind(MainPipelineName(), empty);
     const ReportDocument document = GenerateReport(layout, pipelines);
     EXPECT_TRUE(TextsOf(document, QStringLiteral("Once")).isEmpty());
     EXPECT_EQ(document.pages.size(), 1);

@@ -17,18 +17,19 @@
 
 namespace {
 
-void MakeListReport(Report& report, MemoryRowSource& rows) {
+void MakeListReport(Report& report, ClientDataSet& rows) {
     auto& detail = report.layout().bands[1];
     detail.height = 20000;
     detail.components.push_back(
         MakeDBText(QStringLiteral("Name"), QStringLiteral("name"), 0, 0, 60000, 6000));
-    report.pipelines().bind(MainPipelineName(), &rows);
+    report.pipelines().bind(MainPipelineName(), rows);
 }
 
 } // namespace
 
 TEST(ReportPreview, ScreenDeviceShowsThumbnailsZoomNavigationAndPrints) {
-    MemoryRowSource rows = NumberedRows(40);
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(40));
     Report report;
     MakeListReport(report, rows);
     const QString pdf = QDir(TestHome()).filePath(QStringLiteral("from-preview.pdf"));
@@ -65,7 +66,8 @@ TEST(ReportPreview, ScreenDeviceShowsThumbnailsZoomNavigationAndPrints) {
 }
 
 TEST(ReportPreview, PdfDeviceAndTemplateFileOfTheReport) {
-    MemoryRowSource rows = NumberedRows(3);
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(3));
     Report report;
     MakeListReport(report, rows);
     report.setTemplateFileName(QDir(TestHome()).filePath(QStringLiteral("Rodiro-Report.RTM")));

@@ -28,12 +28,13 @@ ReportTemplate OrderLayout(int subTop) {
 } // namespace
 
 TEST(ReportSubReport, PrintsNothingUntilItsLinkPipelineIsFilled) {
-    MemoryRowSource orders = NumberedRows(3);
-    MemoryRowSource items;
+    ClientDataSet orders;
+    orders.SetData(NumberedRows(3));
+    ClientDataSet links[LinkPipelineCount];
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &orders);
+    pipelines.bind(MainPipelineName(), orders);
     for (int n = 1; n <= LinkPipelineCount; ++n)
-        pipelines.bind(LinkPipelineName(n), n == 3 ? &items : nullptr);
+        pipelines.bind(LinkPipelineName(n), links[n - 1]);
     const ReportTemplate layout = OrderLayout(6000);
 
     const ReportDocument empty = GenerateReport(layout, pipelines);
@@ -43,7 +44,7 @@ TEST(ReportSubReport, PrintsNothingUntilItsLinkPipelineIsFilled) {
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(emptyOrders[row].second.rect.top, kBodyTop + row * 10000);
 
-    items.setData({QStringLiteral("item")}, {{QStringLiteral("ยา")}, {QStringLiteral("เข็ม")}});
+    links[2].SetData(TextRows(QStringLiteral("item"), {QStringLiteral("ยา"), QStringLiteral("เข็ม")}));
     const ReportDocument filled = GenerateReport(layout, pipelines);
     const auto filledOrders = TextsOf(filled, QStringLiteral("Order"));
     const auto filledItems = TextsOf(filled, QStringLiteral("Item"));
@@ -62,14 +63,16 @@ TEST(ReportSubReport, PrintsNothingUntilItsLinkPipelineIsFilled) {
 }
 
 TEST(ReportSubReport, RowsFlowOntoTheNextPage) {
-    MemoryRowSource orders = NumberedRows(1);
-    QList<QVariantList> many;
+    ClientDataSet orders;
+    orders.SetData(NumberedRows(1));
+    QStringList many;
     for (int n = 1; n <= 80; ++n)
-        many.append({QString::number(n)});
-    MemoryRowSource items({QStringLiteral("item")}, many);
+        many.append(QString::number(n));
+    ClientDataSet items;
+    items.SetData(TextRows(QStringLiteral("item"), many));
     ReportPipelines pipelines;
-    pipelines.bind(MainPipelineName(), &orders);
-    pipelines.bind(LinkPipelineName(3), &items);
+    pipelines.bind(MainPipelineName(), orders);
+    pipelines.bind(LinkPipelineName(3), items);
 
     const ReportDocument document = GenerateReport(OrderLayout(2000), pipelines);
     const auto printed = TextsOf(document, QStringLiteral("Item"));

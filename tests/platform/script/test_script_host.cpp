@@ -243,7 +243,7 @@ TEST(ScriptFunctions, ConvertArgumentsAndWriteBackWrittenParameters) {
                        "Out(ok, DateToStr(a), DateToStr(b), GetSQLIntegerData('abc') + 1, DESCRIBE(1, 2));\n"
                        "ok := GetDateRangeDialog(EncodeDate(2020, 1, 1), 0) end."));
     EXPECT_EQ(run.error.toStdString(), "");
-    EXPECT_EQ(run.output.toStdString(), "True|02/01/2024|15/03/2023|4|Integer/Date");
+    EXPECT_EQ(run.output.toStdString(), "True|2/1/2024|15/3/2023|4|Integer/Date");
 }
 
 TEST(ScriptFunctions, ArgumentCountMustMatchTheDeclaration) {

@@ -109,6 +109,10 @@ const Golden kGolden[] = {
      "begin with Exception.Create('m') do begin Out(Message); Message := 'n'; Out(Message, ClassName) end "
      "end.",
      "m|n|Exception", ""},
+    {"with and an indexed name",
+     "var s: string; begin s := 'xyz'; with Exception.Create('m') do begin s[1] := 'X'; Out(Message, s[2], s) "
+     "end end.",
+     "m|y|Xyz", ""},
     {"typed globals and constants",
      "const Greeting = 'hi' + '!'; Limit = 2 * 21; var d: TDateTime; flag: Boolean = True; n: Integer = "
      "Limit;\n"

@@ -1,5 +1,6 @@
 // The runtime library: one expression per row, printed through Out.
 #include "platform/os/clock.h"
+#include "platform/os/regional_settings.h"
 #include "tests/platform/script/script_test_util.h"
 #include "tests/support/dialog_recorder.h"
 
@@ -45,16 +46,16 @@ const Row kRows[] = {
     {"FormatDateTime('yyyy-mm-dd hh:nn:ss', EncodeDate(2024, 2, 29) + EncodeTime(13, 5, 9, 0))",
      "2024-02-29 13:05:09"},
     {"DateToStr(EncodeDate(2024, 1, 31)), DateTimeToStr(EncodeDate(2024, 1, 31) + EncodeTime(8, 30, 0, 0))",
-     "31/01/2024|31/01/2024 08:30:00"},
+     "31/1/2024|31/1/2024 8:30:00"},
     {"FormatDateTime('d mmmm yyyy, dddd', EncodeDate(2024, 4, 13)), FormatDateTime('h:nn am/pm', "
      "EncodeTime(15, 7, 0, 0))",
-     "13 เมษายน 2024, เสาร์|3:07 PM"},
+     "13 เมษายน 2024, เสาร์|3:07 pm"},
     {"DateToStr(IncMonth(EncodeDate(2024, 1, 31), 1)), DateToStr(IncMonth(EncodeDate(2024, 3, 31), -13)), "
      "DayOfWeek(EncodeDate(2024, 4, 14))",
-     "29/02/2024|28/02/2023|1"},
+     "29/2/2024|28/2/2023|1"},
     {"DateToStr(StrToDate('5/3/2024')), DateTimeToStr(StrToDateTime('01/02/2024 10:20')), "
      "TimeToStr(EncodeTime(7, 8, 9, 0))",
-     "05/03/2024|01/02/2024 10:20:00|07:08:09"},
+     "5/3/2024|1/2/2024 10:20:00|7:08:09"},
     {"EncodeDate(2024, 1, 1) - EncodeDate(2023, 1, 1), Length([1, 2, 3]), VarToStr(Null), Assigned(nil)",
      "365|3||False"},
 };
@@ -120,7 +121,22 @@ TEST(RuntimeLibrary, NowAndDateComeFromTheClock) {
     const ScriptRun run = RunScript(QStringLiteral("begin Out(FormatDateTime('yyyy-mm-dd hh:nn:ss', Now), "
                                                    "DateToStr(Date), FormatDateTime('hh:nn', Time)) end."));
     SetClock({});
-    EXPECT_EQ(run.output.toStdString(), "2024-05-06 07:08:09|06/05/2024|07:08");
+    EXPECT_EQ(run.output.toStdString(), "2024-05-06 07:08:09|6/5/2024|07:08");
+}
+
+TEST(RuntimeLibrary, DateTextsFollowTheProgramsRegionalSettings) {
+    RegionalSettings settings = ThaiRegionalSettings();
+    settings.shortDateFormat = QStringLiteral("mm-dd-yyyy");
+    settings.dateSeparator = QLatin1Char('-');
+    settings.longTimeFormat = QStringLiteral("hh.nn.ss");
+    settings.timeSeparator = QLatin1Char('.');
+    SetRegionalSettings(settings);
+    const ScriptRun run = RunScript(QStringLiteral(
+        "begin Out(DateToStr(EncodeDate(2024, 1, 31)), DateTimeToStr(StrToDateTime('02-03-2024 7.05')),\n"
+        "FormatDateTime('dd/mm/yyyy e', EncodeDate(2024, 1, 31)), DateToStr(StrToDate('12-25-99'))) end."));
+    SetRegionalSettings(ThaiRegionalSettings());
+    EXPECT_EQ(run.error.toStdString(), "");
+    EXPECT_EQ(run.output.toStdString(), "01-31-2024|02-03-2024 07.05.00|31-01-2024 2567|12-25-1999");
 }
 
 TEST(RuntimeLibrary, ShowMessageAndMessageDlgGoThroughTheDialogService) {
