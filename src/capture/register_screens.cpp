@@ -1,3 +1,5 @@
 #include "capture/register_screens.h"
 
-void RegisterCaptureScreens() {}
+#include "capture/ipd_import_screens.h"
+
+void RegisterCaptureScreens() { RegisterIpdImportScreens(); }

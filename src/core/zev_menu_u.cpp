@@ -208,6 +208,7 @@ void Tzev_menu_f::setupTimers() {
 void Tzev_menu_f::FormCreate() {
     m_dataModule = new Tzev_dsdm();
     zev_dsdm = m_dataModule;
+    m_dataModule->OnPatchBackupRead = [this](const QString& folder) { patchBackup = folder; };
     PrinterNamex = QPrinterInfo::availablePrinterNames();
     ReplicationLogActive = false;
     JvAppIniFileStorage1 = std::make_unique<IniFile>(AppConfigFile(QStringLiteral("Quoralis.ini")));
