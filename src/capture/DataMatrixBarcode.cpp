@@ -1,6 +1,6 @@
 #include "capture/DataMatrixBarcode.h"
 
-#include "capture/tis620_text.h"
+#include "platform/db/charset_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +45,7 @@ std::vector<DecodeProperty> DecodeProperties(const DataMatrixOptions& o, int wid
 QString MessageText(const DmtxMessage& message) {
     const auto* bytes = reinterpret_cast<const char*>(message.output);
     const size_t stored = std::min<size_t>(std::max(message.outputIdx, 0), message.outputSize);
-    return Tis620ToUnicode(QByteArrayView(bytes, strnlen(bytes, stored)));
+    return CharsetCodec::ForName(QStringLiteral("tis620")).decode(bytes, qsizetype(strnlen(bytes, stored)));
 }
 
 } // namespace

@@ -42,10 +42,6 @@ bool LiesDirectlyIn(const QString& folder, const QString& path) {
 
 } // namespace
 
-QString LotteryWorkFolder() {
-    return GetTempFolder() + QStringLiteral("zevo/");
-}
-
 QStringList ChooseTicketCodes(const QStringList& codes) {
     if (codes.size() == 2) {
         return {codes[1].size() > codes[0].size() ? codes[1] : codes[0]};

@@ -5,10 +5,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <optional>
 
-// The lottery work folder: the temporary folder + "zevo/".
+// The lottery work folder: the temporary folder + "zevo/". One definition, beside the main menu
+// (core/zev_menu_u), which clears the folder's old files too.
 QString LotteryWorkFolder();
 
 // Of several codes read from one page: with two the longer stays (a tie keeps the first); with three

@@ -17,17 +17,8 @@ QString LastRemoteSql;
 
 namespace {
 
-Tzev_dsdm& module() {
-    if (!zev_dsdm)
-        throw DbError(QStringLiteral("The data module does not exist"));
-    return *zev_dsdm;
-}
-
-Connection& archive() {
-    return *module().zev_Connection;
-}
 Connection& his() {
-    return *module().DSDBConnection;
+    return *DataModule().DSDBConnection;
 }
 
 QString randomName(const char* prefix, quint32 bound) {
@@ -107,6 +98,10 @@ qint64 CurrentTickCount() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+Connection& ArchiveConnection() {
+    return *DataModule().zev_Connection;
+}
+
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params) {
     LastDataRequestTick = CurrentTickCount();
     const quint32 n = QRandomGenerator::global()->bounded(10000000u);
@@ -125,7 +120,7 @@ DataPacket GetDataSetOn(Connection& connection, const QString& statement, const 
 
 DataPacket ArchiveGetDataSet(const QString& statement, const ParamValues& params) {
     letPendingMessagesRun();
-    return GetDataSetOn(archive(), statement, params);
+    return GetDataSetOn(ArchiveConnection(), statement, params);
 }
 
 DataPacket HisGetDataSet(const QString& statement, const ParamValues& params) {
@@ -136,7 +131,7 @@ DataPacket HisGetDataSet(const QString& statement, const ParamValues& params) {
 
 DataPacket ArchiveMyGetDataSet(const QString& statement, const ParamValues& params) {
     letPendingMessagesRun();
-    return GetDataSetOn(module().zev_MyConnection, statement, params);
+    return GetDataSetOn(DataModule().zev_MyConnection, statement, params);
 }
 
 int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,
@@ -159,7 +154,7 @@ int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& sta
 }
 
 int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params) {
-    return UpdateDeltaOn(archive(), delta, statement, params);
+    return UpdateDeltaOn(ArchiveConnection(), delta, statement, params);
 }
 
 int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params) {
@@ -234,7 +229,7 @@ qint64 GetSerialNumberOn(Connection& connection, const QString& name) {
 }
 
 qint64 ArchiveGetSerialNumber(const QString& name) {
-    return GetSerialNumberOn(archive(), name);
+    return GetSerialNumberOn(ArchiveConnection(), name);
 }
 
 qint64 HisGetSerialNumber(const QString& name) {
@@ -244,7 +239,7 @@ qint64 HisGetSerialNumber(const QString& name) {
 QString GetSysVar(const QString& name) {
     letPendingMessagesRun();
     QString result;
-    ClientDataSet& fcds = module().fcds;
+    ClientDataSet& fcds = DataModule().fcds;
     fcds.Close();
     try {
         fcds.SetData(ArchiveGetDataSet(

@@ -23,6 +23,9 @@ bool IsExecutingStatement(const QString& statement);
 // The millisecond tick of LastDataRequestTick.
 qint64 CurrentTickCount();
 
+// zev_Connection of the data module; throws DbError when there is no data module.
+Connection& ArchiveConnection();
+
 // Statement to data packet; an executed statement gives a packet without columns.
 DataPacket ArchiveGetDataSet(const QString& statement, const ParamValues& params = {});
 DataPacket HisGetDataSet(const QString& statement, const ParamValues& params = {});

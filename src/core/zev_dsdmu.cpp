@@ -2,8 +2,6 @@
 
 #include "core/data_routines.h"
 #include "core/security_settings.h"
-#include "core/settings_file.h"
-#include "platform/crypto/password_cipher.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/dialog_service.h"
 
@@ -88,25 +86,19 @@ bool Tzev_dsdm::connectArchiveAndReadCharsets(QString& databaseCharset, QString&
     }
 }
 
-std::optional<QString> Tzev_dsdm::readArchiveSettings() {
-    namespace Key = SecuritySettings;
-    const SecurityDefaults& d = CheckConnectionDefaults;
-    const QString& ini = zev_ini_file;
-    const auto read = [&](const QString& key, const QString& def) {
-        return ReadIniString(ini, Key::Section, key, def);
-    };
+bool Tzev_dsdm::readArchiveSettings() {
+    bool passwordReadable = true;
+    const SecurityValues values =
+        ReadSecuritySettings(zev_ini_file, CheckConnectionDefaults, &passwordReadable);
     Connection& zev = *zev_Connection;
-    zev.HostName = read(Key::DbServer, d.dbServer);
-    zev.Database = read(Key::DbName, d.dbName);
-    zev.User = read(Key::UserName, d.userName);
-    const std::optional<QString> password =
-        DecipherPassword(read(Key::Password, d.password), PasswordKeyPhrase());
-    zev.Password = password.value_or(QString());
-    zev.Port = ReadIniInteger(ini, Key::Section, Key::DbPort, d.dbPort);
-    const QString patchBackup = read(Key::PatchBackup, d.patchBackup);
+    zev.HostName = values.dbServer;
+    zev.Database = values.dbName;
+    zev.User = values.userName;
+    zev.Password = values.password;
+    zev.Port = values.dbPort;
     if (OnPatchBackupRead)
-        OnPatchBackupRead(patchBackup);
-    return password;
+        OnPatchBackupRead(values.patchBackup);
+    return passwordReadable;
 }
 
 void Tzev_dsdm::copyToMyConnection(const QString& databaseCharset, const QString& serverCharset) {
@@ -127,13 +119,13 @@ void Tzev_dsdm::copyToMyConnection(const QString& databaseCharset, const QString
 void Tzev_dsdm::CheckConnection_zev() {
     Connection& zev = *zev_Connection;
     zev.Disconnect();
-    const std::optional<QString> password = readArchiveSettings();
+    const bool passwordReadable = readArchiveSettings();
     zev.Protocol = QStringLiteral("mysql-4.1");
     zev.Properties.Add(QStringLiteral("mysql_codepage=tis620"));
     zev.Properties.Add(QStringLiteral("client_codepage=tis620"));
     zev.Properties.Add(QStringLiteral("oidasblob=true"));
     ZQuery_zev.SetConnection(&zev);
-    if (!password) {
+    if (!passwordReadable) {
         ShowMessage("Connect Error " + zev.Database + " !!!\rThe stored PASSWORD cannot be deciphered");
         return;
     }
@@ -200,6 +192,10 @@ void Tzev_dsdm::RemoteProvider_UpdateData(Provider&, ClientDataSet& dataSet) {
         ArchiveUpdateDelta(dataSet.GetDelta(), LastRemoteSql);
 }
 
-bool IsHisConnected() {
-    return zev_dsdm && zev_dsdm->MyConnection1.Connected();
+Tzev_dsdm& DataModule() {
+    if (!zev_dsdm)
+        throw DbError(QStringLiteral("The data module does not exist"));
+    return *zev_dsdm;
 }
+
+bool IsHisConnected() { return zev_dsdm && zev_dsdm->MyConnection1.Connected(); }

@@ -11,9 +11,9 @@
 #include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 #include <memory>
-#include <optional>
 
 extern QString CurrentUserName;
 extern QString CurrentUserTypeId;
@@ -93,14 +93,16 @@ public:
 
 private:
     void DataModuleCreate();
-    // Reads section "SECURITY" into zev_Connection; nothing when the password cannot be deciphered.
-    std::optional<QString> readArchiveSettings();
+    // Reads section "SECURITY" into zev_Connection; false when the password cannot be deciphered.
+    bool readArchiveSettings();
     bool connectArchiveAndReadCharsets(QString& databaseCharset, QString& serverCharset);
     void copyToMyConnection(const QString& databaseCharset, const QString& serverCharset);
 };
 
 // The one data module, created by the main form and freed when it closes.
 extern Tzev_dsdm* zev_dsdm;
+// The data module; throws DbError when there is none.
+Tzev_dsdm& DataModule();
 
 // Whether the hospital-system connection MyConnection1 is open.
 bool IsHisConnected();

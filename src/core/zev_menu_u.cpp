@@ -1,13 +1,16 @@
 #include "core/zev_menu_u.h"
 
 #include "core/connection_state.h"
+#include "core/data_routines.h"
 #include "core/menu_user_type.h"
+#include "core/schema_check_connection.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/host_info.h"
 #include "platform/os/keyboard_layout.h"
+#include "platform/os/regional_settings.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/modal_screens.h"
 #include "platform/ui/nav_bar.h"
@@ -202,6 +205,7 @@ void Tzev_menu_f::setupTimers() {
     connect(CloseTimer, &QTimer::timeout, this, &Tzev_menu_f::CloseTimerTimer);
     connect(recheck, &QTimer::timeout, this, &Tzev_menu_f::recheckTimer);
     connect(Timer1, &QTimer::timeout, this, &Tzev_menu_f::Timer1Timer);
+    connect(Timer_start, &QTimer::timeout, this, &Tzev_menu_f::Timer_startTimer);
     connect(Timer_close, &QTimer::timeout, this, &Tzev_menu_f::Timer_closeTimer);
 }
 
@@ -275,6 +279,15 @@ void Tzev_menu_f::Timer1Timer() {
         // The login dialog's connection-settings button opens the connection settings screen.
         if (const auto login = CreateScreen(QStringLiteral("TloginF"), this))
             QMetaObject::invokeMethod(login.get(), "cxButton1Click");
+    });
+}
+
+void Tzev_menu_f::Timer_startTimer() {
+    Timer_start->stop();
+    dxNavBar1->setActiveGroupIndex(0);
+    GuardHandler([] {
+        ConnectionSchemaDatabase archive(ArchiveConnection());
+        RunSchemaCheck(archive, SetShortDateFormat);
     });
 }
 

@@ -47,6 +47,8 @@ public slots:
     void Logout1Click();
     void recheckTimer();
     void Timer1Timer();
+    // The archive schema check, once after login.
+    void Timer_startTimer();
     void Timer_closeTimer();
     void CloseTimerTimer();
     void dxNavBar1Group_importClick();

@@ -1,10 +1,8 @@
 #include "capture/ipd_admission_list.h"
+#include "platform/db/query.h"
 #include "tests/support/test_env.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
-#include <memory>
-#include <mysql.h>
 
 namespace {
 
@@ -15,53 +13,46 @@ struct AdmissionCase {
     const char* value;
 };
 
-// A throw-away database of the primary test server; statements get their parameters as literals.
+// A throw-away database of the primary test server.
 class Database {
 public:
-    explicit Database(const QString& suffix) : mysql_(mysql_init(nullptr)), name_(TestDatabaseName(suffix)) {
+    explicit Database(const QString& suffix) : name_(TestDatabaseName(suffix)) {
         const TestServer server = TestDatabaseServer();
-        connected_ = mysql_real_connect(mysql_, nullptr, server.user.toUtf8(), server.password.toUtf8(),
-                                        nullptr, 0, server.socket.toUtf8(), 0);
-        if (!connected_)
-            ADD_FAILURE() << "no test database server: " << mysql_error(mysql_);
+        session_.HostName = server.host;
+        session_.Port = server.port;
+        session_.User = server.user;
+        session_.Password = server.password;
+        session_.Connect();
+        exec("drop database if exists " + name_);
         exec("create database " + name_);
         exec("use " + name_);
     }
     ~Database() {
-        exec("drop database if exists " + name_);
-        mysql_close(mysql_);
+        try {
+            exec("drop database if exists " + name_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 
-    void exec(const QString& sql) {
-        if (connected_ && mysql_query(mysql_, sql.toUtf8()) != 0)
-            ADD_FAILURE() << mysql_error(mysql_) << " in " << sql.toStdString();
-    }
+    void exec(const QString& sql) { session_.Execute(sql); }
 
     // The first column of every row.
     QStringList column(const SqlStatement& statement) {
-        QString sql = statement.text;
+        Query query(&session_);
+        query.SetSql(statement.text);
         for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
-            sql.replace(QRegularExpression(":" + it.key() + "\\b"), literal(it.value().toString()));
-        exec(sql);
-        std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> result(mysql_store_result(mysql_),
-                                                                mysql_free_result);
+            query.SetParam(it.key(), it.value().toString());
+        query.Open();
         QStringList values;
-        while (MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr)
-            values.append(QString::fromUtf8(row[0]));
+        for (; !query.Eof(); query.Next())
+            values.append(query.Field(0).toString());
         return values;
     }
 
 private:
-    QString literal(const QString& value) {
-        const QByteArray text = value.toUtf8();
-        QByteArray escaped(text.size() * 2 + 1, '\0');
-        escaped.resize(int(mysql_real_escape_string(mysql_, escaped.data(), text.constData(), text.size())));
-        return "'" + QString::fromUtf8(escaped) + "'";
-    }
-
-    MYSQL* mysql_;
+    Connection session_{QStringLiteral("test")};
     QString name_;
-    bool connected_ = false;
 };
 
 } // namespace

@@ -8,9 +8,7 @@ const QString kAdminDigest = QStringLiteral("4b4d9529148d8d9440d7e20c78287f69");
 
 namespace {
 
-QString quoted(const QString& text) {
-    return "'" + text + "'";
-}
+QString quoted(const QString& text) { return "'" + text + "'"; }
 
 QString where(const QString& table) {
     return " where table_schema=database() and table_name=" + quoted(table);
@@ -18,11 +16,11 @@ QString where(const QString& table) {
 
 } // namespace
 
-QStringList TableColumns(MariaDbTestSession& s, const QString& table) {
+QStringList TableColumns(TestSession& s, const QString& table) {
     QStringList columns;
-    const TestRows rows = s.query("select column_name, column_type, is_nullable, column_default, extra "
-                                  "from information_schema.columns" +
-                                  where(table) + " order by ordinal_position");
+    const SqlRows rows = s.query("select column_name, column_type, is_nullable, column_default, extra "
+                                 "from information_schema.columns" +
+                                 where(table) + " order by ordinal_position");
     for (const QVariantList& r : rows.rows) {
         QString line = r[0].toString() + " " + r[1].toString();
         if (r[2].toString() == u"NO")
@@ -36,9 +34,9 @@ QStringList TableColumns(MariaDbTestSession& s, const QString& table) {
     return columns;
 }
 
-QStringList TableKeys(MariaDbTestSession& s, const QString& table) {
+QStringList TableKeys(TestSession& s, const QString& table) {
     QStringList keys;
-    const TestRows rows =
+    const SqlRows rows =
         s.query("select index_name, non_unique, group_concat(column_name order by seq_in_index) "
                 "from information_schema.statistics" +
                 where(table) + " group by index_name, non_unique order by index_name");
@@ -53,7 +51,7 @@ QStringList TableKeys(MariaDbTestSession& s, const QString& table) {
     return keys;
 }
 
-QString TableKind(MariaDbTestSession& s, const QString& table) {
+QString TableKind(TestSession& s, const QString& table) {
     return s
         .value("select concat(t.engine, ' ', c.character_set_name) from information_schema.tables t "
                "join information_schema.collation_character_set_applicability c "
@@ -63,7 +61,7 @@ QString TableKind(MariaDbTestSession& s, const QString& table) {
         .toString();
 }
 
-QStringList TableNames(MariaDbTestSession& s) {
+QStringList TableNames(TestSession& s) {
     QStringList names;
     for (const QString& line : s.lines("select table_name from information_schema.tables "
                                        "where table_schema=database() order by table_name"))
@@ -71,7 +69,7 @@ QStringList TableNames(MariaDbTestSession& s) {
     return names;
 }
 
-QStringList SchemaSnapshot(MariaDbTestSession& s) {
+QStringList SchemaSnapshot(TestSession& s) {
     QStringList snapshot;
     for (const QString& table : TableNames(s)) {
         snapshot.append(table + " " + TableKind(s, table) + " rows " +
@@ -84,22 +82,22 @@ QStringList SchemaSnapshot(MariaDbTestSession& s) {
     return snapshot;
 }
 
-void ExpectTable(MariaDbTestSession& s, const TableSpec& spec) {
-    SCOPED_TRACE(spec.name.toStdString());
-    EXPECT_EQ(TableKind(s, spec.name), spec.engine + " tis620");
-    EXPECT_EQ(TableColumns(s, spec.name), spec.columns);
-    QStringList keys = TableKeys(s, spec.name);
-    QStringList expected = spec.keys;
+void ExpectTable(TestSession& s, const TableShape& shape) {
+    SCOPED_TRACE(shape.name.toStdString());
+    EXPECT_EQ(TableKind(s, shape.name), shape.engine + " tis620");
+    EXPECT_EQ(TableColumns(s, shape.name), shape.columns);
+    QStringList keys = TableKeys(s, shape.name);
+    QStringList expected = shape.keys;
     keys.sort();
     expected.sort();
     EXPECT_EQ(keys, expected);
-    EXPECT_EQ(s.value("select count(*) from information_schema.columns" + where(spec.name) +
+    EXPECT_EQ(s.value("select count(*) from information_schema.columns" + where(shape.name) +
                       " and character_set_name is not null and character_set_name <> 'tis620'")
                   .toInt(),
               0);
 }
 
-QString ErrorOf(MariaDbTestSession& s, const QString& statement) {
+QString ErrorOf(TestSession& s, const QString& statement) {
     try {
         s.execute(statement);
     } catch (const std::exception& e) {
@@ -109,11 +107,4 @@ QString ErrorOf(MariaDbTestSession& s, const QString& statement) {
     return {};
 }
 
-void CreateArchive(MariaDbTestSession& s) {
-    RunSqlScript(s, EmptySchemaScript(kAdminDigest));
-}
-
-SqlRows TestCheckDatabase::open(const QString& statement) {
-    TestRows rows = m_session.query(statement);
-    return SqlRows{rows.columns, rows.rows};
-}
+void CreateArchive(TestSession& s) { RunSqlScript(s, EmptySchemaScript(kAdminDigest)); }

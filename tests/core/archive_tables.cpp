@@ -6,8 +6,8 @@ const QString kPk = QStringLiteral("PRIMARY KEY ");
 
 } // namespace
 
-const std::vector<TableSpec>& ScriptTables() {
-    static const std::vector<TableSpec> tables = {
+const std::vector<TableShape>& ScriptTables() {
+    static const std::vector<TableShape> tables = {
         {"zev_month",
          "MyISAM",
          {"month_id varchar(2) NOT NULL", "month_name varchar(50)", "month_mini varchar(50)",
@@ -106,8 +106,8 @@ const std::vector<TableSpec>& ScriptTables() {
     return tables;
 }
 
-const std::vector<TableSpec>& CheckTables() {
-    static const std::vector<TableSpec> tables = {
+const std::vector<TableShape>& CheckTables() {
+    static const std::vector<TableShape> tables = {
         {"zev_patch",
          "MyISAM",
          {"filename varchar(50) NOT NULL", "version varchar(20)", "url varchar(250)",
@@ -169,10 +169,10 @@ QStringList CheckColumns() {
             "zev_set_no.set_type varchar(5)", "zev_user.zevviewer_status varchar(5)"};
 }
 
-TableSpec CheckedScriptTable(const TableSpec& spec) {
-    TableSpec checked = spec;
+TableShape CheckedScriptTable(const TableShape& shape) {
+    TableShape checked = shape;
     for (const QString& c : CheckColumns())
-        if (c.startsWith(spec.name + "."))
-            checked.columns.append(c.mid(spec.name.size() + 1));
+        if (c.startsWith(shape.name + "."))
+            checked.columns.append(c.mid(shape.name.size() + 1));
     return checked;
 }

@@ -3,10 +3,10 @@
 #include "tests/core/archive_schema_fixture.h"
 
 // The twenty tables of the empty-schema script, in its order, before the schema check.
-const std::vector<TableSpec>& ScriptTables();
+const std::vector<TableShape>& ScriptTables();
 // The nine tables that only the schema check creates.
-const std::vector<TableSpec>& CheckTables();
+const std::vector<TableShape>& CheckTables();
 // The columns that the check adds to the script's tables, as "table.column definition".
 QStringList CheckColumns();
 // A script table as it is after the check (with the check's columns appended).
-TableSpec CheckedScriptTable(const TableSpec& spec);
+TableShape CheckedScriptTable(const TableShape& shape);

@@ -45,13 +45,13 @@ const SeedCase kSeeds[] = {
 
 TEST(EmptySchema, CreatesEveryTableWithItsSeeds) {
     TestDatabase db;
-    MariaDbTestSession& s = db.session();
+    TestSession& s = db.session();
     CreateArchive(s);
 
     QStringList names;
-    for (const TableSpec& spec : ScriptTables()) {
-        ExpectTable(s, spec);
-        names.append(spec.name);
+    for (const TableShape& shape : ScriptTables()) {
+        ExpectTable(s, shape);
+        names.append(shape.name);
     }
     names.sort();
     EXPECT_EQ(TableNames(s), names);
@@ -66,7 +66,7 @@ TEST(EmptySchema, CreatesEveryTableWithItsSeeds) {
 
 TEST(EmptySchema, SecondRunStopsAtTheFirstSeed) {
     TestDatabase db;
-    MariaDbTestSession& s = db.session();
+    TestSession& s = db.session();
     CreateArchive(s);
     const QStringList before = SchemaSnapshot(s);
     try {

@@ -56,7 +56,7 @@ bool HasColumn(const QStringList& columns, const QString& wanted) {
 
 TEST(ExpectedTables, CreatesWhatTheScreensUseAndRunsAgain) {
     TestDatabase db;
-    MariaDbTestSession& s = db.session();
+    TestSession& s = db.session();
     CreateArchive(s);
     RunSqlScript(s, ExpectedTablesScript());
     for (const ExpectedTable& t : kExpected) {

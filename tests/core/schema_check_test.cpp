@@ -1,10 +1,17 @@
 #include "core/schema_check.h"
 #include "core/zev_dsdmu.h"
+#include "core/zev_menu_u.h"
+#include "platform/os/regional_settings.h"
+#include "platform/ui/nav_bar.h"
 #include "tests/core/archive_tables.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/test_env.h"
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
 #include <memory>
 
 namespace {
@@ -20,23 +27,23 @@ QStringList Sorted(QStringList list) {
 // An account of the test database without the right to create or drop stored routines.
 class RoutineLessUser {
 public:
-    RoutineLessUser(MariaDbTestSession& admin, const QString& database)
+    RoutineLessUser(TestSession& admin, const QString& database)
         : m_admin(admin), m_name(QString("qt_norout_%1").arg(QCoreApplication::applicationPid())) {
         m_admin.execute("DROP USER IF EXISTS '" + m_name + "'@'%'");
         m_admin.execute("CREATE USER '" + m_name + "'@'%' IDENTIFIED BY 'pw'");
         m_admin.execute(
             "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, LOCK TABLES, EXECUTE ON `" +
             database + "`.* TO '" + m_name + "'@'%'");
-        session = std::make_unique<MariaDbTestSession>(database, m_name, "pw");
+        session = std::make_unique<TestSession>(database, m_name, "pw");
     }
     ~RoutineLessUser() {
         session.reset();
         m_admin.execute("DROP USER IF EXISTS '" + m_name + "'@'%'");
     }
-    std::unique_ptr<MariaDbTestSession> session;
+    std::unique_ptr<TestSession> session;
 
 private:
-    MariaDbTestSession& m_admin;
+    TestSession& m_admin;
     QString m_name;
 };
 
@@ -49,10 +56,9 @@ protected:
         UseSerialFunction = true;
         CreateArchive(s());
     }
-    MariaDbTestSession& s() { return m_db.session(); }
-    void run(MariaDbTestSession& session) {
-        TestCheckDatabase db(session);
-        RunSchemaCheck(db, [this](const QString& format) { formats.append(format); });
+    TestSession& s() { return m_db.session(); }
+    void run(TestSession& session) {
+        RunSchemaCheck(session, [this](const QString& format) { formats.append(format); });
     }
     void run() { run(s()); }
     int testCounter() { return s().value("select serial_no from serial where name='test'").toInt(); }
@@ -64,8 +70,6 @@ protected:
     }
 
     QStringList formats;
-
-private:
     TestDatabase m_db;
 };
 
@@ -79,13 +83,13 @@ TEST_F(SchemaCheck, FreshArchiveGetsExactlyWhatTheCheckLists) {
     for (const QString& name : before)
         added.removeOne(name);
     QStringList expected;
-    for (const TableSpec& spec : CheckTables()) {
-        ExpectTable(s(), spec);
-        expected.append(spec.name);
+    for (const TableShape& shape : CheckTables()) {
+        ExpectTable(s(), shape);
+        expected.append(shape.name);
     }
     EXPECT_EQ(Sorted(added), Sorted(expected));
-    for (const TableSpec& spec : ScriptTables())
-        ExpectTable(s(), CheckedScriptTable(spec));
+    for (const TableShape& shape : ScriptTables())
+        ExpectTable(s(), CheckedScriptTable(shape));
     EXPECT_EQ(s().value("select auto_increment from information_schema.tables where table_schema=database() "
                         "and table_name='replicate_log'")
                   .toInt(),
@@ -121,10 +125,10 @@ TEST_F(SchemaCheck, OlderArchiveIsBroughtUp) {
                              "drop table zev_sys_var", "alter table zev_visit_loterry drop scan_date"})
         s().execute(drop);
     run();
-    for (const TableSpec& spec : ScriptTables())
-        ExpectTable(s(), CheckedScriptTable(spec));
-    for (const TableSpec& spec : CheckTables())
-        ExpectTable(s(), spec);
+    for (const TableShape& shape : ScriptTables())
+        ExpectTable(s(), CheckedScriptTable(shape));
+    for (const TableShape& shape : CheckTables())
+        ExpectTable(s(), shape);
     EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join("\n").toStdString();
 }
 
@@ -156,8 +160,8 @@ TEST_F(SchemaCheck, RefusedStatementShowsTheServerTextAndGoesOn) {
     run();
     EXPECT_EQ(Dialogs().texts(),
               QStringList({ErrorOf(s(), "ALTER TABLE  `zev_other` ADD  `hn` VARCHAR(12) NULL ")}));
-    for (const TableSpec& spec : CheckTables())
-        EXPECT_TRUE(TableNames(s()).contains(spec.name)) << spec.name.toStdString();
+    for (const TableShape& shape : CheckTables())
+        EXPECT_TRUE(TableNames(s()).contains(shape.name)) << shape.name.toStdString();
     EXPECT_TRUE(TableColumns(s(), "zev_user").contains("zevviewer_status varchar(5)"));
     EXPECT_EQ(HnLength, 6);
 }
@@ -181,7 +185,7 @@ TEST_F(SchemaCheck, SerialFunctionCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestDatabase db(QString::number(int(c.before)));
-        MariaDbTestSession& admin = db.session();
+        TestSession& admin = db.session();
         CreateArchive(admin);
         if (c.before != Before::Nothing)
             run(admin);
@@ -235,4 +239,37 @@ TEST_F(SchemaCheck, SerialFunctionCounts) {
         const QString counter = QString(c.name).isEmpty() ? "test" : c.name;
         EXPECT_EQ(s().lines("select * from serial where name='" + counter + "'"), QStringList({c.row}));
     }
+}
+
+TEST_F(SchemaCheck, MainFormTimerRunsItOnceOnTheArchiveConnection) {
+    Tzev_menu_f menu;
+    const TestServer server = TestDatabaseServer();
+    Connection& zev = *zev_dsdm->zev_Connection;
+    zev.HostName = server.host;
+    zev.Port = server.port;
+    zev.User = server.user;
+    zev.Password = server.password;
+    zev.Database = m_db.name();
+    zev.Connect();
+    SetShortDateFormat("dd.MM.yyyy");
+    menu.dxNavBar1->setActiveGroupIndex(2);
+    menu.Timer_start->start();
+    QTest::qWait(450);
+    EXPECT_FALSE(menu.Timer_start->isActive());
+    EXPECT_EQ(menu.dxNavBar1->activeGroupIndex(), 0);
+    EXPECT_EQ(CurrentRegionalSettings().shortDateFormat, "d/M/yyyy");
+    EXPECT_EQ(DatabaseKind, "MySQL");
+    EXPECT_EQ(HnLength, 6);
+    for (const TableShape& shape : CheckTables())
+        ExpectTable(s(), shape);
+    EXPECT_EQ(testCounter(), 2);
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join("\n").toStdString();
+
+    // A probe that fails ends the check in the application's error box.
+    s().execute("drop table zev_other");
+    Dialogs().acceptMessages();
+    menu.Timer_startTimer();
+    ASSERT_EQ(Dialogs().requests().size(), 1);
+    EXPECT_EQ(Dialogs().requests().at(0).kind, DialogKind::ErrorBox);
+    EXPECT_EQ(Dialogs().texts().at(0), ErrorOf(s(), "SHOW COLUMNS FROM zev_other where Field ='hn' "));
 }

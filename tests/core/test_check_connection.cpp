@@ -1,7 +1,7 @@
 #include "core/data_routines.h"
-#include "core/settings_file.h"
 #include "platform/crypto/password_cipher.h"
 #include "platform/os/app_paths.h"
+#include "platform/ui/ini_file.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/dialog_recorder.h"
 
@@ -51,13 +51,14 @@ TEST_F(CheckConnectionZev, ConnectsBothArchiveSessionsInTheDatabaseCharacterSet)
     for (const auto& c : cases) {
         const QString ini = GetTempFolder() + QStringLiteral("ZEVDB-Loterry-Excel.ini");
         QFile::remove(ini);
-        WriteIniString(ini, "SECURITY", "DB_SERVER", server.host);
+        IniFile file(ini);
+        file.writeString("SECURITY", "DB_SERVER", server.host);
         if (!c.databaseName.isEmpty())
-            WriteIniString(ini, "SECURITY", "DB_NAME", c.databaseName);
-        WriteIniString(ini, "SECURITY", "USERNAME", server.user);
-        WriteIniString(ini, "SECURITY", "PASSWORD", c.storedPassword);
-        WriteIniString(ini, "SECURITY", "DB_PORT", QString::number(server.port));
-        WriteIniString(ini, "SECURITY", "patchBackup", "/srv/backup/ไทย");
+            file.writeString("SECURITY", "DB_NAME", c.databaseName);
+        file.writeString("SECURITY", "USERNAME", server.user);
+        file.writeString("SECURITY", "PASSWORD", c.storedPassword);
+        file.writeInteger("SECURITY", "DB_PORT", server.port);
+        file.writeString("SECURITY", "patchBackup", "/srv/backup/ไทย");
 
         Tzev_dsdm module;
         module.zev_ini_file = ini;
@@ -90,37 +91,6 @@ TEST_F(CheckConnectionZev, ConnectsBothArchiveSessionsInTheDatabaseCharacterSet)
         }
     }
     archive->Execute("DROP DATABASE `" + utf8Database + "`");
-}
-
-TEST(SettingsFile, ReadsKeysWithTheirDefaults) {
-    const QString ini = GetTempFolder() + "settings.ini";
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "[other]\r\nDB_NAME=wrong\r\n[SECURITY]\r\nDB_NAME = zev_loterry\r\npassword=\r\nDB_PORT=33x\r\n");
-    file.close();
-    const struct {
-        const char* key;
-        const char* defaultValue;
-        const char* value;
-    } cases[] = {
-        {"DB_NAME", "zevdb", "zev_loterry"},
-        {"db_name", "zevdb", "zev_loterry"},
-        {"PASSWORD", "dflt", ""},
-        {"USERNAME", "sa", "sa"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadIniString(ini, "security", c.key, c.defaultValue), QString::fromUtf8(c.value)) << c.key;
-    EXPECT_EQ(ReadIniInteger(ini, "SECURITY", "DB_PORT", 3306), 3306);
-    EXPECT_EQ(ReadIniString(GetTempFolder() + "missing.ini", "SECURITY", "DB_SERVER", "127.0.0.1"),
-              "127.0.0.1");
-    WriteIniString(ini, "SECURITY", "DB_PORT", "3307");
-    WriteIniString(ini, "SECURITY", "USERNAME", "kq");
-    WriteIniString(ini, "NEW", "k", "v");
-    EXPECT_EQ(ReadIniInteger(ini, "SECURITY", "DB_PORT", 3306), 3307);
-    EXPECT_EQ(ReadIniString(ini, "SECURITY", "USERNAME", ""), "kq");
-    EXPECT_EQ(ReadIniString(ini, "other", "DB_NAME", ""), "wrong");
-    EXPECT_EQ(ReadIniString(ini, "NEW", "k", ""), "v");
 }
 
 TEST(DataModule, HoldsItsNamedComponentsAndHisStateStaysClosed) {

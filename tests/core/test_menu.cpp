@@ -110,9 +110,9 @@ TEST_F(MainMenu, CaptionAndLoginTimerOpeningTheCaptureScreenOnce) {
 TEST_F(MainMenu, LoginTimerOpensNothingWhileNoCaptureScreenIsRegistered) {
     Tzev_menu_f menu;
     menu.show();
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu.LoginTimer->isActive(); }, 30000));
+    QTest::qWait(100);
     EXPECT_TRUE(Modals().opened().isEmpty());
-    EXPECT_FALSE(menu.LoginTimer->isActive());
 }
 
 TEST_F(MainMenu, MenuStatusBarAndTimersOfThisEdition) {

@@ -30,7 +30,7 @@ QString withLiterals(const SqlStatement& statement) {
 class PatientSearchDb : public testing::Test {
 protected:
     void SetUp() override {
-        MariaDbTestSession& a = archive.session();
+        TestSession& a = archive.session();
         CreateArchive(a);
         RunSqlScript(a, ExpectedTablesScript());
         a.execute(
@@ -38,7 +38,7 @@ protected:
             "(1, '000123', 'สมชาย', 'ขยัน'), (2, '640123', 'สมชาย', 'กล้า'), (3, '450123', 'สมศรี', 'กล้า'),"
             "(4, '440123', 'สมหญิง', 'กล้า'), (5, '123456', 'บุญมี', 'ใจดี'), (6, '900001', '100%', 'x'),"
             "(7, '900002', '1000', 'y'), (8, '900003', '1_0', 'z'), (9, '630777', 'อนันต์', 'ศรีสุข')");
-        MariaDbTestSession& h = hospital.session();
+        TestSession& h = hospital.session();
         h.execute("create table ptcardno (hn varchar(9), cardno varchar(17), cardtype char(2))");
         h.execute("insert into ptcardno values ('630777', '1-1017-00230-07-4', '01'), "
                   "('900001', '9999999999999', '01')");

@@ -1,5 +1,6 @@
 #include "platform/db/sql_script.h"
-#include "tests/platform/db/support/mariadb_test_session.h"
+#include "tests/platform/db/db_fixture.h"
+#include "tests/support/qstring_print.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,20 @@ const SplitCase kSplitCases[] = {
     {"only comments and blanks", "-- a\n\n   \n--b;\n", {}},
 };
 
+// Runs the statements of a script on a connection.
+class ConnectionExecutor : public SqlExecutor {
+public:
+    explicit ConnectionExecutor(Connection& connection) : m_connection(connection) {}
+    void execute(const QString& statement) override { m_connection.Execute(statement); }
+
+private:
+    Connection& m_connection;
+};
+
+DbValue ValueOf(Connection& c, const QString& statement) { return c.Open(statement).rows.at(0).at(0); }
+
+using SqlScriptRun = DbTest;
+
 } // namespace
 
 TEST(SqlScript, SplitsByItsRules) {
@@ -74,13 +89,13 @@ TEST(SqlScript, SplitsByItsRules) {
     }
 }
 
-TEST(SqlScript, RunsUntilTheFirstRefusedStatement) {
-    TestDatabase db;
+TEST_F(SqlScriptRun, RunsUntilTheFirstRefusedStatement) {
     const QString script = kFunction +
                            ";\n\ncreate table a (id int primary key);\ninsert into a values (1);\n"
                            "insert into a values (1);\ncreate table b (id int);\n";
+    ConnectionExecutor executor(*db);
     try {
-        RunSqlScript(db.session(), script);
+        RunSqlScript(executor, script);
         FAIL() << "the duplicate key passed";
     } catch (const SqlScriptError& e) {
         EXPECT_EQ(e.statementIndex(), 3);
@@ -88,11 +103,10 @@ TEST(SqlScript, RunsUntilTheFirstRefusedStatement) {
         EXPECT_TRUE(e.serverText().contains("Duplicate entry '1'")) << e.serverText().toStdString();
         EXPECT_EQ(QString::fromUtf8(e.what()), e.serverText());
     }
-    MariaDbTestSession& s = db.session();
-    EXPECT_EQ(s.value("select f('a')").toInt(), 6);
-    EXPECT_EQ(s.value("select count(*) from a").toInt(), 1);
-    EXPECT_EQ(s.value("select count(*) from information_schema.tables where table_schema=database() and "
-                      "table_name='b'")
+    EXPECT_EQ(ValueOf(*db, "select f('a')").toInt(), 6);
+    EXPECT_EQ(ValueOf(*db, "select count(*) from a").toInt(), 1);
+    EXPECT_EQ(ValueOf(*db, "select count(*) from information_schema.tables where table_schema=database() and "
+                           "table_name='b'")
                   .toInt(),
               0);
 }

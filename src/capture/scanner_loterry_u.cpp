@@ -1,0 +1,509 @@
+#include "capture/scanner_loterry_u.h"
+
+#include "capture/DataMatrixBarcode.h"
+#include "capture/ticket_filing.h"
+#include "core/zev_menu_u.h"
+#include "platform/barcode/ievision_plugin.h"
+#include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/tiff_page_file.h"
+#include "platform/os/app_paths.h"
+#include "platform/os/file_masks.h"
+#include "platform/os/keyboard_layout.h"
+#include "platform/os/program_end.h"
+#include "platform/scan/acquire.h"
+#include "platform/scan/scan_sources.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/form_storage.h"
+#include "platform/ui/ini_file.h"
+#include "platform/ui/modal_screens.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kStoragePath = QStringLiteral("scanner_menu_f");
+const QString kSourceProp = QStringLiteral("ComboBox1.Text");
+const QString kReviewScreen = QStringLiteral("Tsummary_loterry_f");
+const QString kPluginMissing =
+    QStringLiteral("This application requires the ievision.dll plugin. Please download it from ");
+const QString kPluginAddress = QStringLiteral("https://quoralis.example/ievision");
+const QString kMenuLine = QStringLiteral("------------------");
+constexpr int kScanResolution = 300;
+constexpr int kLotteryWindow = 1;
+
+// Long work disables the whole screen, so that a click meanwhile is dropped and nothing re-enters;
+// controls disabled on their own stay disabled afterwards.
+class ScreenBusy {
+public:
+    explicit ScreenBusy(QWidget* screen) : m_screen(screen) { m_screen->setEnabled(false); }
+    ~ScreenBusy() { m_screen->setEnabled(true); }
+    ScreenBusy(const ScreenBusy&) = delete;
+    ScreenBusy& operator=(const ScreenBusy&) = delete;
+
+private:
+    QWidget* m_screen;
+};
+
+// The processing copy goes on every path; the view still holds the pages when the batch fails.
+class RemoveWhenDone {
+public:
+    explicit RemoveWhenDone(QString path) : m_path(std::move(path)) {}
+    ~RemoveWhenDone() { QFile::remove(m_path); }
+    RemoveWhenDone(const RemoveWhenDone&) = delete;
+    RemoveWhenDone& operator=(const RemoveWhenDone&) = delete;
+
+private:
+    QString m_path;
+};
+
+std::optional<int> ExistingPageCount(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    return TiffPageCount(path);
+}
+
+QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+template <typename W> W* Named(const char* name, QWidget* parent) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+Tscanner_loterry_f::Tscanner_loterry_f(QWidget* parent) : QDialog(parent) {
+    m_ini = std::make_unique<IniFile>(AppConfigFile(QStringLiteral("Quoralis.ini")));
+    setupUi();
+    FormCreate();
+}
+
+Tscanner_loterry_f::~Tscanner_loterry_f() {
+    // Saves the remembered values while the settings file is still open.
+    hide();
+}
+
+void Tscanner_loterry_f::setupUi() {
+    setObjectName(QStringLiteral("scanner_loterry_f"));
+    resize(1016, 645);
+    ImageEnMView1 = Named<MultiPageView>("ImageEnMView1", this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(setupTopPanel());
+    layout->addWidget(ImageEnMView1, 1);
+    layout->addWidget(setupBottomPanel());
+    setupPopupMenu();
+    ImageEnMView1->setPopupMenu(PopupMenu1);
+    connect(ImageEnMView1, &MultiPageView::resized, this, &Tscanner_loterry_f::ImageEnMView1Resize);
+    connect(ImageEnMView1, &MultiPageView::doubleClicked, this, &Tscanner_loterry_f::ImageEnMView1DblClick);
+    connect(ImageEnMView1, &MultiPageView::progress, this, [this](int percent) {
+        ProgressBar1->setValue(percent);
+        ImageEnMView1->viewport()->update();
+        QCoreApplication::processEvents();
+    });
+    Timer1 = NewIdleTimer("Timer1", 500, this);
+    tmrTimeout = NewIdleTimer("tmrTimeout", 10, this);
+    FormStorage1 = new FormStorage(this, m_ini.get(), kStoragePath, {kSourceProp});
+    FormStorage1->setObjectName(QStringLiteral("FormStorage1"));
+}
+
+QWidget* Tscanner_loterry_f::setupTopPanel() {
+    auto* panel = Named<QWidget>("Panel1", this);
+    GroupBox2 = Named<QGroupBox>("GroupBox2", panel);
+    GroupBox2->setTitle(QStringLiteral(" Select scanner "));
+    ComboBox1 = Named<QComboBox>("ComboBox1", GroupBox2);
+    ComboBox1->setMinimumWidth(220);
+    (new QVBoxLayout(GroupBox2))->addWidget(ComboBox1);
+    dialog = Named<QCheckBox>("dialog", panel);
+    dialog->setText(QStringLiteral("Show Dialog"));
+    dialog->setChecked(true);
+    cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), panel);
+    cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), panel);
+    ProgressBar1 = Named<QProgressBar>("ProgressBar1", panel);
+    cxButton4 = NewButton("cxButton4", QStringLiteral("ประมวลผล"), panel);
+    cxButton4->setEnabled(false);
+    cxButton12 = NewButton("cxButton12", QStringLiteral("ประมวลผล+แทรกลายเซ็นต์"), panel);
+    cxButton12->setEnabled(false);
+    cxButton7 = NewButton("cxButton7", QStringLiteral("ไฟล์ที่ส่งออก Excel"), panel);
+    cxLabel2 = NewLabel("cxLabel2", QStringLiteral("Grid"), panel);
+    cxSpinEdit1 = Named<QSpinBox>("cxSpinEdit1", panel);
+    cxSpinEdit1->setRange(1, 5);
+    cxSpinEdit1->setValue(3);
+    cxLabel1 = NewLabel("cxLabel1", QStringLiteral("ทั้งหมด"), panel);
+    cxLabel_page = NewLabel("cxLabel_page", QStringLiteral("0"), panel);
+    ProgressBar1->setMaximumWidth(150);
+    cxButton9 = NewButton("cxButton9", QString(), panel);
+    cxButton10 = NewButton("cxButton10", QString(), panel);
+    cxButton9->setFixedSize(32, 32);
+    cxButton10->setFixedSize(32, 32);
+
+    auto* row = new QHBoxLayout(panel);
+    for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, dialog, cxButton1, cxButton3, ProgressBar1,
+                                                      cxButton4, cxButton12, cxButton7, cxLabel2, cxSpinEdit1,
+                                                      cxLabel1, cxLabel_page, cxButton9, cxButton10})
+        row->addWidget(w);
+    row->addStretch();
+    setupHiddenControls(panel);
+
+    connect(cxButton1, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton1Click);
+    connect(cxButton3, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton3Click);
+    connect(cxButton4, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton4Click);
+    connect(cxButton7, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton7Click);
+    connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tscanner_loterry_f::cxSpinEdit1PropertiesChange);
+    return panel;
+}
+
+void Tscanner_loterry_f::setupHiddenControls(QWidget* panel) {
+    cxButton2 = NewButton("cxButton2", QStringLiteral("Export Tiff"), panel);
+    cxButton6 = NewButton("cxButton6", QStringLiteral("Check Barcode"), panel);
+    cxButton8 = NewButton("cxButton8", QString(), panel);
+    ComboBox2 = Named<QComboBox>("ComboBox2", panel);
+    Label3 = NewLabel("Label3", QStringLiteral("Colors:"), panel);
+    ptname = Named<QLineEdit>("ptname", panel);
+    visit = Named<QLineEdit>("visit", panel);
+    hn = Named<QLineEdit>("hn", panel);
+    visit_type = Named<QLineEdit>("visit_type", panel);
+    pg = Named<QProgressBar>("pg", panel);
+    ImageEnVect1 = Named<QWidget>("ImageEnVect1", panel);
+    imgScan = Named<QLabel>("imgScan", panel);
+    memScanResults = Named<QPlainTextEdit>("memScanResults", panel);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cxButton2, cxButton6, cxButton8, ComboBox2, Label3, ptname, visit,
+                                         hn, visit_type, pg, ImageEnVect1, imgScan, memScanResults})
+        w->hide();
+}
+
+QWidget* Tscanner_loterry_f::setupBottomPanel() {
+    auto* panel = Named<QWidget>("Panel2", this);
+    cxProgressBar1 = Named<QProgressBar>("cxProgressBar1", panel);
+    cxButton5 = NewButton("cxButton5", QStringLiteral("ปิดหน้าจอ"), panel);
+    auto* row = new QHBoxLayout(panel);
+    row->addWidget(cxProgressBar1, 1);
+    row->addWidget(cxButton5);
+    connect(cxButton5, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton5Click);
+    return panel;
+}
+
+void Tscanner_loterry_f::setupPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto add = [this](const char* name, const QString& caption, void (Tscanner_loterry_f::*handler)()) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    RemovePage1 = add("RemovePage1", QStringLiteral("ลบหน้านี้"), &Tscanner_loterry_f::RemovePage1Click);
+    N1 = add("N1", QStringLiteral("ย้ายไปบนสุด"), &Tscanner_loterry_f::N1Click);
+    N11 = add("N11", QStringLiteral("ย้ายไปบน 1 ระดับ"), &Tscanner_loterry_f::N11Click);
+    iff1 = add("iff1", QStringLiteral("หมุน 180 องศา"), &Tscanner_loterry_f::iff1Click);
+    N901 = add("N901", QStringLiteral("หมุน 90 องศา"), &Tscanner_loterry_f::N901Click);
+    add("N2", kMenuLine, nullptr);
+    add("N3", kMenuLine, nullptr);
+    Load1 = add("Load1", QStringLiteral("Load จากภายนอก (bmp)"), &Tscanner_loterry_f::Load1Click);
+    PopupMenu1->addSeparator();
+    ScanBarcodes1 = add("ScanBarcodes1", QStringLiteral("Scan Barcodes"), nullptr);
+    ScanBarcodes1->setEnabled(false);
+}
+
+void Tscanner_loterry_f::FormCreate() {
+    IeVisionPlugin& plugin = IeVisionPlugin::instance();
+    const QString path = FindIeVisionPlugin();
+    if (!path.isEmpty())
+        plugin.load(path);
+    if (!plugin.isAvailable()) {
+        ShowMessage(kPluginMissing + kPluginAddress);
+        EndProgram();
+        return;
+    }
+    setWindowFlag(Qt::FramelessWindowHint);
+    move(0, 0);
+    if (zev_menu_f)
+        resize(zev_menu_f->width() - 100, zev_menu_f->height() - 63);
+    fstype_page = 1;
+}
+
+bool Tscanner_loterry_f::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void Tscanner_loterry_f::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tscanner_loterry_f::FormShow() {
+    GuardHandler([] { SetKeyboardLanguage(QStringLiteral("ENGLISH")); });
+}
+
+void Tscanner_loterry_f::FormActivate() {
+    GuardHandler([this] {
+        QString noted = ComboBox1->currentText();
+        if (!m_activated && noted.isEmpty())
+            noted = m_ini->readString(kStoragePath, FormStorage::keyOf(kSourceProp));
+        m_activated = true;
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+        const QStringList names = ScanSources::instance().names();
+        for (int i = 0; i < names.size(); ++i)
+            if (ComboBox1->findText(names[i], Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+                ComboBox1->addItem(names[i], i);
+        if (ComboBox1->count() == 0)
+            return;
+        const int index = std::max(0, ComboBox1->findText(noted, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ComboBox1->setCurrentIndex(index);
+        m_selectedSource = ComboBox1->itemData(index).toInt();
+    });
+}
+
+void Tscanner_loterry_f::cxButton1Click() {
+    GuardHandler([this] {
+        ImageEnMView1->pages().deselect();
+        AcquireSettings settings;
+        settings.showSourceDialog = dialog->isChecked();
+        settings.progressIndicators = false;
+        settings.xResolution = kScanResolution;
+        settings.yResolution = kScanResolution;
+        if (ComboBox1->count() > 0)
+            m_selectedSource = ComboBox1->currentData().toInt();
+        {
+            const ScreenBusy busy(this);
+            QCoreApplication::processEvents();
+            if (ScanSource* source = ScanSources::instance().at(m_selectedSource))
+                AcquireIntoView(*source, settings, *ImageEnMView1);
+            ProgressBar1->reset();
+        }
+        pagesAdded();
+    });
+}
+
+void Tscanner_loterry_f::pagesAdded() {
+    cxButton4->setEnabled(true);
+    cxButton6->setEnabled(true);
+    cxButton7->setEnabled(true);
+    QCoreApplication::processEvents();
+    updatePageCount();
+    fstype_page = 2;
+    layoutThumbnails();
+}
+
+void Tscanner_loterry_f::updatePageCount() {
+    cxLabel_page->setText(QString::number(ImageEnMView1->pages().count()));
+}
+
+void Tscanner_loterry_f::cxButton3Click() {
+    GuardHandler([this] {
+        ImageEnMView1->pages().clear();
+        updatePageCount();
+        cxButton4->setEnabled(false);
+    });
+}
+
+void Tscanner_loterry_f::RemovePage1Click() {
+    GuardHandler([this] {
+        PageList& pages = ImageEnMView1->pages();
+        if (pages.current() < 0)
+            return;
+        pages.remove(pages.current());
+        updatePageCount();
+    });
+}
+
+void Tscanner_loterry_f::N1Click() {
+    GuardHandler([this] {
+        PageList& pages = ImageEnMView1->pages();
+        if (pages.current() >= 0)
+            pages.moveToTop(pages.current());
+    });
+}
+
+void Tscanner_loterry_f::N11Click() {
+    GuardHandler([this] {
+        PageList& pages = ImageEnMView1->pages();
+        if (pages.current() >= 0)
+            pages.moveUp(pages.current());
+    });
+}
+
+void Tscanner_loterry_f::iff1Click() { rotateSelected(180); }
+
+void Tscanner_loterry_f::N901Click() { rotateSelected(90); }
+
+void Tscanner_loterry_f::rotateSelected(int degrees) {
+    GuardHandler([this, degrees] {
+        PageList& pages = ImageEnMView1->pages();
+        if (pages.current() >= 0)
+            pages.rotate(pages.current(), degrees);
+    });
+}
+
+void Tscanner_loterry_f::Load1Click() {
+    GuardHandler([this] {
+        QFileDialog open(this);
+        open.setObjectName(QStringLiteral("JvOpenDialog1"));
+        open.setOption(QFileDialog::DontUseNativeDialog);
+        open.setAcceptMode(QFileDialog::AcceptOpen);
+        open.setFileMode(QFileDialog::ExistingFile);
+        if (ExecModal(open) != QDialog::Accepted || open.selectedFiles().isEmpty())
+            return;
+        const QString file = open.selectedFiles().first();
+        if (!QFileInfo(file).isFile())
+            return;
+        PageList& pages = ImageEnMView1->pages();
+        pages.insertFile(pages.insertionIndex(), file);
+        pagesAdded();
+    });
+}
+
+void Tscanner_loterry_f::ImageEnMView1Resize() {
+    GuardHandler([this] { layoutThumbnails(); });
+}
+
+void Tscanner_loterry_f::cxSpinEdit1PropertiesChange() {
+    GuardHandler([this] { layoutThumbnails(); });
+}
+
+void Tscanner_loterry_f::layoutThumbnails() {
+    ImageEnMView1->lockUpdate();
+    if (const auto layout =
+            GridThumbnailLayout(ImageEnMView1->width(), fstype_page == 1, cxSpinEdit1->value()))
+        ImageEnMView1->setThumbnailLayout(*layout);
+    ImageEnMView1->unlockUpdate();
+}
+
+void Tscanner_loterry_f::ImageEnMView1DblClick() {
+    GuardHandler([this] {
+        ishow_Index = ImageEnMView1->pages().current();
+        cxSpinEdit1->setValue(cxSpinEdit1->value() == 1 ? 3 : 1);
+        layoutThumbnails();
+        ImageEnMView1->setSelectedPage(ishow_Index);
+        ImageEnMView1->centreOn(ishow_Index);
+    });
+}
+
+void Tscanner_loterry_f::cxButton4Click() {
+    GuardHandler([this] {
+        if (ImageEnMView1->pages().isEmpty()) {
+            ShowMessage(QStringLiteral("No Image !"));
+            return;
+        }
+        QList<int> severalCodes;
+        {
+            const ScreenBusy busy(this);
+            severalCodes = fileBatch();
+        }
+        if (!severalCodes.isEmpty())
+            ShowMessage(SeveralCodesMessage(severalCodes));
+        if (auto review = CreateScreen(kReviewScreen, this); review && FileListEntryCount(*review) > 0)
+            OpenScreen(std::move(review));
+        ImageEnMView1->pages().clear();
+        updatePageCount();
+    });
+}
+
+QList<int> Tscanner_loterry_f::fileBatch() {
+    const QString folder = LotteryWorkFolder();
+    const QString copy = folder + QStringLiteral("zev_tmp.tif");
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
+    QFile::remove(copy);
+    const RemoveWhenDone removeCopy(copy);
+    const PageList& pages = ImageEnMView1->pages();
+    SaveLosslessTiff(copy, pages);
+    const int count = pages.count();
+    cxProgressBar1->setMaximum(count - 1);
+    cxProgressBar1->setValue(0);
+    TiffPageReader reader(copy);
+    TicketBatchPlanner planner(folder, ExistingPageCount);
+    for (int i = 0; i < count; ++i) {
+        try {
+            filePage(reader, planner, i);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(QStringLiteral("Page %1 stopped the batch: %2")
+                                         .arg(i + 1)
+                                         .arg(QString::fromUtf8(e.what()))
+                                         .toStdString());
+        }
+    }
+    return planner.pagesWithSeveralCodes();
+}
+
+void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& planner, int index) {
+    const PageImage page = reader.read(index);
+    cxProgressBar1->setValue(cxProgressBar1->value() + 1);
+    QCoreApplication::processEvents();
+    ReadDataMatrixInWindow(CodStr, page.pixels, kLotteryWindow);
+    ImageEnMView1->setSelectedPage(index);
+    const TicketFilingStep step = planner.add(CodStr);
+    switch (step.write) {
+    case TicketWrite::NewFile:
+        WritePageFile(step.path, page);
+        break;
+    case TicketWrite::InsertPage:
+        InsertPageFilePage(step.path, step.insertIndex, page);
+        break;
+    case TicketWrite::Refused:
+        throw std::runtime_error(
+            QStringLiteral("the code \"%1\" cannot name a ticket file").arg(step.fileName).toStdString());
+    }
+}
+
+void Tscanner_loterry_f::cxButton7Click() {
+    GuardHandler([this] {
+        if (!IsScreenRegistered(kReviewScreen))
+            return;
+        DeleteFilesByMask(LotteryWorkFolder() + QStringLiteral("*_old.tif"));
+        auto review = CreateScreen(kReviewScreen, this);
+        if (!review)
+            return;
+        if (FileListEntryCount(*review) == 0) {
+            ShowMessage(QStringLiteral("No Data !"));
+            return;
+        }
+        OpenScreen(std::move(review));
+        ImageEnMView1->pages().clear();
+        updatePageCount();
+    });
+}
+
+void Tscanner_loterry_f::cxButton5Click() { close(); }

@@ -1,0 +1,49 @@
+#include "capture/ticket_rename.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+const QString kTicketSuffix = QStringLiteral(".tif");
+
+bool HoldsPathOrControlCharacter(const QString& name) {
+    for (const QChar c : name) {
+        if (c == u'\\' || c == u'/' || c == u':' || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a), second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+} // namespace
+
+NewTicketName CheckNewTicketName(const QString& name) {
+    if (name.isEmpty())
+        return NewTicketName::Empty;
+    if (name == u"." || name == u".." || HoldsPathOrControlCharacter(name) ||
+        (name + kTicketSuffix).toUtf8().size() > NAME_MAX)
+        return NewTicketName::Refused;
+    return NewTicketName::Ok;
+}
+
+TicketRenameResult RenameTicketFile(const TicketRename& rename,
+                                    const std::function<bool()>& confirmOverwrite) {
+    const QString target = QDir(rename.folder).filePath(rename.newName + kTicketSuffix);
+    if (QFileInfo::exists(target)) {
+        if (rename.newName == rename.oldEntry || SameFile(target, rename.oldPath) || !confirmOverwrite())
+            return {TicketRenameOutcome::Unchanged};
+    }
+    if (std::rename(QFile::encodeName(rename.oldPath).constData(), QFile::encodeName(target).constData()) !=
+        0)
+        return {TicketRenameOutcome::Failed, errno};
+    return {TicketRenameOutcome::Renamed};
+}

@@ -1,0 +1,20 @@
+#include "core/installation_settings.h"
+
+#include "platform/os/app_paths.h"
+#include "platform/ui/ini_file.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("INSTALLATION");
+
+QString readSetting(const QString& key, const QString& defaultValue) {
+    return IniFile(InstallationSettingsFile()).readString(kSection, key, defaultValue);
+}
+
+} // namespace
+
+QString InstallationSettingsFile() { return AppConfigFile(QStringLiteral("installation.ini")); }
+
+QString ServiceCode() { return readSetting(QStringLiteral("ServiceCode"), QStringLiteral("pinecrest")); }
+
+QString InitialAdminPasswordDigest() { return readSetting(QStringLiteral("AdminPasswordMd5"), QString()); }

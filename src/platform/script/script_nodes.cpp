@@ -1,0 +1,732 @@
+#include "platform/script/script_nodes.h"
+
+#include "platform/script/script_functions.h"
+#include "platform/script/script_operators.h"
+
+namespace scriptvm {
+
+namespace {
+
+constexpr qint64 kMaxRangeItems = 65536;
+
+[[noreturn]] void raise(const char* cls, const QString& message) {
+    throw ScriptException(QLatin1String(cls), message);
+}
+
+void setLine(int line) {
+    g_scriptLocation.line = line;
+}
+
+bool condition(Exec& exec, const Expr& expr) {
+    setLine(expr.line);
+    return expr.eval(exec).toBoolean();
+}
+
+ScriptArgs evalInto(Exec& exec, const std::vector<ExprPtr>& exprs, ArgBuffer& buffer) {
+    for (size_t i = 0; i < exprs.size(); ++i)
+        buffer.values[i] = exprs[i]->eval(exec);
+    return ScriptArgs(buffer.values, int(exprs.size()));
+}
+
+ScriptObject& requireObject(const ScriptValue& value, const QString& member) {
+    if (value.type() != ScriptType::Object)
+        raise("EInvalidCast",
+              QStringLiteral("Object expected before '%1' (found %2)").arg(member, value.typeName()));
+    if (!value.object())
+        raise("Exception", QStringLiteral("Object reference is nil (reading '%1')").arg(member));
+    return *value.object();
+}
+
+ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
+    switch (value.type()) {
+    case ScriptType::String:
+    case ScriptType::Char: {
+        const QString text = value.toString();
+        const qint64 i = indices[0].toInteger();
+        if (i < 1 || i > text.size())
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text.size()));
+        return text.at(i - 1);
+    }
+    case ScriptType::Array: {
+        const qint64 i = indices[0].toInteger();
+        if (i < 0 || i >= qint64(value.items().size()))
+            raise("ERangeError", QStringLiteral("Range check error: index %1").arg(i));
+        return value.items()[size_t(i)];
+    }
+    case ScriptType::Object: {
+        ScriptObject& object = requireObject(value, QStringLiteral("[]"));
+        const ScriptMember* member = object.scriptClass().defaultProperty();
+        if (!member)
+            raise("EInvalidCast",
+                  QStringLiteral("Class %1 has no default property").arg(object.scriptClass().name()));
+        return GuardHost([&] { return member->get(object, indices); });
+    }
+    default:
+        raise("EInvalidCast", QStringLiteral("Array type required (found %1)").arg(value.typeName()));
+    }
+}
+
+void assignIndex(ScriptValue& target, const ScriptArgs& indices, const ScriptValue& value) {
+    if (QString* text = target.stringPointer()) {
+        const qint64 i = indices[0].toInteger();
+        if (i < 1 || i > text->size())
+            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
+                                     .arg(i)
+                                     .arg(text->size()));
+        (*text)[i - 1] = value.toChar();
+        return;
+    }
+    ScriptObject& object = requireObject(target, QStringLiteral("[]"));
+    const ScriptMember* member = object.scriptClass().defaultProperty();
+    if (!member || !member->set)
+        raise("EInvalidCast",
+              QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
+    GuardHost([&] { member->set(object, indices, value); });
+}
+
+struct FrameStorage {
+    explicit FrameStorage(const Routine& routine) {
+        const size_t size = routine.slotDefaults.size();
+        if (size > kInline) {
+            heap.resize(size);
+            values = heap.data();
+        }
+        for (size_t i = 0; i < size; ++i)
+            values[i] = routine.slotDefaults[i];
+        if (size_t(routine.refCount) > kInline) {
+            heapRefs.resize(size_t(routine.refCount));
+            refs = heapRefs.data();
+        }
+    }
+    static constexpr size_t kInline = 8;
+    ScriptValue inlineValues[kInline];
+    ScriptValue* inlineRefs[kInline] = {};
+    std::vector<ScriptValue> heap;
+    std::vector<ScriptValue*> heapRefs;
+    ScriptValue* values = inlineValues;
+    ScriptValue** refs = inlineRefs;
+};
+
+class CallScope {
+public:
+    CallScope(Exec& exec, Frame& frame, const Routine& routine)
+        : m_exec(exec), m_saved(exec.frame), m_location(g_scriptLocation) {
+        if (exec.engine.depth >= kMaxCallDepth)
+            ThrowScriptError(QStringLiteral("Stack overflow"));
+        ++exec.engine.depth;
+        exec.frame = &frame;
+        g_scriptLocation.unit = &routine.unit->name;
+    }
+    ~CallScope() {
+        --m_exec.engine.depth;
+        m_exec.frame = m_saved;
+        g_scriptLocation = m_location;
+    }
+
+private:
+    Exec& m_exec;
+    Frame* m_saved;
+    ScriptLocation m_location;
+};
+
+std::vector<ScriptDeclType> refTypesOf(const BuiltinDef* def, const std::vector<CallArg>& args) {
+    std::vector<ScriptDeclType> types(args.size(), ScriptDeclType::Variant);
+    for (size_t i = 0; i < args.size(); ++i)
+        if ((def->refMask >> i) & 1u)
+            types[i] = args[i].variable->declType();
+    return types;
+}
+
+} // namespace
+
+ScriptValue DefaultValue(ScriptDeclType type) {
+    switch (type) {
+    case ScriptDeclType::Integer:
+        return qint64(0);
+    case ScriptDeclType::Double:
+        return 0.0;
+    case ScriptDeclType::Boolean:
+        return false;
+    case ScriptDeclType::DateTime:
+        return ScriptValue::dateTime(0);
+    case ScriptDeclType::Char:
+        return QChar();
+    case ScriptDeclType::String:
+        return QString();
+    case ScriptDeclType::Object:
+        return ScriptValue::nil();
+    case ScriptDeclType::Variant:
+        break;
+    }
+    return {};
+}
+
+ArgBuffer::ArgBuffer(size_t count) : values(m_inline), pointers(m_inlinePointers) {
+    if (count > kInline) {
+        m_heap = std::make_unique<ScriptValue[]>(count);
+        m_heapPointers = std::make_unique<ScriptValue*[]>(count);
+        values = m_heap.get();
+        pointers = m_heapPointers.get();
+    }
+}
+
+ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
+                          const ScriptValue* self) {
+    FrameStorage storage(routine);
+    for (size_t i = 0; i < routine.params.size(); ++i) {
+        const ParamSlot& p = routine.params[i];
+        if (p.byRef)
+            storage.refs[p.index] = args[i];
+        else
+            StoreValue(storage.values[p.index], std::move(*args[i]), p.type);
+    }
+    if (routine.selfSlot >= 0 && self)
+        storage.values[routine.selfSlot] = *self;
+    Frame frame{storage.values, storage.refs};
+    {
+        CallScope scope(exec, frame, routine);
+        routine.body->exec(exec);
+    }
+    return routine.resultSlot >= 0 ? std::move(storage.values[routine.resultSlot]) : ScriptValue();
+}
+
+// --- expressions
+
+ScriptValue UnaryNode::eval(Exec& exec) const {
+    return ApplyUnary(m_op, m_operand->eval(exec));
+}
+
+ScriptValue BinaryNode::eval(Exec& exec) const {
+    ScriptValue left;
+    ScriptValue right;
+    const ScriptValue& a = m_leftByRef ? m_left->evalRef(exec, left) : (left = m_left->eval(exec));
+    const ScriptValue& b = m_right->evalRef(exec, right);
+    if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer) {
+        const qint64 x = a.integer();
+        const qint64 y = b.integer();
+        switch (m_op) {
+        case Tok::Plus:
+            return qint64(quint64(x) + quint64(y));
+        case Tok::Minus:
+            return qint64(quint64(x) - quint64(y));
+        case Tok::Equal:
+            return x == y;
+        case Tok::NotEqual:
+            return x != y;
+        case Tok::Less:
+            return x < y;
+        case Tok::Greater:
+            return x > y;
+        case Tok::LessEqual:
+            return x <= y;
+        case Tok::GreaterEqual:
+            return x >= y;
+        case Tok::Mod:
+            if (y > 0)
+                return x % y;
+            break;
+        default:
+            break;
+        }
+    }
+    return ApplyBinary(m_op, a, b);
+}
+
+ScriptValue LogicalNode::eval(Exec& exec) const {
+    const ScriptValue a = m_left->eval(exec);
+    if (a.type() == ScriptType::Boolean) {
+        if (a.boolean() != m_isAnd)
+            return a.boolean();
+        return m_right->eval(exec).toBoolean();
+    }
+    return ApplyBinary(m_isAnd ? Tok::And : Tok::Or, a, m_right->eval(exec));
+}
+
+bool ArrayNode::isConstant() const {
+    for (const Item& item : m_items)
+        if (!item.low->isConstant() || (item.high && !item.high->isConstant()))
+            return false;
+    return true;
+}
+
+ScriptValue ArrayNode::eval(Exec& exec) const {
+    std::vector<ScriptValue> values;
+    values.reserve(m_items.size());
+    for (const Item& item : m_items) {
+        ScriptValue low = item.low->eval(exec);
+        if (!item.high) {
+            values.push_back(std::move(low));
+            continue;
+        }
+        const ScriptValue high = item.high->eval(exec);
+        qint64 from = 0;
+        qint64 to = 0;
+        if (!ScriptOrdinal(low, from) || !ScriptOrdinal(high, to))
+            raise("EInvalidCast", QStringLiteral("Ordinal type required in a range"));
+        if (to - from >= kMaxRangeItems)
+            raise("ERangeError", QStringLiteral("Range too large"));
+        const bool isChar = low.type() != ScriptType::Integer;
+        for (qint64 i = from; i <= to; ++i) {
+            if (isChar)
+                values.emplace_back(QChar(char16_t(i)));
+            else
+                values.emplace_back(i);
+        }
+    }
+    return ScriptValue(std::move(values));
+}
+
+ScriptValue CallRoutineNode::eval(Exec& exec) const {
+    ArgBuffer buffer(m_args.size());
+    for (size_t i = 0; i < m_args.size(); ++i) {
+        if (m_routine->params[i].byRef) {
+            buffer.pointers[i] = m_args[i].variable->ref(exec);
+        } else {
+            buffer.values[i] = m_args[i].value->eval(exec);
+            buffer.pointers[i] = &buffer.values[i];
+        }
+    }
+    if (m_self) {
+        const ScriptValue self = m_self->eval(exec);
+        return InvokeRoutine(exec, *m_routine, buffer.pointers, &self);
+    }
+    return InvokeRoutine(exec, *m_routine, buffer.pointers, nullptr);
+}
+
+CallBuiltinNode::CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args)
+    : Expr(line), m_def(def), m_args(std::move(args)), m_refTypes(refTypesOf(m_def, m_args)) {
+    Q_ASSERT(m_args.size() <= size_t(kMaxBuiltinArgs));
+    bool laterPure = true;
+    for (size_t i = m_args.size(); i-- > 0;) {
+        if (laterPure)
+            m_inPlace |= 1u << i;
+        laterPure = laterPure && m_args[i].value->isPure();
+    }
+}
+
+ExprPtr MakeBuiltinCall(int line, const BuiltinDef* def, std::vector<CallArg> args) {
+    if (def->refMask == 0) {
+        switch (args.size()) {
+        case 0:
+            return std::make_unique<FixedBuiltinNode<0>>(line, def, std::move(args));
+        case 1:
+            return std::make_unique<FixedBuiltinNode<1>>(line, def, std::move(args));
+        case 2:
+            return std::make_unique<FixedBuiltinNode<2>>(line, def, std::move(args));
+        case 3:
+            return std::make_unique<FixedBuiltinNode<3>>(line, def, std::move(args));
+        default:
+            break;
+        }
+    }
+    return std::make_unique<CallBuiltinNode>(line, def, std::move(args));
+}
+
+bool CallBuiltinNode::isPure() const {
+    if (!m_def->pure)
+        return false;
+    for (const CallArg& arg : m_args)
+        if (!arg.value->isPure())
+            return false;
+    return true;
+}
+
+bool CallBuiltinNode::isConstant() const {
+    if (!m_def->pure)
+        return false;
+    for (const CallArg& arg : m_args)
+        if (!arg.value->isConstant())
+            return false;
+    return true;
+}
+
+ScriptValue CallBuiltinNode::eval(Exec& exec) const {
+    const size_t count = m_args.size();
+    ScratchValues<kMaxBuiltinArgs> storage;
+    ScriptValue* scratch = storage.take(count);
+    const ScriptValue* inputs[kMaxBuiltinArgs];
+    ScriptValue* refs[kMaxBuiltinArgs] = {};
+    const CallArg* arg = m_args.data();
+    for (size_t i = 0; i < count; ++i, ++arg) {
+        const unsigned bit = 1u << i;
+        if (m_def->refMask & bit) {
+            refs[i] = arg->variable->ref(exec);
+            inputs[i] = refs[i];
+        } else if (m_inPlace & bit) {
+            inputs[i] = &arg->value->evalRef(exec, scratch[i]);
+        } else {
+            scratch[i] = arg->value->eval(exec);
+            inputs[i] = &scratch[i];
+        }
+    }
+    const BuiltinArgs args(inputs, refs, m_refTypes.data(), int(count));
+    return GuardHost([&] { return m_def->fn(args); });
+}
+
+ScriptValue CallFunctionNode::eval(Exec& exec) const {
+    const ScriptSignature& signature = m_function->signature;
+    QList<ScriptValue> values;
+    values.reserve(qsizetype(m_args.size()));
+    for (size_t i = 0; i < m_args.size(); ++i)
+        values.append(m_args[i].value->eval(exec).convertedTo(signature.params[qsizetype(i)].type));
+    ScriptParams params(std::move(values));
+    ScriptValue result = GuardHost([&] { return m_function->body(params); });
+    for (size_t i = 0; i < m_args.size(); ++i)
+        if (m_args[i].variable && params.written(int(i)))
+            m_args[i].variable->assign(exec, params[int(i)]);
+    return signature.isFunction ? result.convertedTo(signature.resultType) : ScriptValue();
+}
+
+ScriptValue HostCallNode::eval(Exec& exec) const {
+    ArgBuffer buffer(m_args.size());
+    for (size_t i = 0; i < m_args.size(); ++i)
+        buffer.values[i] = m_args[i]->eval(exec);
+    return exec.engine.callHost(m_name, buffer.values, int(m_args.size()));
+}
+
+MemberSite::MemberSite(QString name, std::vector<ExprPtr> indices, std::vector<ExprPtr> args, bool hasIndices,
+                       bool hasArgs)
+    : name(std::move(name)), lower(this->name.toLower()), indices(std::move(indices)), args(std::move(args)),
+      hasIndices(hasIndices), hasArgs(hasArgs) {}
+
+const ScriptMember* MemberSite::lookup(const ScriptClass& cls) const {
+    if (cachedClass != &cls) {
+        cachedMember = cls.findMember(lower);
+        cachedClass = &cls;
+    }
+    return cachedMember;
+}
+
+bool ReadMember(Exec& exec, ScriptObject& object, const MemberSite& site, ScriptValue& value) {
+    const ScriptMember* member = site.lookup(object.scriptClass());
+    if (!member && !GuardHost([&] { return object.findDynamicMember(site.lower, value); }))
+        return false;
+    const auto kind = member ? member->kind : ScriptMember::Kind::Property;
+    if (site.hasArgs && kind != ScriptMember::Kind::Method)
+        raise("EInvalidCast", QStringLiteral("'%1' is not a method").arg(site.name));
+    if (kind == ScriptMember::Kind::IndexedProperty && !site.hasIndices)
+        raise("EInvalidCast", QStringLiteral("'%1' needs an index").arg(site.name));
+    ArgBuffer buffer(std::max(site.indices.size(), site.args.size()));
+    const ScriptArgs indices = evalInto(exec, site.indices, buffer);
+    if (!member) {
+        if (site.hasIndices)
+            value = indexValue(value, indices);
+        return true;
+    }
+    switch (kind) {
+    case ScriptMember::Kind::Property:
+        value = GuardHost([&] { return member->get(object, {}); });
+        if (site.hasIndices)
+            value = indexValue(value, indices);
+        return true;
+    case ScriptMember::Kind::IndexedProperty:
+        value = GuardHost([&] { return member->get(object, indices); });
+        return true;
+    case ScriptMember::Kind::Method: {
+        const ScriptArgs args = evalInto(exec, site.args, buffer);
+        value = GuardHost([&] { return member->get(object, args); });
+        return true;
+    }
+    }
+    return false;
+}
+
+bool WriteMember(Exec& exec, ScriptObject& object, const MemberSite& site, const ScriptValue& value) {
+    const ScriptMember* member = site.lookup(object.scriptClass());
+    ScriptValue dynamic;
+    if (!member && !GuardHost([&] { return object.findDynamicMember(site.lower, dynamic); }))
+        return false;
+    const auto kind = member ? member->kind : ScriptMember::Kind::Property;
+    if (kind == ScriptMember::Kind::Method)
+        raise("EInvalidCast", QStringLiteral("Cannot assign to method '%1'").arg(site.name));
+    ArgBuffer buffer(site.indices.size());
+    const ScriptArgs indices = evalInto(exec, site.indices, buffer);
+    if (!member) {
+        if (!site.hasIndices)
+            raise("EInvalidCast", QStringLiteral("Cannot assign to '%1'").arg(site.name));
+        assignIndex(dynamic, indices, value);
+        return true;
+    }
+    if (kind == ScriptMember::Kind::Property && site.hasIndices) {
+        ScriptValue target = GuardHost([&] { return member->get(object, {}); });
+        assignIndex(target, indices, value);
+        if (target.isText() && member->set)
+            GuardHost([&] { member->set(object, {}, target); });
+        return true;
+    }
+    if (!member->set || (kind == ScriptMember::Kind::IndexedProperty && !site.hasIndices))
+        raise("EInvalidCast", QStringLiteral("Property '%1' is read-only").arg(site.name));
+    GuardHost([&] {
+        member->set(object, kind == ScriptMember::Kind::IndexedProperty ? indices : ScriptArgs(), value);
+    });
+    return true;
+}
+
+ScriptObjectPtr MemberNode::object(Exec& exec) const {
+    const ScriptValue base = m_object->eval(exec);
+    requireObject(base, m_site.name);
+    return base.object();
+}
+
+ScriptValue MemberNode::eval(Exec& exec) const {
+    const ScriptObjectPtr target = object(exec);
+    ScriptValue value;
+    if (!ReadMember(exec, *target, m_site, value))
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+    return value;
+}
+
+void MemberNode::assign(Exec& exec, ScriptValue value) const {
+    const ScriptObjectPtr target = object(exec);
+    if (!WriteMember(exec, *target, m_site, value))
+        raise("EInvalidCast",
+              QStringLiteral("'%1' is not a member of %2").arg(m_site.name, target->scriptClass().name()));
+}
+
+ScriptValue IndexNode::eval(Exec& exec) const {
+    const ScriptValue base = m_base->eval(exec);
+    ArgBuffer buffer(m_indices.size());
+    return indexValue(base, evalInto(exec, m_indices, buffer));
+}
+
+void IndexNode::assign(Exec& exec, ScriptValue value) const {
+    ArgBuffer buffer(m_indices.size());
+    const ScriptArgs indices = evalInto(exec, m_indices, buffer);
+    const auto* variable = dynamic_cast<const LValue*>(m_base.get());
+    if (ScriptValue* storage = variable ? variable->ref(exec) : nullptr) {
+        assignIndex(*storage, indices, value);
+        return;
+    }
+    ScriptValue base = m_base->eval(exec);
+    if (base.isText())
+        raise("EInvalidCast", QStringLiteral("Left side cannot be assigned to"));
+    assignIndex(base, indices, value);
+}
+
+ScriptValue WithNode::eval(Exec& exec) const {
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
+        const ScriptValue& object = exec.frame->values[*it];
+        ScriptValue value;
+        if (ReadMember(exec, *object.object(), m_site, value))
+            return value;
+    }
+    if (!m_fallback)
+        ThrowScriptError(QStringLiteral("Unknown identifier '%1'").arg(m_site.name));
+    return m_fallback->eval(exec);
+}
+
+void WithNode::assign(Exec& exec, ScriptValue value) const {
+    for (auto it = m_slots.rbegin(); it != m_slots.rend(); ++it) {
+        const ScriptValue& object = exec.frame->values[*it];
+        if (WriteMember(exec, *object.object(), m_site, value))
+            return;
+    }
+    if (!m_fallbackTarget)
+        ThrowScriptError(QStringLiteral("Unknown identifier '%1'").arg(m_site.name));
+    m_fallbackTarget->assign(exec, std::move(value));
+}
+
+ScriptValue ConstructNode::eval(Exec& exec) const {
+    ArgBuffer buffer(m_args.size());
+    const ScriptArgs args = evalInto(exec, m_args, buffer);
+    return ScriptValue(GuardHost([&] { return (*m_constructor)(*m_class, args); }));
+}
+
+ScriptValue CastNode::eval(Exec& exec) const {
+    ScriptValue value = m_value->eval(exec);
+    const ScriptObjectPtr object = value.toObject();
+    if (object && !object->scriptClass().inherits(*m_class))
+        raise("EInvalidCast", QStringLiteral("Invalid class typecast: %1 is not a %2")
+                                  .arg(object->scriptClass().name(), m_class->name()));
+    return value;
+}
+
+// --- statements
+
+Flow CompoundStmt::exec(Exec& exec) const {
+    for (const StmtPtr& s : m_body) {
+        const Flow flow = s->exec(exec);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow ExprStmt::exec(Exec& exec) const {
+    setLine(line);
+    m_expr->eval(exec);
+    return Flow::Normal;
+}
+
+Flow AssignStmt::exec(Exec& exec) const {
+    setLine(line);
+    m_target->assign(exec, m_value->eval(exec));
+    return Flow::Normal;
+}
+
+Flow AssignVarStmt::exec(Exec& exec) const {
+    setLine(line);
+    ScriptValue value = m_value->eval(exec);
+    StoreValue(*m_target->ref(exec), std::move(value), m_type);
+    return Flow::Normal;
+}
+
+Flow AppendStmt::exec(Exec& exec) const {
+    setLine(line);
+    const ScriptValue right = m_right->eval(exec);
+    ScriptValue* storage = m_target->ref(exec);
+    if (QString* text = storage->stringPointer(); text && right.isText()) {
+        if (right.isString())
+            text->append(right.string());
+        else
+            text->append(right.character());
+        return Flow::Normal;
+    }
+    StoreValue(*storage, ApplyBinary(Tok::Plus, *storage, right), m_target->declType());
+    return Flow::Normal;
+}
+
+Flow IfStmt::exec(Exec& exec) const {
+    setLine(line);
+    if (m_condition->eval(exec).toBoolean())
+        return m_then->exec(exec);
+    return m_otherwise ? m_otherwise->exec(exec) : Flow::Normal;
+}
+
+Flow WhileStmt::exec(Exec& exec) const {
+    while (condition(exec, *m_condition)) {
+        const Flow flow = m_body->exec(exec);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow RepeatStmt::exec(Exec& exec) const {
+    for (;;) {
+        const Flow flow = m_body->exec(exec);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        setLine(m_conditionLine);
+        if (m_condition->eval(exec).toBoolean())
+            break;
+    }
+    return Flow::Normal;
+}
+
+Flow ForStmt::exec(Exec& exec) const {
+    setLine(line);
+    const ScriptValue from = m_from->eval(exec);
+    const ScriptValue to = m_to->eval(exec);
+    const bool isChar = m_variable->declType() == ScriptDeclType::Char ||
+                        (m_variable->declType() == ScriptDeclType::Variant && from.isText());
+    qint64 first = 0;
+    qint64 last = 0;
+    if (isChar) {
+        first = from.toChar().unicode();
+        last = to.toChar().unicode();
+    } else {
+        first = from.toInteger();
+        last = to.toInteger();
+    }
+    if (m_downto ? first < last : first > last)
+        return Flow::Normal;
+    ScriptValue* variable = m_variable->ref(exec);
+    for (qint64 i = first;; m_downto ? --i : ++i) {
+        if (isChar)
+            *variable = QChar(char16_t(i));
+        else
+            variable->setInteger(i);
+        const Flow flow = m_body->exec(exec);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Exit)
+            return flow;
+        if (i == last)
+            break;
+    }
+    return Flow::Normal;
+}
+
+Flow CaseStmt::exec(Exec& exec) const {
+    setLine(line);
+    const ScriptValue selector = m_selector->eval(exec);
+    for (const Arm& arm : m_arms) {
+        for (const Label& label : arm.labels) {
+            const bool match = label.isRange ? CompareValues(selector, label.low) >= 0 &&
+                                                   CompareValues(selector, label.high) <= 0
+                                             : ValuesEqual(selector, label.low);
+            if (match)
+                return arm.body->exec(exec);
+        }
+    }
+    return m_otherwise ? m_otherwise->exec(exec) : Flow::Normal;
+}
+
+Flow TryExceptStmt::exec(Exec& exec) const {
+    try {
+        return m_body->exec(exec);
+    } catch (const ScriptException& e) {
+        for (const Handler& h : m_handlers) {
+            if (h.cls && !e.object()->scriptClass().inherits(*h.cls))
+                continue;
+            if (h.slot >= 0)
+                exec.frame->values[h.slot] = ScriptValue(std::static_pointer_cast<ScriptObject>(e.object()));
+            exec.handling.push_back(&e);
+            struct Pop {
+                ~Pop() { handling.pop_back(); }
+                std::vector<const ScriptException*>& handling;
+            } pop{exec.handling};
+            return h.body->exec(exec);
+        }
+        throw;
+    }
+}
+
+Flow TryFinallyStmt::exec(Exec& exec) const {
+    Flow flow = Flow::Normal;
+    try {
+        flow = m_body->exec(exec);
+    } catch (...) {
+        m_final->exec(exec);
+        throw;
+    }
+    const Flow final = m_final->exec(exec);
+    return final != Flow::Normal ? final : flow;
+}
+
+Flow RaiseStmt::exec(Exec& exec) const {
+    setLine(line);
+    if (!m_value) {
+        if (exec.handling.empty())
+            ThrowScriptError(
+                QStringLiteral("Re-raising an exception is only allowed in an exception handler"));
+        throw *exec.handling.back();
+    }
+    const ScriptValue value = m_value->eval(exec);
+    auto exception =
+        std::dynamic_pointer_cast<ScriptExceptionObject>(value.isObject() ? value.object() : nullptr);
+    if (!exception)
+        ThrowScriptError(
+            QStringLiteral("Only exception objects can be raised (found %1)").arg(value.typeName()));
+    throw ScriptException(std::move(exception));
+}
+
+Flow WithStmt::exec(Exec& exec) const {
+    setLine(line);
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const ScriptValue object = m_objects[i]->eval(exec);
+        requireObject(object, QStringLiteral("with"));
+        exec.frame->values[m_slots[i]] = object;
+    }
+    return m_body->exec(exec);
+}
+
+} // namespace scriptvm

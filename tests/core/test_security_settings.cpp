@@ -1,0 +1,101 @@
+#include "core/security_settings.h"
+#include "platform/crypto/password_cipher.h"
+#include "platform/os/app_paths.h"
+#include "tests/support/qstring_print.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString settingsFile() { return GetTempFolder() + "ZEVDB-Loterry-Excel.ini"; }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList fileLines(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+QStringList fields(const SecurityValues& v) {
+    return {v.dbServer, v.userName, v.dbName, v.password, QString::number(v.dbPort), v.patchBackup};
+}
+
+} // namespace
+
+TEST(SecuritySettings, RoundTripWritesTheKeysInOrderWithTheEncipheredPassword) {
+    struct Case {
+        const char* name;
+        QString password;
+        QString keyPhrase; // empty: the default phrase
+    };
+    const Case cases[] = {
+        {"plain password", "s3cret!", {}},
+        {"empty password", "", {}},
+        {"Thai password and another key phrase", "รหัส ผ่าน", "phrase of this site"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsFile());
+        QFile::remove(PasswordKeyPhraseFile());
+        if (!c.keyPhrase.isEmpty())
+            WritePasswordKeyPhrase(c.keyPhrase);
+        const QString phrase = c.keyPhrase.isEmpty() ? DefaultPasswordKeyPhrase() : c.keyPhrase;
+        const SecurityValues written{"10.0.0.5", "zev", "zev_loterry", c.password, 3307, "/srv/backup/ไทย"};
+        WriteSecuritySettings(settingsFile(), written);
+
+        const QString stored = EncipherPassword(c.password, phrase);
+        EXPECT_EQ(fileLines(settingsFile()),
+                  QStringList({"[SECURITY]", "DB_SERVER=10.0.0.5", "USERNAME=zev", "DB_NAME=zev_loterry",
+                               "PASSWORD=" + stored, "DB_PORT=3307", "patchBackup=/srv/backup/ไทย"}));
+        EXPECT_EQ(stored.isEmpty(), c.password.isEmpty());
+        EXPECT_FALSE(!c.password.isEmpty() && stored.contains(c.password));
+        for (const SecurityValues* defaults : {&CheckConnectionDefaults, &SettingsScreenLoadDefaults}) {
+            bool readable = false;
+            EXPECT_EQ(fields(ReadSecuritySettings(settingsFile(), *defaults, &readable)), fields(written));
+            EXPECT_TRUE(readable);
+        }
+    }
+}
+
+TEST(SecuritySettings, EachReaderHasItsDefaults) {
+    const SecurityValues checkDefaults{"127.0.0.1", "sa", "zevdb", "", 3306, ""};
+    const SecurityValues screenDefaults{"127.0.0.1", "kq", "zev_loterry", "", 3306, ""};
+    struct Case {
+        const char* name;
+        const char* file; // nullptr: no settings file
+        SecurityValues check;
+        SecurityValues screen;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"no settings file", nullptr, checkDefaults, screenDefaults, true},
+        {"empty section", "[SECURITY]\r\n", checkDefaults, screenDefaults, true},
+        {"keys of another section, names in other letter cases, a port that is no number",
+         "[other]\r\nDB_NAME=wrong\r\n[security]\r\ndb_name = zev_x\r\npassword=\r\nDB_PORT=33x\r\n",
+         {"127.0.0.1", "sa", "zev_x", "", 3306, ""},
+         {"127.0.0.1", "kq", "zev_x", "", 3306, ""},
+         true},
+        {"a password that is not enciphered",
+         "[SECURITY]\nPASSWORD=plain text!\nDB_PORT=3310\n",
+         {"127.0.0.1", "sa", "zevdb", "", 3310, ""},
+         {"127.0.0.1", "kq", "zev_loterry", "", 3310, ""},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsFile());
+        if (c.file)
+            writeFile(settingsFile(), c.file);
+        bool readable = !c.readable;
+        EXPECT_EQ(fields(ReadSecuritySettings(settingsFile(), CheckConnectionDefaults, &readable)),
+                  fields(c.check));
+        EXPECT_EQ(readable, c.readable);
+        EXPECT_EQ(fields(ReadSecuritySettings(settingsFile(), SettingsScreenLoadDefaults)), fields(c.screen));
+    }
+}
