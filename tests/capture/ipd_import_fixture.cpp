@@ -54,9 +54,10 @@ PageImage greyPage(int grey) {
 } // namespace
 
 void IpdImportTest::SetUp() {
-    archiveDatabase = TestDatabaseName(QStringLiteral("a"));
-    hisDatabase = TestDatabaseName(QStringLiteral("h"));
-    ASSERT_NE(archiveDatabase, hisDatabase);
+    // The test's name may fill the whole identifier: the suffixes go on a shortened one.
+    const QString base = TestDatabaseName().left(60);
+    archiveDatabase = base + QStringLiteral("_a");
+    hisDatabase = base + QStringLiteral("_h");
     recreateDatabase(archiveDatabase);
     recreateDatabase(hisDatabase);
     archive = std::make_unique<Connection>(QStringLiteral("check_archive"), false);

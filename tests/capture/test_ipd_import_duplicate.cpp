@@ -93,8 +93,9 @@ TEST_F(IpdImportDuplicate, StoredAdmissionAsksToReplaceOrCancel) {
         EXPECT_EQ(waiting(entry), c.stillWaiting);
         EXPECT_EQ(entries(*screen).contains(entry), c.stillWaiting);
         EXPECT_EQ(ReadBytes(backupFile(QStringLiteral("2024_03"), entry)), c.stillWaiting ? first : second);
-        if (c.answer == Answer::Overwrite)
+        if (c.answer == Answer::Overwrite) {
             EXPECT_EQ(image, second);
+        }
         EXPECT_EQ(Dialogs().texts().last(),
                   QStringLiteral("ผลการนำเข้า :\r") + entry + QString::fromUtf8(c.outcome));
         EXPECT_EQ(QDir(IpdWorkFolder()).entryList({QStringLiteral("*_old.tif"), QStringLiteral("*_new.tif")}),
