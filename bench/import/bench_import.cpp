@@ -3,10 +3,10 @@
 // 50 blobs inserted as bound parameters through one libmariadb session and the same files copied and
 // flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh starts one). The
 // files go into a folder under the current directory, so that the flushes reach a real disk.
-#include "capture/connection_script.h"
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
 #include "capture/ipd_monthly_table.h"
+#include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "core/zev_dsdmu.h"
 #include "platform/db/query.h"
@@ -113,7 +113,7 @@ public:
     Times import() {
         reset();
         Query query(&m_dm.zev_MyConnection, QStringLiteral("MyQuery_zev"));
-        ConnectionScript script(&m_dm.zev_MyConnection);
+        ConnectionSchemaDatabase script(m_dm.zev_MyConnection);
         IpdImportSetup setup{&query,
                              &script,
                              workFolder(),
@@ -233,7 +233,7 @@ void createDatabases(const QString& archiveDb, const QString& hisDb) {
         admin.Execute("create database " + name + " character set tis620");
     Connection archive(QStringLiteral("archive"), false);
     configure(archive, archiveDb);
-    ConnectionScript script(&archive);
+    ConnectionSchemaDatabase script(archive);
     RunSqlScript(script, EmptySchemaScript(QStringLiteral("4b4d9529148d8d9440d7e20c78287f69")));
     RunSqlScript(script, ExpectedTablesScript());
     archive.Execute(QStringLiteral("insert into zev_ipd_category values ('00', 'ทั่วไป')"));

@@ -86,7 +86,7 @@ Tsummary_file_ipd_f::Tsummary_file_ipd_f(QWidget* parent, const QString& backupR
     : TModalForm(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                              Qt::WindowCloseButtonHint),
-      MyScript(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr),
+      MyScript(zev_dsdm ? std::make_unique<ConnectionSchemaDatabase>(zev_dsdm->zev_MyConnection) : nullptr),
       MyQuery_zev(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr, QStringLiteral("MyQuery_zev")),
       patient_an_cds(nullptr, QStringLiteral("patient_an_cds")),
       category_cds(nullptr, QStringLiteral("category_cds")), patchBackup(backupRoot) {
@@ -151,7 +151,7 @@ QWidget* Tsummary_file_ipd_f::setupHeader() {
     ptname = readOnlyEdit("ptname", header);
     hn = readOnlyEdit("hn", header);
     visit = readOnlyEdit("visit", header);
-    visit_type = new QComboBox(header);
+    visit_type = new LookupBox(header);
     visit_type->setObjectName(QStringLiteral("visit_type"));
     visit_type->setFocusPolicy(Qt::NoFocus);
     visit_type->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -198,7 +198,7 @@ void Tsummary_file_ipd_f::fillCategories() {
     for (category_cds.First(); !category_cds.Eof(); category_cds.Next())
         visit_type->addItem(category_cds.FieldByName(QStringLiteral("ipd_category_name")).AsString(),
                             category_cds.FieldByName(QStringLiteral("ipd_category_id")).AsString());
-    visit_type->setCurrentIndex(-1);
+    visit_type->clearValue();
 }
 
 QStringList Tsummary_file_ipd_f::categoryIds() {
@@ -208,15 +208,11 @@ QStringList Tsummary_file_ipd_f::categoryIds() {
     return ids;
 }
 
-void Tsummary_file_ipd_f::setVisitType(const QString& categoryId) {
-    visit_type->setCurrentIndex(visit_type->findData(categoryId));
-}
-
 void Tsummary_file_ipd_f::clearHeader() {
     visit->clear();
     hn->clear();
     ptname->clear();
-    visit_type->setCurrentIndex(-1);
+    visit_type->clearValue();
 }
 
 QString Tsummary_file_ipd_f::currentEntry() const {
@@ -272,7 +268,7 @@ void Tsummary_file_ipd_f::ListBox1Click() {
             visit->setText(patient_an_cds.FieldByName(QStringLiteral("an")).AsString());
             hn->setText(patient_an_cds.FieldByName(QStringLiteral("hn")).AsString());
             ptname->setText(patient_an_cds.FieldByName(QStringLiteral("ptname")).AsString());
-            setVisitType(patient_an_cds.FieldByName(QStringLiteral("category_id")).AsString());
+            visit_type->setEditValue(patient_an_cds.FieldByName(QStringLiteral("category_id")).AsString());
         }
     }
     PageList& pages = ImageEnMView1->pages();
@@ -331,7 +327,7 @@ void Tsummary_file_ipd_f::importEntries() {
     std::optional<WaitStatusGuard> wait;
     IpdImportSetup setup;
     setup.query = &MyQuery_zev;
-    setup.script = &MyScript;
+    setup.script = MyScript.get();
     setup.workFolder = IpdWorkFolder();
     setup.backupRoot = patchBackup;
     setup.categories = categoryIds();

@@ -1,18 +1,20 @@
 #pragma once
 // The inpatient import screen: the page files waiting in the work folder with the patient and
 // admission each name points to, their rename and delete, and their import into the archive.
-#include "capture/connection_script.h"
 #include "capture/ipd_import.h"
+#include "capture/lookup_box.h"
 #include "core/modal_form.h"
+#include "core/schema_check_connection.h"
 #include "core/zev_dsdmu.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 class MultiPageView;
 
@@ -31,14 +33,14 @@ public:
     QLineEdit* ptname = nullptr;
     QLineEdit* hn = nullptr;
     QLineEdit* visit = nullptr;
-    QComboBox* visit_type = nullptr; // read-only lookup: ipd_category_id shown as ipd_category_name
+    LookupBox* visit_type = nullptr; // read-only: ipd_category_id shown as ipd_category_name
     QPushButton* cxButton9 = nullptr;
     QPushButton* cxButton10 = nullptr;
     MultiPageView* ImageEnMView1 = nullptr;
     QPushButton* cxButton1 = nullptr;
     QPushButton* cxButton2 = nullptr;
     QTimer* Timer1 = nullptr;
-    ConnectionScript MyScript;
+    std::unique_ptr<ConnectionSchemaDatabase> MyScript; // on zev_MyConnection
     Query MyQuery_zev;
     ClientDataSet patient_an_cds;
     ClientDataSet category_cds;
@@ -70,7 +72,6 @@ private:
     QWidget* setupHeader();
     void FormCreate();
     void fillCategories();
-    void setVisitType(const QString& categoryId);
     void clearHeader();
     QString currentEntry() const;
     QString entryFile(int row) const;

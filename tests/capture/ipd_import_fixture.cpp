@@ -1,7 +1,7 @@
 #include "tests/capture/ipd_import_fixture.h"
 
-#include "capture/connection_script.h"
 #include "capture/ipd_batch_plan.h"
+#include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "platform/db/query.h"
 #include "platform/imaging/tiff_page_file.h"
@@ -64,7 +64,7 @@ void IpdImportTest::SetUp() {
     connectTo(*archive, archiveDatabase);
     his = std::make_unique<Connection>(QStringLiteral("check_his"), false);
     connectTo(*his, hisDatabase);
-    ConnectionScript script(archive.get());
+    ConnectionSchemaDatabase script(*archive);
     RunSqlScript(script, EmptySchemaScript(AdminDigest));
     RunSqlScript(script, ExpectedTablesScript());
     his->Execute(QStringLiteral("create table ipt (an varchar(9) not null primary key, hn varchar(9), "
