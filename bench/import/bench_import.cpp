@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kFiles = 50;
 constexpr int kPages = 10;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -97,6 +97,7 @@ class Bench {
 public:
     Bench(const QString& archiveDb, const QString& hisDb, const QString& folder)
         : m_archiveDb(archiveDb), m_folder(folder) {
+        zev_dsdm = &m_dm;
         configure(*m_dm.zev_Connection, archiveDb);
         configure(m_dm.zev_MyConnection, archiveDb);
         configure(*m_dm.DSDBConnection, hisDb);
@@ -104,6 +105,10 @@ public:
         QDir().mkpath(copyFolder());
         makePageFile();
     }
+
+    ~Bench() { zev_dsdm = nullptr; }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
 
     QString workFolder() const { return m_folder + "/zevi"; }
     QString copyFolder() const { return m_folder + "/copies"; }
@@ -120,7 +125,8 @@ public:
                              backupRoot(),
                              {QStringLiteral("00")},
                              QStringLiteral("bench"),
-                             [](const IpdPatientName&) { return IpdDuplicateChoice::Cancel; }};
+                             [](const IpdPatientName&) { return IpdDuplicateChoice::Cancel; },
+                             {}};
         Times t{0, 0};
         QElapsedTimer clock;
         clock.start();

@@ -54,15 +54,20 @@ std::optional<Admission> lookUpAdmission(const QString& entry) {
                      row.FieldByName(QStringLiteral("dchdate")).Value()};
 }
 
-void ensureMonthlyTable(const IpdImportSetup& setup, const QString& table) {
+void ensureMonthlyTable(IpdImportSetup& setup, const QString& table) {
+    if (setup.knownTables.contains(table))
+        return;
     const DbValue found =
         ArchiveGetSqlValue(QStringLiteral("select count(*) as cc from information_schema.tables "
                                           "where table_schema = database() and table_name = :table_name"),
                            {table});
-    if (found.toInt() > 0)
+    if (found.toInt() > 0) {
+        setup.knownTables.insert(table);
         return;
+    }
     try {
         RunSqlScript(*setup.script, IpdMonthlyTableCreateStatement(*setup.query->GetConnection(), table));
+        setup.knownTables.insert(table);
     } catch (const std::exception& e) {
         ShowMessage(QString::fromUtf8(e.what()));
     }
@@ -80,6 +85,12 @@ void prepare(Query& q, const QString& statement, const Values& values) {
 void execute(Query& q, const QString& statement, const Values& values) {
     prepare(q, statement, values);
     q.ExecSql();
+}
+
+// For the statements that carry the pages: the blob goes to the server unescaped.
+void executeWithPages(Query& q, const QString& statement, const Values& values) {
+    prepare(q, statement, values);
+    q.ExecSqlPrepared();
 }
 
 // The first column of the first row that the statement selects; nothing when there is none.
@@ -184,7 +195,7 @@ public:
 
 private:
     void insert(const QByteArray& image) {
-        execute(
+        executeWithPages(
             m_q,
             "insert into " + m_table +
                 " (year_month_id, year_en, month, hn, an, spclty, category_id, count_page, image) values "
@@ -202,7 +213,7 @@ private:
 
     // The stored PDF is cleared with the pages, so that the viewers build it again.
     void overwrite(qint64 id, const QByteArray& image) {
-        execute(m_q,
+        executeWithPages(m_q,
                 "update " + m_table +
                     " set hn = :hn, image = :image, count_page = :count_page, pdf = NULL "
                     "where year_month_id = :year_month_id",
@@ -219,7 +230,7 @@ private:
                        {{QStringLiteral("year_month_id"), id}});
         const MergedPages merged = MergeWithStoredPages(m_setup.workFolder, m_a.an,
                                                         stored ? stored->toBytes() : QByteArray(), image);
-        execute(m_q,
+        executeWithPages(m_q,
                 "update " + m_table +
                     " set year_en = :year_en, month = :month, hn = :hn, an = :an, spclty = :spclty, "
                     "category_id = :category_id, image = :image, count_page = :count_page, pdf = NULL "
@@ -250,7 +261,7 @@ bool IpdEntryOutcome::filed() const {
            result == IpdEntryResult::Merged;
 }
 
-IpdFiling WriteIpdEntryRows(const IpdImportSetup& setup, const QString& entry, const QString& fileName) {
+IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName) {
     if (IsNoBarcodeEntry(entry))
         return {{IpdEntryResult::NoBarcode, {}}, {}, {}, {}};
     const std::optional<Admission> admission = lookUpAdmission(entry);
@@ -279,7 +290,7 @@ void BackUpIpdFiling(const IpdFiling& filing) {
         MoveIntoBackupFolder(filing.file, filing.image, filing.backupFolder);
 }
 
-IpdEntryOutcome ImportIpdEntry(const IpdImportSetup& setup, const QString& entry, const QString& fileName) {
+IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName) {
     const IpdFiling filing = WriteIpdEntryRows(setup, entry, fileName);
     BackUpIpdFiling(filing);
     return filing.outcome;

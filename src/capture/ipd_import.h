@@ -3,6 +3,7 @@
 // hospital system, the rows of zev_patient, zev_visit_ipd and the monthly table, and the move of the
 // file into the backup folder.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,12 +46,13 @@ struct IpdImportSetup {
     QStringList categories;        // every ipd_category_id of zev_ipd_category
     QString staff;                 // written into zev_visit_ipd
     std::function<IpdDuplicateChoice(const IpdPatientName&)> askDuplicate;
+    QSet<QString> knownTables;     // monthly tables found or created during this import
 };
 
 // Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no
 // document row and its file stays waiting. A failing CREATE of the monthly table shows its message and
 // the import goes on; other database and file errors throw. The two steps below, one after the other.
-IpdEntryOutcome ImportIpdEntry(const IpdImportSetup& setup, const QString& entry, const QString& fileName);
+IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName);
 
 // An entry whose rows are written, with what its move into the backup folder needs.
 struct IpdFiling {
@@ -61,7 +63,7 @@ struct IpdFiling {
 };
 
 // The database work of an entry: the lookup, the checks and the rows.
-IpdFiling WriteIpdEntryRows(const IpdImportSetup& setup, const QString& entry, const QString& fileName);
+IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName);
 // The file work of a filed entry: the move into its backup folder. Nothing for any other entry.
 void BackUpIpdFiling(const IpdFiling& filing);
 
