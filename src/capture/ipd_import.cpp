@@ -214,13 +214,13 @@ private:
     // The stored PDF is cleared with the pages, so that the viewers build it again.
     void overwrite(qint64 id, const QByteArray& image) {
         executeWithPages(m_q,
-                "update " + m_table +
-                    " set hn = :hn, image = :image, count_page = :count_page, pdf = NULL "
-                    "where year_month_id = :year_month_id",
-                {{QStringLiteral("hn"), m_a.hn},
-                 {QStringLiteral("image"), image},
-                 {QStringLiteral("count_page"), TiffPageCount(m_file)},
-                 {QStringLiteral("year_month_id"), id}});
+                         "update " + m_table +
+                             " set hn = :hn, image = :image, count_page = :count_page, pdf = NULL "
+                             "where year_month_id = :year_month_id",
+                         {{QStringLiteral("hn"), m_a.hn},
+                          {QStringLiteral("image"), image},
+                          {QStringLiteral("count_page"), TiffPageCount(m_file)},
+                          {QStringLiteral("year_month_id"), id}});
     }
 
     // The stored pages first, the new ones after them.
@@ -230,20 +230,21 @@ private:
                        {{QStringLiteral("year_month_id"), id}});
         const MergedPages merged = MergeWithStoredPages(m_setup.workFolder, m_a.an,
                                                         stored ? stored->toBytes() : QByteArray(), image);
-        executeWithPages(m_q,
-                "update " + m_table +
-                    " set year_en = :year_en, month = :month, hn = :hn, an = :an, spclty = :spclty, "
-                    "category_id = :category_id, image = :image, count_page = :count_page, pdf = NULL "
-                    "where year_month_id = :year_month_id",
-                {{QStringLiteral("year_en"), m_a.year},
-                 {QStringLiteral("month"), m_a.month},
-                 {QStringLiteral("hn"), m_a.hn},
-                 {QStringLiteral("an"), m_a.an},
-                 {QStringLiteral("spclty"), m_a.spclty},
-                 {QStringLiteral("category_id"), m_a.category},
-                 {QStringLiteral("image"), merged.bytes},
-                 {QStringLiteral("count_page"), merged.pageCount},
-                 {QStringLiteral("year_month_id"), id}});
+        executeWithPages(
+            m_q,
+            "update " + m_table +
+                " set year_en = :year_en, month = :month, hn = :hn, an = :an, spclty = :spclty, "
+                "category_id = :category_id, image = :image, count_page = :count_page, pdf = NULL "
+                "where year_month_id = :year_month_id",
+            {{QStringLiteral("year_en"), m_a.year},
+             {QStringLiteral("month"), m_a.month},
+             {QStringLiteral("hn"), m_a.hn},
+             {QStringLiteral("an"), m_a.an},
+             {QStringLiteral("spclty"), m_a.spclty},
+             {QStringLiteral("category_id"), m_a.category},
+             {QStringLiteral("image"), merged.bytes},
+             {QStringLiteral("count_page"), merged.pageCount},
+             {QStringLiteral("year_month_id"), id}});
         QCoreApplication::processEvents();
     }
 

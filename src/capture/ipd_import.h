@@ -46,7 +46,7 @@ struct IpdImportSetup {
     QStringList categories;        // every ipd_category_id of zev_ipd_category
     QString staff;                 // written into zev_visit_ipd
     std::function<IpdDuplicateChoice(const IpdPatientName&)> askDuplicate;
-    QSet<QString> knownTables;     // monthly tables found or created during this import
+    QSet<QString> knownTables; // monthly tables found or created during this import
 };
 
 // Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no

@@ -69,9 +69,9 @@ TEST_F(IpdImportRefusal, EveryEntryIsCheckedAndARefusedOneStaysWaiting) {
         QFile::remove(workFile(entry));
     }
     // Nothing was filed into a table or folder without a year or month.
-    const QStringList tables = archiveRows(QStringLiteral(
-        "select table_name from information_schema.tables where table_schema = database() "
-        "and table_name like 'zev_ipd%' order by table_name"));
+    const QStringList tables = archiveRows(
+        QStringLiteral("select table_name from information_schema.tables where table_schema = database() "
+                       "and table_name like 'zev_ipd%' order by table_name"));
     EXPECT_EQ(tables, (QStringList{QStringLiteral("zev_ipd_2024_03"), QStringLiteral("zev_ipd_category")}));
     EXPECT_EQ(QDir(backupRoot + "/ipd").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("2024_03")});

@@ -1,5 +1,4 @@
 #include "platform/db/connection.h"
-
 #include "platform/db/db_error.h"
 #include "platform/db/statement_monitor.h"
 
@@ -121,14 +120,16 @@ quint64 Connection::ExecutePrepared(const QByteArray& statement, const QList<DbV
     StatementPtr s(mysql_stmt_init(m_mysql));
     if (!s)
         throw DbError(QStringLiteral("Out of memory"));
-    const bool failed = mysql_stmt_prepare(s.get(), statement.constData(), (unsigned long)(statement.size())) ||
-                        mysql_stmt_param_count(s.get()) != (unsigned long)(values.size()) ||
-                        mysql_stmt_bind_param(s.get(), bound.data()) || mysql_stmt_execute(s.get());
+    const bool failed =
+        mysql_stmt_prepare(s.get(), statement.constData(), (unsigned long)(statement.size())) ||
+        mysql_stmt_param_count(s.get()) != (unsigned long)(values.size()) ||
+        mysql_stmt_bind_param(s.get(), bound.data()) || mysql_stmt_execute(s.get());
     const bool monitored = m_monitored && StatementMonitor::instance().hasListeners();
     if (failed) {
-        m_errorText = mysql_stmt_errno(s.get())
-                          ? m_codec.decode(QByteArray(mysql_stmt_error(s.get())))
-                          : QStringLiteral("%1 values given for the marks of the statement").arg(values.size());
+        m_errorText =
+            mysql_stmt_errno(s.get())
+                ? m_codec.decode(QByteArray(mysql_stmt_error(s.get())))
+                : QStringLiteral("%1 values given for the marks of the statement").arg(values.size());
         if (monitored)
             reportExecute(monitorText(), m_errorText);
         throw DbError(m_errorText);
