@@ -112,4 +112,27 @@ TEST_F(IpdImportRefusal, ShownEntryWithoutKnownCategoryStopsTheImport) {
     EXPECT_EQ(entries(*screen).size(), 2);
 }
 
+// The rows are written but the backup folder cannot be made: the import ends in the error box and the
+// file stays waiting, with no half-written copy anywhere.
+TEST_F(IpdImportRefusal, FailedBackupCopyLeavesTheFileWaiting) {
+    addAdmission({QStringLiteral("660000001"), QStringLiteral("1001"), QStringLiteral("2024-03-10")});
+    const QByteArray bytes = addWaitingFile(QStringLiteral("660000001"), {20, 80});
+    QFile blocker(backupRoot);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the backup folder should be
+    blocker.close();
+    Dialogs().acceptMessages();
+    auto screen = openScreen();
+    Dialogs().clear();
+    screen->cxButton1->click();
+
+    ASSERT_FALSE(Dialogs().requests().isEmpty());
+    EXPECT_EQ(Dialogs().requests().last().kind, DialogKind::ErrorBox);
+    EXPECT_EQ(ReadBytes(workFile(QStringLiteral("660000001"))), bytes);
+    EXPECT_EQ(QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("660000001.tif")});
+    EXPECT_EQ(entries(*screen), QStringList{QStringLiteral("660000001")});
+    EXPECT_EQ(archiveValue(QStringLiteral("select count(*) from zev_ipd_2024_03")).toInt(), 1);
+    EXPECT_TRUE(screen->cxButton1->isEnabled());
+}
+
 } // namespace
