@@ -7,6 +7,7 @@
 #include "capture/ticket_review.h"
 #include "core/WaitStatusU.h"
 #include "platform/imaging/tiff_page_file.h"
+#include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_masks.h"
 #include "platform/ui/dialog_service.h"
@@ -40,6 +41,25 @@ QLineEdit* NewReadOnlyEdit(const QString& name, QWidget* parent) {
     return edit;
 }
 
+FieldDef ExportField(const char* name, FieldType type, int size) {
+    FieldDef field;
+    field.name = QLatin1String(name);
+    field.type = type;
+    field.size = size;
+    return field;
+}
+
+struct ExportColumn {
+    const char* field;
+    const char* caption;
+    int width;
+};
+
+const ExportColumn kExportColumns[] = {
+    {"id", "", 60},         {"number", "เลขที่สลาก", 82}, {"installment", "งวดที่", 81},
+    {"set_num", "ชุดที่", 68}, {"year", "ปี", 49},
+};
+
 QAction* NewMenuItem(QMenu* menu, const QString& name, const QString& caption) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
@@ -66,6 +86,10 @@ void Tsummary_loterry_f::setupUi() {
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     cxPageControl1->addTab(createDetailTab(), QStringLiteral("  แสดงรายละเอียด  "));
     cxPageControl1->addTab(createExportTab(), QStringLiteral("  ส่งออก Excel  "));
+    connect(cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (cxPageControl1->widget(index) == cxTabSheet2)
+            cxTabSheet2Show();
+    });
 
     cxButton1 = new QPushButton(QStringLiteral("ยืนยันบันทึกข้อมูล ทั้งหมด"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
@@ -176,15 +200,33 @@ QWidget* Tsummary_loterry_f::createExportTab() {
     cxButton3 = new QPushButton(QStringLiteral("ส่งออก Excel"), cxTabSheet2);
     cxButton3->setObjectName(QStringLiteral("cxButton3"));
     cxButton3->setEnabled(false);
+    connect(cxButton3, &QPushButton::clicked, this, &Tsummary_loterry_f::cxButton3Click);
+    createExportGrid();
 
     auto* layout = new QVBoxLayout(cxTabSheet2);
     auto* top = new QHBoxLayout;
     top->addWidget(cxButton3);
     top->addStretch();
     layout->addLayout(top);
-    gridPlace = new QVBoxLayout;
-    layout->addLayout(gridPlace, 1);
+    layout->addWidget(cxGrid1, 1);
     return cxTabSheet2;
+}
+
+void Tsummary_loterry_f::createExportGrid() {
+    lotterry_cds.SetFieldDefs(
+        {ExportField("id", FieldType::Integer, 0), ExportField("number", FieldType::String, 6),
+         ExportField("installment", FieldType::String, 2), ExportField("set_num", FieldType::String, 2),
+         ExportField("year", FieldType::String, 2)});
+    emptyExportRows();
+    cxGrid1 = new DataGrid(cxTabSheet2, QStringLiteral("cxGrid1"));
+    cxGrid1->View()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    QList<GridColumn> columns;
+    for (const ExportColumn& c : kExportColumns)
+        columns.append(MakeGridColumn(QStringLiteral("cxGrid1DBTableView1") + QLatin1String(c.field),
+                                      QLatin1String(c.field), QString::fromUtf8(c.caption), c.width));
+    cxGrid1->SetColumns(columns);
+    cxGrid1->SetFooterCountColumn(0);
+    cxGrid1->SetDataSet(&lotterry_cds);
 }
 
 void Tsummary_loterry_f::createPopupMenus() {
@@ -270,11 +312,14 @@ void Tsummary_loterry_f::clearTicketFields() {
     date_show->setDate(date_show->minimumDate());
 }
 
-void Tsummary_loterry_f::showTicketFields(const QString& entry) {
-    const TicketFields fields = TicketFieldsOf(entry);
+void Tsummary_loterry_f::showTicketEdits(const TicketFields& fields) {
     loterry_number->setText(fields.number);
     installment->setText(fields.installment);
     set_no->setText(fields.setNo);
+}
+
+void Tsummary_loterry_f::showTicketFields(const QString& entry) {
+    showTicketEdits(TicketFieldsOf(entry));
     visit_type->setEditValue(QStringLiteral("00"));
     date_show->setDate(ClockNow().date());
 }
@@ -376,6 +421,44 @@ void Tsummary_loterry_f::mergeSelected() {
     clearTicketFields();
     cxLabel_page->setText(QStringLiteral("0"));
     Lb_all_page->setText(QStringLiteral("0"));
+}
+
+void Tsummary_loterry_f::emptyExportRows() {
+    lotterry_cds.Close();
+    lotterry_cds.Open();
+}
+
+void Tsummary_loterry_f::cxTabSheet2Show() {
+    GuardHandler([this] { emptyExportRows(); });
+}
+
+void Tsummary_loterry_f::cxButton3Click() {
+    GuardHandler([this] {
+        if (ListBox1->count() == 0)
+            return;
+        {
+            ListBox1->setEnabled(false);
+            const auto enable = qScopeGuard([this] { ListBox1->setEnabled(true); });
+            emptyExportRows();
+            QStringList entries;
+            for (int i = 0; i < ListBox1->count(); ++i)
+                entries.append(ListBox1->item(i)->text());
+            for (const TicketExportRow& row : TicketExportRows(entries))
+                addExportRow(row);
+        }
+        cxGrid1->ExportToXlsAndOpen(GetTempFolder() + QStringLiteral("export.xls"));
+    });
+}
+
+void Tsummary_loterry_f::addExportRow(const TicketExportRow& row) {
+    showTicketEdits(row.fields);
+    lotterry_cds.Append();
+    lotterry_cds.FieldByName(QStringLiteral("id")).SetValue(row.id);
+    lotterry_cds.FieldByName(QStringLiteral("number")).SetValue(row.fields.number);
+    lotterry_cds.FieldByName(QStringLiteral("installment")).SetValue(row.fields.installment);
+    lotterry_cds.FieldByName(QStringLiteral("set_num")).SetValue(row.fields.setNo);
+    lotterry_cds.FieldByName(QStringLiteral("year")).SetValue(row.fields.year);
+    lotterry_cds.Post();
 }
 
 void Tsummary_loterry_f::cxButton2Click() { close(); }

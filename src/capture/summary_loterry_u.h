@@ -2,9 +2,12 @@
 // The lottery ticket review: lists the ticket files of the lottery work folder, shows the pages of the
 // chosen file with the ticket fields taken from its name, and renames, deletes and merges the files.
 #include "capture/lookup_box.h"
+#include "capture/ticket_review.h"
 #include "core/date_edits.h"
 #include "core/modal_form.h"
+#include "platform/db/client_dataset.h"
 #include "platform/imaging/multi_page_view.h"
+#include "platform/ui/data_grid.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,8 +19,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-
-class QVBoxLayout;
 
 class Tsummary_loterry_f : public TModalForm {
     Q_OBJECT
@@ -49,11 +50,8 @@ public:
     MultiPageView* ImageEnMView1 = nullptr;
     QToolButton* cxButton9 = nullptr;
     QToolButton* cxButton10 = nullptr;
-    // The ticket list export of the second tab. The grid cxGrid1 (view cxGrid1DBTableView1) over the
-    // client dataset lotterry_cds, and this button's handler cxButton3Click, come with the data grid:
-    // they go into gridPlace, below the button. The rows are TicketExportRows() of the entries.
-    QPushButton* cxButton3 = nullptr;
-    QVBoxLayout* gridPlace = nullptr;
+    QPushButton* cxButton3 = nullptr; // the ticket list export; disabled
+    DataGrid* cxGrid1 = nullptr;      // view cxGrid1DBTableView1 over lotterry_cds
     QPushButton* cxButton1 = nullptr; // hidden and disabled
     QPushButton* cxButton2 = nullptr; // close
     QTimer* Timer1 = nullptr;         // fills the list
@@ -62,6 +60,8 @@ public:
     QAction* N2 = nullptr; // delete
     QAction* N3 = nullptr; // merge
     QMenu* PopupMenu_edit = nullptr;
+
+    ClientDataSet lotterry_cds{nullptr, QStringLiteral("lotterry_cds")}; // the export rows
 
     int fstype_page = 1; // 1: one column of large thumbnails, 2: the "Grid" columns
     int ishow_Index = 0; // the page re-selected after a double click
@@ -76,6 +76,8 @@ public slots:
     void N3Click();
     void cxButton2Click();
     void ImageEnMView1DblClick();
+    void cxTabSheet2Show();
+    void cxButton3Click();
     // Lists the files of the work folder again and lets Timer1 rebuild the entries.
     void RefreshFileList();
     void LayoutThumbnails();
@@ -88,11 +90,15 @@ private:
     QWidget* createListSide();
     QWidget* createDetailTab();
     QWidget* createExportTab();
+    void createExportGrid();
     QWidget* createFieldRow();
     void createPopupMenus();
     void readFileList();
     void clearTicketFields();
     void showTicketFields(const QString& entry);
+    void showTicketEdits(const TicketFields& fields);
+    void emptyExportRows();
+    void addExportRow(const TicketExportRow& row);
     QString currentEntryPath() const;
     void mergeSelected();
 };

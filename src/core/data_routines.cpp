@@ -135,7 +135,7 @@ DataPacket ArchiveMyGetDataSet(const QString& statement, const ParamValues& para
 }
 
 int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,
-                  const ParamValues& params) {
+                  const ParamValues& params, QStringList* errors) {
     const QString name = randomName("Q", 1000000u);
     LastDataRequestTick = CurrentTickCount();
     Query query(&connection, name);
@@ -147,14 +147,20 @@ int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& sta
     provider.DataSetQuery = &query;
     letPendingMessagesRun();
     const ResolveResult first = ApplyDelta(connection, delta, WhereMode::KeyOnly);
+    if (errors)
+        errors->clear();
     if (first.errorCount == 0)
         return 0;
     // Only what the first attempt refused is tried again, located on all its original columns.
-    return ApplyDelta(connection, delta, WhereMode::AllColumns, &first.refused).errorCount;
+    const ResolveResult second = ApplyDelta(connection, delta, WhereMode::AllColumns, &first.refused);
+    if (errors)
+        *errors = second.errors;
+    return second.errorCount;
 }
 
-int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params) {
-    return UpdateDeltaOn(ArchiveConnection(), delta, statement, params);
+int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params,
+                       QStringList* errors) {
+    return UpdateDeltaOn(ArchiveConnection(), delta, statement, params, errors);
 }
 
 int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params) {

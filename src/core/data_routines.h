@@ -31,8 +31,10 @@ DataPacket ArchiveGetDataSet(const QString& statement, const ParamValues& params
 DataPacket HisGetDataSet(const QString& statement, const ParamValues& params = {});
 DataPacket ArchiveMyGetDataSet(const QString& statement, const ParamValues& params = {});
 
-// Applies the delta; returns the number of refused changes (0: saved).
-int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {});
+// Applies the delta; returns the number of refused changes (0: saved). When errors is given it
+// receives the server's text of each refused change.
+int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {},
+                       QStringList* errors = nullptr);
 int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {});
 
 // The first column of the first row; unassigned when there is no row.
@@ -61,5 +63,5 @@ QString GetOnlineId();
 // The routines on a given connection, behind the pairs above.
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params);
 int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,
-                  const ParamValues& params);
+                  const ParamValues& params, QStringList* errors = nullptr);
 qint64 GetSerialNumberOn(Connection& connection, const QString& name);
