@@ -16,18 +16,9 @@ namespace {
 
 const QString AdminDigest = QStringLiteral("4b4d9529148d8d9440d7e20c78287f69");
 
-void configure(Connection& c, const QString& database) {
-    const TestServer server = TestDatabaseServer();
-    c.HostName = server.host;
-    c.Port = server.port;
-    c.User = server.user;
-    c.Password = server.password;
-    c.Database = database;
-}
-
 void recreateDatabase(const QString& name) {
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    UseTestServer(admin, QString());
     admin.Connect();
     admin.Execute("DROP DATABASE IF EXISTS `" + name + "`");
     admin.Execute("CREATE DATABASE `" + name + "` CHARACTER SET tis620");
@@ -39,7 +30,7 @@ void dropDatabase(Connection* c, const QString& name) {
 }
 
 void connectTo(Connection& c, const QString& database) {
-    configure(c, database);
+    UseTestServer(c, database);
     c.Connect();
 }
 
