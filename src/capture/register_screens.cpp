@@ -1,5 +1,6 @@
 #include "capture/register_screens.h"
 
+#include "capture/ipd_import_screens.h"
 #include "capture/rename_u.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/scanner_menu_ipd_u.h"
@@ -15,4 +16,5 @@ void RegisterCaptureScreens() {
                    [](QWidget* parent) { return std::make_unique<Trename_f>(parent); });
     RegisterScreen(QStringLiteral("Tscanner_menu_ipd_f"),
                    [](QWidget* parent) { return std::make_unique<Tscanner_menu_ipd_f>(parent); });
+    RegisterIpdImportScreens();
 }

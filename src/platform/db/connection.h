@@ -5,7 +5,10 @@
 #include "platform/db/connection_options.h"
 #include "platform/db/data_packet.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 struct st_mysql;
 
@@ -52,6 +55,11 @@ public:
     DataPacket Open(const QString& statement) { return OpenBytes(Encode(statement)); }
 
     QByteArray Encode(const QString& text) const;
+    // A statement with "?" marks whose values travel in the binary protocol, so that a large blob
+    // goes to the server as it is. The monitor is sent monitorText(), asked only while someone
+    // listens. Returns the affected rows; throws DbError with the server's text.
+    quint64 ExecutePrepared(const QByteArray& statement, const QList<DbValue>& values,
+                            const std::function<QByteArray()>& monitorText);
     // The value as an SQL literal of this session: escaped text in quotes, binary as _binary'...',
     // NULL for Null. Throws DbError for an unassigned value.
     QByteArray Literal(const DbValue& value) const;

@@ -92,6 +92,23 @@ quint64 Query::ExecSql() {
     return connection().ExecuteBytes(StatementBytes());
 }
 
+quint64 Query::ExecSqlPrepared() {
+    Close();
+    Connection& c = connection();
+    QByteArray marked = c.Encode(m_parsed.texts.first());
+    QList<DbValue> values;
+    for (qsizetype i = 0; i < m_parsed.occurrences.size(); ++i) {
+        const QString& name = m_parsed.occurrences[i];
+        const DbValue& value = m_values[indexOfName(m_parsed.names, name)];
+        if (value.isUnassigned())
+            throw DbError(QStringLiteral("No value for parameter \"%1\"").arg(name));
+        values.append(value);
+        marked += '?';
+        marked += c.Encode(m_parsed.texts[i + 1]);
+    }
+    return c.ExecutePrepared(marked, values, [this] { return StatementBytes(); });
+}
+
 void Query::Close() {
     m_active = false;
     m_packet = DataPacket();

@@ -33,6 +33,9 @@ public:
     void Open();
     // Returns the affected (found) rows.
     quint64 ExecSql();
+    // ExecSql with the values bound in the binary protocol, for statements that carry large blobs.
+    // The statement's own text must hold no "?".
+    quint64 ExecSqlPrepared();
     void Close();
     bool Active() const { return m_active; }
 

@@ -1,0 +1,46 @@
+#include "capture/ipd_backup_copy.h"
+
+#include "platform/os/atomic_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString& what, const QString& path) {
+    throw std::runtime_error((what + ' ' + path).toStdString());
+}
+
+// The rename is durable once the folder's entry list is on the disk.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(QStringLiteral("Cannot open"), folder);
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        fail(QStringLiteral("Cannot flush"), folder);
+}
+
+} // namespace
+
+QByteArray ReadPageFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read"), path);
+    return file.readAll();
+}
+
+void MoveIntoBackupFolder(const QString& workFile, const QByteArray& bytes, const QString& folder) {
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("Cannot create the folder"), folder);
+    WriteFileAtomically(QDir(folder).filePath(QFileInfo(workFile).fileName()), bytes);
+    syncFolder(folder);
+    if (!QFile::remove(workFile))
+        fail(QStringLiteral("Cannot remove"), workFile);
+}

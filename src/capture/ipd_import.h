@@ -1,0 +1,73 @@
+#pragma once
+// The import of one waiting inpatient page file into the archive: the admission read from the
+// hospital system, the rows of zev_patient, zev_visit_ipd and the monthly table, and the move of the
+// file into the backup folder.
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Query;
+class SqlExecutor;
+
+enum class IpdDuplicateChoice { Overwrite, Merge, Cancel };
+
+struct IpdPatientName {
+    QString pname;
+    QString fname;
+    QString lname;
+};
+
+enum class IpdEntryResult {
+    Filed,           // a new document row
+    Replaced,        // the stored pages replaced
+    Merged,          // the new pages added after the stored ones
+    Cancelled,       // a document was stored and the operator cancelled
+    NoBarcode,       // the entry "nobarcode"
+    NotFound,        // no admission of that AN in the hospital system
+    NotDischarged,   // the admission has no discharge date
+    UnknownCategory, // the category is not in zev_ipd_category
+};
+
+struct IpdEntryOutcome {
+    IpdEntryResult result = IpdEntryResult::NotFound;
+    QString table; // the monthly table of a filed, replaced or merged entry
+    // The entry's file was filed and has left the work folder.
+    bool filed() const;
+};
+
+struct IpdImportSetup {
+    Query* query = nullptr;        // on zev_MyConnection: the rows of the entry
+    SqlExecutor* script = nullptr; // on zev_MyConnection: the CREATE of a missing monthly table
+    QString workFolder;            // where the entries' files wait
+    QString backupRoot;            // the setting "patchBackup"; never empty here
+    QStringList categories;        // every ipd_category_id of zev_ipd_category
+    QString staff;                 // written into zev_visit_ipd
+    std::function<IpdDuplicateChoice(const IpdPatientName&)> askDuplicate;
+    QSet<QString> knownTables; // monthly tables found or created during this import
+};
+
+// Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no
+// document row and its file stays waiting. A failing CREATE of the monthly table shows its message and
+// the import goes on; other database and file errors throw. The two steps below, one after the other.
+IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName);
+
+// An entry whose rows are written, with what its move into the backup folder needs.
+struct IpdFiling {
+    IpdEntryOutcome outcome;
+    QString file;         // the waiting file
+    QByteArray image;     // its bytes, as stored
+    QString backupFolder; // empty unless the entry was filed
+};
+
+// The database work of an entry: the lookup, the checks and the rows.
+IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName);
+// The file work of a filed entry: the move into its backup folder. Nothing for any other entry.
+void BackUpIpdFiling(const IpdFiling& filing);
+
+// Why a refused entry stays waiting, for the message shown when it is refused.
+QString IpdRefusalText(IpdEntryResult result);
+// One line of the import's result list: the entry and what became of it.
+QString IpdOutcomeLine(const QString& entry, const IpdEntryOutcome& outcome);

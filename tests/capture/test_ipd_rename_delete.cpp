@@ -1,0 +1,125 @@
+#include "capture/rename_ipd_u.h"
+#include "platform/imaging/multi_page_view.h"
+#include "tests/capture/ipd_import_fixture.h"
+#include "tests/support/dialog_recorder.h"
+#include "tests/support/modal_script.h"
+
+#include <QDir>
+#include <QMap>
+
+namespace {
+
+const QString First = QStringLiteral("660000001");
+const QString Second = QStringLiteral("660000002");
+
+struct RenameCase {
+    const char* name;
+    QStringList typed;        // the new names, each followed by a click on OK
+    int warningAnswer;        // the answer to the replace warning, 0 when none is expected
+    QStringList messages;     // besides the warning
+    QMap<QString, int> files; // the waiting files afterwards and their first page's grey
+};
+
+class IpdRenameDelete : public IpdImportTest {
+protected:
+    QMap<QString, int> waitingFiles() {
+        QMap<QString, int> files;
+        for (const QString& name : QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden))
+            files.insert(name.chopped(4), PageGreys(QDir(IpdWorkFolder()).filePath(name)).value(0));
+        return files;
+    }
+};
+
+TEST_F(IpdRenameDelete, RenamesTheSelectedEntry) {
+    const QString replaceWarning = QStringLiteral("ไฟล์นี้มีอยู่แล้ว\" & \" คุณต้องการทับไฟล์เดิมใช่หรือไม่(Y/N) !!");
+    const RenameCase cases[] = {
+        {"new name",
+         {QStringLiteral("660000009x01")},
+         0,
+         {},
+         {{Second, 80}, {QStringLiteral("660000009x01"), 20}}},
+        {"own name", {First}, 0, {}, {{First, 20}, {Second, 80}}},
+        {"other file, OK", {Second}, mrOk, {}, {{Second, 20}}},
+        {"other file, Cancel", {Second}, mrCancel, {}, {{First, 20}, {Second, 80}}},
+        {"empty first",
+         {QString(), QStringLiteral("660000007")},
+         0,
+         {QStringLiteral("กำหนดชื่อใหม่ !")},
+         {{QStringLiteral("660000007"), 20}, {Second, 80}}},
+        {"outside the folder",
+         {QStringLiteral("../660000001"), QStringLiteral("a*b")},
+         0,
+         {QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !"), QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !")},
+         {{First, 20}, {Second, 80}}},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(IpdWorkFolder()).filePath(name));
+        addWaitingFile(First, {20});
+        addWaitingFile(Second, {80});
+        Dialogs().acceptMessages();
+        auto screen = openScreen();
+        Dialogs().clear();
+        if (c.warningAnswer)
+            Dialogs().answer(c.warningAnswer);
+        bool closedEarly = false;
+        QString shownOld;
+        Modals().expect(QStringLiteral("Trename_ipd_f"), [&](QDialog& d) {
+            auto& dialog = dynamic_cast<Trename_ipd_f&>(d);
+            dialog.show();
+            shownOld = dialog.file_old->text();
+            for (const QString& name : c.typed) {
+                closedEarly = closedEarly || dialog.result() != 0;
+                dialog.file_new->setText(name);
+                dialog.cxButton1->click();
+            }
+            if (dialog.result() == 0)
+                dialog.cxButton2->click();
+            return dialog.result();
+        });
+        screen->N1->trigger();
+        EXPECT_EQ(shownOld, First);
+        EXPECT_FALSE(closedEarly);
+        QStringList expectedTexts = c.messages;
+        if (c.warningAnswer)
+            expectedTexts.append(replaceWarning);
+        EXPECT_EQ(Dialogs().texts(), expectedTexts);
+        EXPECT_EQ(waitingFiles(), c.files);
+        screen->Timer1Timer();
+        EXPECT_EQ(entries(*screen), QStringList(c.files.keys()));
+    }
+}
+
+TEST_F(IpdRenameDelete, DeletesTheSelectedEntryAfterConfirmation) {
+    addWaitingFile(First, {20});
+    addWaitingFile(Second, {80, 140});
+    Dialogs().acceptMessages();
+    auto screen = openScreen();
+    screen->ListBox1->setCurrentRow(1);
+    ASSERT_EQ(screen->ImageEnMView1->pages().count(), 2);
+
+    Dialogs().answer(mrCancel);
+    screen->N2->trigger();
+    EXPECT_TRUE(waiting(Second));
+    EXPECT_EQ(entries(*screen), (QStringList{First, Second}));
+
+    Dialogs().answer(mrYes);
+    screen->N2->trigger();
+    EXPECT_FALSE(waiting(Second));
+    EXPECT_TRUE(waiting(First));
+    EXPECT_EQ(entries(*screen), QStringList{First});
+    EXPECT_EQ(screen->ImageEnMView1->pages().count(), 0);
+    QList<DialogRequest> questions;
+    for (const DialogRequest& r : Dialogs().requests())
+        if (r.kind == DialogKind::MessageDlg)
+            questions.append(r);
+    ASSERT_EQ(questions.size(), 2);
+    for (const DialogRequest& r : questions) {
+        EXPECT_EQ(r.text, QStringLiteral("ยืนยันการลบ ! "));
+        EXPECT_EQ(r.type, MsgDlgType::Confirmation);
+        EXPECT_EQ(r.buttons, mbYes | mbCancel);
+    }
+}
+
+} // namespace
