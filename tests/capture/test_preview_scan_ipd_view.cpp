@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace {
@@ -217,6 +218,32 @@ TEST_F(IpdViewerView, PrintsEachPageOnceAndCleansUp) {
     });
     screen->PrintWizard1->trigger();
     EXPECT_EQ(PdfPageSizes(printed).size(), 3u);
+
+    // The viewer's print action: every page on an A4 sheet.
+    const QString sheets = TestHome() + QStringLiteral("/sheets.pdf");
+    Modals().expect(QStringLiteral("QPrintDialog"), [&](QDialog& dialog) {
+        QPrinter& printer = *static_cast<QPrintDialog&>(dialog).printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(sheets);
+        return int(QDialog::Accepted);
+    });
+    screen->dxPDFViewer1->action(PdfViewAction::Print)->trigger();
+    const std::vector<QSizeF> a4 = PdfPageSizes(sheets);
+    ASSERT_EQ(a4.size(), 3u);
+    // The wide pages turn the sheet.
+    const std::vector<QSizeF> expected{{842, 595}, {595, 842}, {842, 595}};
+    for (size_t i = 0; i < a4.size(); ++i) {
+        EXPECT_NEAR(a4[i].width(), expected[i].width(), 1) << i;
+        EXPECT_NEAR(a4[i].height(), expected[i].height(), 1) << i;
+    }
+
+    QString task;
+    Modals().expect(QStringLiteral("QPrintPreviewDialog"), [&](QDialog& dialog) {
+        task = static_cast<QPrintPreviewDialog&>(dialog).printer()->docName();
+        return int(QDialog::Rejected);
+    });
+    screen->Print1->trigger();
+    EXPECT_EQ(task, QStringLiteral("Thumbnails"));
     screen->cxButton1->click();
     EXPECT_FALSE(QFile::exists(Tpreview_scan_ipd_f::WorkFile(kIpdViewerPagesFile)));
 }
