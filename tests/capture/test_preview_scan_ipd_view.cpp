@@ -47,9 +47,10 @@ protected:
         addCategory(QStringLiteral("02"), QStringLiteral("ปรอท"));
         addVisit(1, An, Hn, QStringLiteral("01"), QStringLiteral("01"));
         addVisit(2, An, Hn, QStringLiteral("01"), QStringLiteral("02"));
-        addDocument(March, 11, An, Hn, QStringLiteral("01"), QStringLiteral("01"), pageFile(ThreePages));
+        // Stored out of key order: a view takes the rows by their key.
         addDocument(March, 12, An, Hn, QStringLiteral("01"), QStringLiteral("02"),
                     pageFile({{QSize(50, 50)}}));
+        addDocument(March, 11, An, Hn, QStringLiteral("01"), QStringLiteral("01"), pageFile(ThreePages));
         screen = openViewer(March10);
         selectAdmission(*screen, An);
     }
