@@ -67,25 +67,20 @@ private:
     QList<State> m_states;
 };
 
-// Draws the admission rows' text in the colour of their scan mark.
+// Hands every admission cell to the screen's draw handler.
 class AdmissionCellDelegate : public QStyledItemDelegate {
 public:
-    AdmissionCellDelegate(ClientDataSet& visits, QObject* parent)
-        : QStyledItemDelegate(parent), m_visits(visits) {}
+    explicit AdmissionCellDelegate(Tpreview_scan_ipd_f& screen)
+        : QStyledItemDelegate(screen.cxGrid1->View()), m_screen(screen) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int field = IndexOfField(m_visits.FieldDefinitions(), QStringLiteral("checkscan"));
-        if (field < 0 || index.row() >= m_visits.RecordCount())
-            return;
-        const IpdRowColours colours = IpdAdmissionRowColours(m_visits.ValueAt(index.row(), field).toString());
-        if (colours.text)
-            option->palette.setColor(QPalette::Text, ColorFromBgr(*colours.text));
+        m_screen.cxGrid1DBTableView1CustomDrawCell(*option, index.row());
     }
 
 private:
-    ClientDataSet& m_visits;
+    Tpreview_scan_ipd_f& m_screen;
 };
 
 template <typename F> auto guarded(F body) {
@@ -254,12 +249,7 @@ void Tpreview_scan_ipd_f::setupGrids() {
                          MakeGridColumn(QStringLiteral("cxGrid1DBTableView1checkscan"),
                                         QStringLiteral("checkscan"), QStringLiteral("scan"), 40)});
     cxGrid1->SetFooterCountColumn(0);
-    cxGrid1->SetRowColorHook([](ClientDataSet& visits, int row) -> std::optional<quint32> {
-        const int field = IndexOfField(visits.FieldDefinitions(), QStringLiteral("checkscan"));
-        return IpdAdmissionRowColours(field < 0 ? QString() : visits.ValueAt(row, field).toString())
-            .background;
-    });
-    cxGrid1->View()->setItemDelegate(new AdmissionCellDelegate(visit_cds, cxGrid1->View()));
+    cxGrid1->View()->setItemDelegate(new AdmissionCellDelegate(*this));
     cxGrid1->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->View()->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -354,6 +344,16 @@ void Tpreview_scan_ipd_f::hn_searchKeyPress() {
 void Tpreview_scan_ipd_f::an_searchKeyPress() {
     hn_search->clear();
     vstdatePropertiesChange();
+}
+
+void Tpreview_scan_ipd_f::cxGrid1DBTableView1CustomDrawCell(QStyleOptionViewItem& cell, int row) {
+    const int field = IndexOfField(visit_cds.FieldDefinitions(), QStringLiteral("checkscan"));
+    if (field < 0 || row >= visit_cds.RecordCount())
+        return;
+    const IpdRowColours colours = IpdAdmissionRowColours(visit_cds.ValueAt(row, field).toString());
+    cell.backgroundBrush = ColorFromBgr(colours.background);
+    if (colours.text)
+        cell.palette.setColor(QPalette::Text, ColorFromBgr(*colours.text));
 }
 
 void Tpreview_scan_ipd_f::cxGrid1DBTableView1CellDblClick() { viewDocument(IpdViewVariant::Admission); }

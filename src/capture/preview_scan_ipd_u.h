@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyleOptionViewItem>
 #include <QToolBar>
 
 #include <optional>
@@ -72,6 +73,8 @@ public slots:
     void vstdatePropertiesChange();
     void hn_searchKeyPress();
     void an_searchKeyPress();
+    // Row colours by the scan mark.
+    void cxGrid1DBTableView1CustomDrawCell(QStyleOptionViewItem& cell, int row);
     void cxGrid1DBTableView1CellDblClick();
     void cxGrid2DBTableView1CellDblClick();
     void resettemp1Click();

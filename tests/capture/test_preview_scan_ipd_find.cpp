@@ -89,11 +89,24 @@ TEST_F(IpdViewerFind, MarksAndColoursByVisitRows) {
     auto screen = openViewer(March10);
     EXPECT_EQ(listed(*screen, QStringLiteral("an")), (QStringList{"670000003", "670000001"}));
     EXPECT_EQ(listed(*screen, QStringLiteral("checkscan")), (QStringList{"N", "Y"}));
-    DataGridModel* model = screen->cxGrid1->Model();
-    EXPECT_EQ(model->data(model->index(0, 2), Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0, 0));
-    EXPECT_EQ(model->data(model->index(1, 4), Qt::BackgroundRole).value<QColor>(), QColor(0xA6, 0xCA, 0xF0));
-    EXPECT_EQ(IpdAdmissionRowColours(QStringLiteral("N")).text, std::optional<quint32>(0xFFFFFF));
-    EXPECT_EQ(IpdAdmissionRowColours(QStringLiteral("Y")).text, std::nullopt);
+    const QColor text = QStyleOptionViewItem().palette.color(QPalette::Text);
+    struct Case {
+        int row;
+        QColor background;
+        QColor text;
+    };
+    for (const Case& c : {Case{0, QColor(0xFF, 0, 0), Qt::white}, Case{1, QColor(0xA6, 0xCA, 0xF0), text}}) {
+        QStyleOptionViewItem cell;
+        screen->cxGrid1DBTableView1CustomDrawCell(cell, c.row);
+        EXPECT_EQ(cell.backgroundBrush.color(), c.background) << c.row;
+        EXPECT_EQ(cell.palette.color(QPalette::Text), c.text) << c.row;
+    }
+    // The grid draws its cells through it.
+    QTableView* view = screen->cxGrid1->View();
+    view->resize(600, 300);
+    const QImage drawn = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(view->model()->index(0, 1));
+    EXPECT_EQ(drawn.pixelColor(cell.right() - 2, cell.center().y()), QColor(0xFF, 0, 0));
 }
 
 TEST_F(IpdViewerFind, DeleteRemovesOneDocument) {
