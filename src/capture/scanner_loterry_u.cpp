@@ -1,7 +1,9 @@
 #include "capture/scanner_loterry_u.h"
 
 #include "capture/DataMatrixBarcode.h"
+#include "capture/form_parts.h"
 #include "capture/ticket_filing.h"
+#include "capture/work_guards.h"
 #include "core/zev_menu_u.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
@@ -22,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,53 +52,10 @@ const QString kMenuLine = QStringLiteral("------------------");
 constexpr int kScanResolution = 300;
 constexpr int kLotteryWindow = 1;
 
-// Long work disables the whole screen, so that a click meanwhile is dropped and nothing re-enters;
-// controls disabled on their own stay disabled afterwards.
-class ScreenBusy {
-public:
-    explicit ScreenBusy(QWidget* screen) : m_screen(screen) { m_screen->setEnabled(false); }
-    ~ScreenBusy() { m_screen->setEnabled(true); }
-    ScreenBusy(const ScreenBusy&) = delete;
-    ScreenBusy& operator=(const ScreenBusy&) = delete;
-
-private:
-    QWidget* m_screen;
-};
-
-// The processing copy goes on every path; the view still holds the pages when the batch fails.
-class RemoveWhenDone {
-public:
-    explicit RemoveWhenDone(QString path) : m_path(std::move(path)) {}
-    ~RemoveWhenDone() { QFile::remove(m_path); }
-    RemoveWhenDone(const RemoveWhenDone&) = delete;
-    RemoveWhenDone& operator=(const RemoveWhenDone&) = delete;
-
-private:
-    QString m_path;
-};
-
 std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return TiffPageCount(path);
-}
-
-QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
-QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-template <typename W> W* Named(const char* name, QWidget* parent) {
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
 }
 
 QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
@@ -282,17 +240,9 @@ void Tscanner_loterry_f::FormActivate() {
         if (!m_activated && noted.isEmpty())
             noted = m_ini->readString(kStoragePath, FormStorage::keyOf(kSourceProp));
         m_activated = true;
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        const QStringList names = ScanSources::instance().names();
-        for (int i = 0; i < names.size(); ++i)
-            if (ComboBox1->findText(names[i], Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-                ComboBox1->addItem(names[i], i);
-        if (ComboBox1->count() == 0)
-            return;
-        const int index = std::max(0, ComboBox1->findText(noted, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        ComboBox1->setCurrentIndex(index);
-        m_selectedSource = ComboBox1->itemData(index).toInt();
+        const int source = FillScanSourceList(*ComboBox1, noted);
+        if (source >= 0)
+            m_selectedSource = source;
     });
 }
 
@@ -379,15 +329,8 @@ void Tscanner_loterry_f::rotateSelected(int degrees) {
 
 void Tscanner_loterry_f::Load1Click() {
     GuardHandler([this] {
-        QFileDialog open(this);
-        open.setObjectName(QStringLiteral("JvOpenDialog1"));
-        open.setOption(QFileDialog::DontUseNativeDialog);
-        open.setAcceptMode(QFileDialog::AcceptOpen);
-        open.setFileMode(QFileDialog::ExistingFile);
-        if (ExecModal(open) != QDialog::Accepted || open.selectedFiles().isEmpty())
-            return;
-        const QString file = open.selectedFiles().first();
-        if (!QFileInfo(file).isFile())
+        const QString file = ChooseFileToLoad(this);
+        if (file.isEmpty())
             return;
         PageList& pages = ImageEnMView1->pages();
         pages.insertFile(pages.insertionIndex(), file);

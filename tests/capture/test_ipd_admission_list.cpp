@@ -17,11 +17,7 @@ struct AdmissionCase {
 class Database {
 public:
     explicit Database(const QString& suffix) : name_(TestDatabaseName(suffix)) {
-        const TestServer server = TestDatabaseServer();
-        session_.HostName = server.host;
-        session_.Port = server.port;
-        session_.User = server.user;
-        session_.Password = server.password;
+        UseTestServer(session_, QString());
         session_.Connect();
         exec("drop database if exists " + name_);
         exec("create database " + name_);

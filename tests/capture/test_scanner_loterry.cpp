@@ -12,6 +12,7 @@
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
+#include "tests/capture/sane_test_config.h"
 #include "tests/capture/ticket_pages.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
@@ -58,18 +59,6 @@ QStringList ListedFiles(QDialog& review) {
     for (int i = 0; list && i < list->count(); ++i)
         names.append(list->item(i)->text());
     return names;
-}
-
-// SANE with no backend, so that only the image folders are scan sources. SANE reads its configuration
-// folder once per process, so the folder outlives the tests' own homes.
-void UseNoSaneDevices() {
-    static QTemporaryDir dir;
-    static const bool written = [] {
-        QFile file(dir.filePath(QStringLiteral("dll.conf")));
-        return file.open(QIODevice::WriteOnly);
-    }();
-    ASSERT_TRUE(written);
-    qputenv("SANE_CONFIG_DIR", QFile::encodeName(dir.path()));
 }
 
 void UseScanFolders(const QStringList& folders) {
@@ -121,7 +110,7 @@ QStringList Items(const QComboBox& box) {
 class LotteryCapture : public testing::Test {
 protected:
     void SetUp() override {
-        UseNoSaneDevices();
+        UseSaneTestDevices(0);
         scans = TestHome() + QStringLiteral("/scans");
         QDir().mkpath(scans);
         UseScanFolders({scans});

@@ -3,17 +3,16 @@
 void CoreDbTest::SetUp() {
     database = TestDatabaseName();
     Connection admin(QStringLiteral("admin"));
-    Configure(admin);
-    admin.Database.clear();
+    UseTestServer(admin, QString());
     admin.Connect();
     admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
     admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
     dm = std::make_unique<Tzev_dsdm>();
     zev_dsdm = dm.get();
     archive = dm->zev_Connection.get();
-    Configure(*archive);
+    UseTestServer(*archive, database);
     archive->Connect();
-    Configure(*dm->DSDBConnection);
+    UseTestServer(*dm->DSDBConnection, database);
     dm->DSDBConnection->Connect();
     for (const char* sql : {
              "create table serial (name varchar(50) not null default '', serial_no int(11), primary key "
@@ -34,18 +33,9 @@ void CoreDbTest::TearDown() {
     UseSerialFunction = false;
 }
 
-void CoreDbTest::Configure(Connection& c) const {
-    const TestServer server = TestDatabaseServer();
-    c.HostName = server.host;
-    c.Port = server.port;
-    c.User = server.user;
-    c.Password = server.password;
-    c.Database = database;
-}
-
 std::unique_ptr<Connection> CoreDbTest::OtherSession() const {
     auto c = std::make_unique<Connection>(QStringLiteral("other"), false);
-    Configure(*c);
+    UseTestServer(*c, database);
     c->Connect();
     return c;
 }

@@ -11,7 +11,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Host, port and user of the private server; the database of the test.
-    void Configure(Connection& c) const;
     // A separate session on the test's database ("another workstation").
     std::unique_ptr<Connection> OtherSession() const;
     // Every statement the monitored connections send while the body runs.

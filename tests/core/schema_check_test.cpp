@@ -243,14 +243,8 @@ TEST_F(SchemaCheck, SerialFunctionCounts) {
 
 TEST_F(SchemaCheck, MainFormTimerRunsItOnceOnTheArchiveConnection) {
     Tzev_menu_f menu;
-    const TestServer server = TestDatabaseServer();
-    Connection& zev = *zev_dsdm->zev_Connection;
-    zev.HostName = server.host;
-    zev.Port = server.port;
-    zev.User = server.user;
-    zev.Password = server.password;
-    zev.Database = m_db.name();
-    zev.Connect();
+    UseTestServer(*zev_dsdm->zev_Connection, m_db.name());
+    zev_dsdm->zev_Connection->Connect();
     SetShortDateFormat("dd.MM.yyyy");
     menu.dxNavBar1->setActiveGroupIndex(2);
     menu.Timer_start->start();

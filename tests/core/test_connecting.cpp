@@ -51,12 +51,7 @@ protected:
     void SetUp() override { zev_dsdm->zev_ini_file = iniFile; }
 
     void connect(Connection& c) {
-        const TestServer server = TestDatabaseServer();
-        c.HostName = server.host;
-        c.Port = server.port;
-        c.User = server.user;
-        c.Password = server.password;
-        c.Database = database.name();
+        UseTestServer(c, database.name());
         c.Connect();
     }
     int tableCount() {

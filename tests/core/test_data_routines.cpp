@@ -5,6 +5,7 @@
 #include "tests/support/dialog_recorder.h"
 
 #include <QSemaphore>
+
 #include <atomic>
 #include <thread>
 

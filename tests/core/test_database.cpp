@@ -4,12 +4,11 @@
 
 TestSession::TestSession(const QString& database, const QString& user, const QString& password)
     : m_connection(QStringLiteral("test")) {
-    const TestServer server = TestDatabaseServer();
-    m_connection.HostName = server.host;
-    m_connection.Port = server.port;
-    m_connection.User = user.isEmpty() ? server.user : user;
-    m_connection.Password = user.isEmpty() ? server.password : password;
-    m_connection.Database = database;
+    UseTestServer(m_connection, database);
+    if (!user.isEmpty()) {
+        m_connection.User = user;
+        m_connection.Password = password;
+    }
     m_connection.Connect();
 }
 

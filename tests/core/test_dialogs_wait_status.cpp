@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {

@@ -55,14 +55,8 @@ protected:
         CreateArchive(s);
         s.execute("insert into zev_user (user_id, user_name, user_password, user_type_id) values "
                   "('2', 'thai', md5('รหัสผ่าน'), 2), ('3', 'upper', upper(md5('pw')), 1)");
-        const TestServer server = TestDatabaseServer();
-        Connection& zev = *zev_dsdm->zev_Connection;
-        zev.HostName = server.host;
-        zev.Port = server.port;
-        zev.User = server.user;
-        zev.Password = server.password;
-        zev.Database = archive.name();
-        zev.Connect();
+        UseTestServer(*zev_dsdm->zev_Connection, archive.name());
+        zev_dsdm->zev_Connection->Connect();
     }
     void TearDown() override {
         clearUser();

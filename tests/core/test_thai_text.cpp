@@ -2,8 +2,9 @@
 #include "platform/os/regional_settings.h"
 #include "tests/support/dialog_recorder.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <limits>
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/support/test_env.h"
 
+#include "platform/db/connection.h"
 #include "platform/os/app_paths.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
@@ -19,7 +20,8 @@ std::unique_ptr<QTemporaryDir> g_home;
 QString requiredEnv(const char* name) {
     const QString value = qEnvironmentVariable(name);
     if (value.isEmpty())
-        ADD_FAILURE() << name << " is not set: run the tests through ./test.sh, which starts the database servers";
+        ADD_FAILURE() << name
+                      << " is not set: run the tests through ./test.sh, which starts the database servers";
     return value;
 }
 
@@ -66,11 +68,20 @@ TestServer TestDatabaseServer(const QString& name) {
 
 QString TestDatabaseName(const QString& suffix) {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    QString name = QStringLiteral("qt_%1_%2_%3").arg(info ? info->test_suite_name() : "x",
-                                                    info ? info->name() : "x")
+    QString name = QStringLiteral("qt_%1_%2_%3")
+                       .arg(info ? info->test_suite_name() : "x", info ? info->name() : "x")
                        .arg(QCoreApplication::applicationPid());
     if (!suffix.isEmpty())
         name += "_" + suffix;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
     return name.left(64).toLower();
+}
+
+void UseTestServer(Connection& c, const QString& database, const QString& server) {
+    const TestServer s = TestDatabaseServer(server);
+    c.HostName = s.host;
+    c.Port = s.port;
+    c.User = s.user;
+    c.Password = s.password;
+    c.Database = database;
 }

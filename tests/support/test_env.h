@@ -2,6 +2,8 @@
 // Every test runs with HOME and the XDG folders in a fresh temporary folder.
 #include <QString>
 
+class Connection;
+
 // The folder that stands for HOME in the running test.
 QString TestHome();
 // tests/data of the source tree.
@@ -17,5 +19,7 @@ struct TestServer {
 };
 // name is "primary" or "replica"; the test fails when the server is not there.
 TestServer TestDatabaseServer(const QString& name = QStringLiteral("primary"));
+// Points the connection at the test server's account and the database; does not connect.
+void UseTestServer(Connection& c, const QString& database, const QString& server = QStringLiteral("primary"));
 // A database name unique to the running test ("qt_" + test name + pid), safe as an identifier.
 QString TestDatabaseName(const QString& suffix = QString());

@@ -2,21 +2,10 @@
 
 #include "tests/support/test_env.h"
 
-namespace {
-
-void configure(Connection& c, const TestServer& server) {
-    c.HostName = server.host;
-    c.Port = server.port;
-    c.User = server.user;
-    c.Password = server.password;
-}
-
-} // namespace
-
 void DbTest::SetUp() {
     database = TestDatabaseName();
     Connection admin(QStringLiteral("admin"));
-    configure(admin, TestDatabaseServer());
+    UseTestServer(admin, QString());
     admin.Connect();
     admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
     admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
@@ -31,8 +20,7 @@ void DbTest::TearDown() {
 
 std::unique_ptr<Connection> DbTest::Connect(const QStringList& options, const QString& name) {
     auto c = std::make_unique<Connection>(name);
-    configure(*c, TestDatabaseServer());
-    c->Database = database;
+    UseTestServer(*c, database);
     for (const QString& option : options)
         c->Properties.Add(option);
     c->Connect();

@@ -1,0 +1,16 @@
+#pragma once
+// Generated inpatient pages for the capture screen tests: white RGB pages with Code128 symbols made by
+// zxing-cpp's writer. Pages are told apart by their size, which filing keeps.
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QStringList>
+
+// A white page of the size carrying a Code128 symbol of each code, one under the other from the top.
+QImage Code128Page(QSize size, const QStringList& codes = {});
+
+// The page sizes of a TIFF, in page order.
+QList<QSize> TiffPageSizes(const QString& path);
+
+// Every file of the folder, hidden ones included, sorted.
+QStringList FolderEntries(const QString& folder);
