@@ -5,6 +5,7 @@
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
 #include "core/date_edits.h"
+#include "core/schema_check_connection.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/db/db_error.h"
 #include "platform/imaging/multi_page_view.h"
@@ -445,7 +446,7 @@ void Tpreview_scan_ipd_f::ensureMonthlyTable(const QString& table) {
     if (IpdMonthlyTableExists(table))
         return;
     Connection& archive = DataModule().zev_MyConnection;
-    MyScript.SetConnection(&archive);
+    ConnectionSchemaDatabase MyScript(archive);
     try {
         CreateIpdMonthlyTable(MyScript, archive, table);
     } catch (const DbError& error) {

@@ -1,7 +1,6 @@
 #pragma once
 // The inpatient document viewer: admissions of the hospital database by discharge date, HN or AN,
 // their scan marks, and the stored documents of the monthly tables shown, exported and printed.
-#include "capture/connection_script.h"
 #include "capture/ipd_viewer_data.h"
 #include "core/modal_form.h"
 #include "core/zev_dsdmu.h"
@@ -60,7 +59,6 @@ public:
     Query MyQuery_visit;
     Query MyQuery_zev;
     Query MyQuery_zev_delete;
-    ConnectionScript MyScript;
 
     // The work file's full path.
     static QString WorkFile(const char* name);
