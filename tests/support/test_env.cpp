@@ -6,6 +6,7 @@
 #include "tests/support/modal_script.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -74,7 +75,14 @@ QString TestDatabaseName(const QString& suffix) {
     if (!suffix.isEmpty())
         name += "_" + suffix;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    return name.left(64).toLower();
+    name = name.toLower();
+    // MariaDB allows 64 characters; a longer name keeps a digest of the whole, so that two suffixes
+    // of one test never give one name.
+    if (name.size() > 64) {
+        const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+        name = name.left(64 - 13) + '_' + QString::fromLatin1(digest.left(12));
+    }
+    return name;
 }
 
 void UseTestServer(Connection& c, const QString& database, const QString& server) {

@@ -1,0 +1,605 @@
+#include "capture/preview_scan_ipd_u.h"
+
+#include "capture/ipd_monthly_table.h"
+#include "capture/view_pages_export.h"
+#include "core/WaitStatusU.h"
+#include "core/data_routines.h"
+#include "core/date_edits.h"
+#include "core/schema_check_connection.h"
+#include "core/zev_dsdmu_helpers.h"
+#include "platform/db/db_error.h"
+#include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/pdf_view.h"
+#include "platform/imaging/pdf_view_print.h"
+#include "platform/imaging/thumbnail_layout.h"
+#include "platform/os/app_paths.h"
+#include "platform/os/atomic_file.h"
+#include "platform/os/clock.h"
+#include "platform/os/file_masks.h"
+#include "platform/os/keyboard_layout.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/modal_screens.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+// Disables the widgets for its scope, so that a click meanwhile is dropped, and then gives each its
+// state back (or the one set with restoreAs).
+class DisabledWhileBusy {
+public:
+    explicit DisabledWhileBusy(const QList<QWidget*>& widgets) {
+        for (QWidget* w : widgets) {
+            m_states.append({w, w->isEnabled()});
+            w->setEnabled(false);
+        }
+    }
+    ~DisabledWhileBusy() {
+        for (const State& s : m_states)
+            s.widget->setEnabled(s.enabled);
+    }
+    DisabledWhileBusy(const DisabledWhileBusy&) = delete;
+    DisabledWhileBusy& operator=(const DisabledWhileBusy&) = delete;
+
+    void restoreAs(QWidget* widget, bool enabled) {
+        for (State& s : m_states)
+            if (s.widget == widget)
+                s.enabled = enabled;
+    }
+
+private:
+    struct State {
+        QWidget* widget;
+        bool enabled;
+    };
+    QList<State> m_states;
+};
+
+// Hands every admission cell to the screen's draw handler.
+class AdmissionCellDelegate : public QStyledItemDelegate {
+public:
+    explicit AdmissionCellDelegate(Tpreview_scan_ipd_f& screen)
+        : QStyledItemDelegate(screen.cxGrid1->View()), m_screen(screen) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        m_screen.cxGrid1DBTableView1CustomDrawCell(*option, index.row());
+    }
+
+private:
+    Tpreview_scan_ipd_f& m_screen;
+};
+
+template <typename F> auto guarded(F body) {
+    return [body] { GuardHandler(body); };
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QAction* menuAction(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QLineEdit* searchEdit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+} // namespace
+
+Tpreview_scan_ipd_f::Tpreview_scan_ipd_f(QWidget* parent)
+    : TModalForm(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                             Qt::WindowCloseButtonHint),
+      visit_cds(nullptr, QStringLiteral("visit_cds")),
+      zev_ipd_category_cds(nullptr, QStringLiteral("zev_ipd_category_cds")),
+      MyQuery_visit(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr, QStringLiteral("MyQuery_visit")),
+      MyQuery_zev(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr, QStringLiteral("MyQuery_zev")),
+      MyQuery_zev_delete(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr,
+                         QStringLiteral("MyQuery_zev_delete")) {
+    setupUi();
+    connectHandlers();
+}
+
+QString Tpreview_scan_ipd_f::WorkFile(const char* name) { return GetTempFolder() + QLatin1String(name); }
+
+bool Tpreview_scan_ipd_f::pdfViewerShown() const { return m_pageStack->currentWidget() == dxPDFViewer1; }
+
+void Tpreview_scan_ipd_f::setupUi() {
+    setObjectName(QStringLiteral("preview_scan_ipd_f"));
+    setWindowTitle(QStringLiteral("preview scan ipd"));
+    setWindowState(Qt::WindowMaximized);
+    resize(1200, 800);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(setupSearchPanel());
+    splitter->addWidget(setupPagePanel());
+    splitter->setStretchFactor(1, 1);
+
+    ZoomBar = new QToolBar(QStringLiteral("Zoom"), this);
+    ZoomBar->setObjectName(QStringLiteral("ZoomBar"));
+    ZoomBar->setOrientation(Qt::Vertical);
+    dxPDFViewer1->addActionsTo(ZoomBar);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(ZoomBar);
+    body->addWidget(splitter, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(setupButtons());
+    setupGrids();
+}
+
+QWidget* Tpreview_scan_ipd_f::setupSearchPanel() {
+    auto* panel = new QWidget(this);
+    vstdate = new RegionalDateEdit(panel);
+    vstdate->setObjectName(QStringLiteral("vstdate"));
+    vstdate->setDate(vstdate->minimumDate());
+    hn_search = searchEdit("hn_search", panel);
+    an_search = searchEdit("an_search", panel);
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("วันที่จำหน่าย"), panel), 0, 0);
+    top->addWidget(vstdate, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("ค้นหา HN"), panel), 1, 0);
+    top->addWidget(hn_search, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("ค้นหา AN"), panel), 2, 0);
+    top->addWidget(an_search, 2, 1);
+
+    cxGrid1 = new DataGrid(panel, QStringLiteral("cxGrid1"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Visit1 = menuAction(PopupMenu1, "Visit1", QStringLiteral("กำหนดให้เป็น AN ปกปิด"));
+    resettemp1 = menuAction(PopupMenu1, "resettemp1", QStringLiteral("ดูเอกสาร  (reset temp)"));
+    PopupMenu1->addSeparator();
+    ForAdmin1 = menuAction(PopupMenu1, "ForAdmin1", QStringLiteral("ลบข้อมูล [ สำหรับ Admin]"));
+    PopupMenu1->addSeparator();
+
+    auto* categories = new QGroupBox(QStringLiteral("ชนิดเอกสาร"), panel);
+    cxGrid2 = new DataGrid(categories, QStringLiteral("cxGrid2"));
+    auto* categoryLayout = new QVBoxLayout(categories);
+    categoryLayout->addWidget(cxGrid2);
+
+    auto* lists = new QSplitter(Qt::Vertical, panel);
+    lists->addWidget(cxGrid1);
+    lists->addWidget(categories);
+    lists->setStretchFactor(0, 3);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(lists, 1);
+    return panel;
+}
+
+QWidget* Tpreview_scan_ipd_f::setupPagePanel() {
+    auto* panel = new QWidget(this);
+    ProgressBar1 = new QProgressBar(panel);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ImageEnMView1 = new MultiPageView(panel);
+    ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
+    ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    exportPDF1 = menuAction(PopupMenu2, "exportPDF1", QStringLiteral("export PDF"));
+    exportTiff1 = menuAction(PopupMenu2, "exportTiff1", QStringLiteral("export Tiff"));
+    Print1 = menuAction(PopupMenu2, "Print1", QStringLiteral("Print"));
+    PrintWizard1 = menuAction(PopupMenu2, "PrintWizard1", QStringLiteral("Print Wizard"));
+    ImageEnMView1->setPopupMenu(PopupMenu2);
+    dxPDFViewer1 = new PdfView(panel);
+    dxPDFViewer1->setObjectName(QStringLiteral("dxPDFViewer1"));
+    dxPDFViewer1->setZoomMode(PdfView::ZoomMode::PageWidth);
+
+    auto* pages = new QWidget(panel);
+    m_pageStack = new QStackedLayout(pages);
+    m_pageStack->addWidget(ImageEnMView1);
+    m_pageStack->addWidget(dxPDFViewer1);
+    m_pageStack->setCurrentWidget(dxPDFViewer1);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(pages, 1);
+    return panel;
+}
+
+QWidget* Tpreview_scan_ipd_f::setupButtons() {
+    auto* panel = new QWidget(this);
+    cxButton1 = button("cxButton1", QStringLiteral("ปิดหน้าจอ"), panel);
+    cxButton2 = button("cxButton2", QStringLiteral("รายงานสรุปยอด"), panel);
+    cxButton3 = button("cxButton3", QStringLiteral("ส่งออก PDF"), panel);
+    cxButton3->setEnabled(false);
+    cxButton5 = button("cxButton5", QStringLiteral("ส่งออก PDF [เลือก AN]"), panel);
+    auto* layout = new QHBoxLayout(panel);
+    layout->addWidget(cxButton1);
+    layout->addWidget(cxButton2);
+    layout->addWidget(cxButton3);
+    layout->addWidget(cxButton5);
+    layout->addStretch(1);
+    return panel;
+}
+
+void Tpreview_scan_ipd_f::setupGrids() {
+    cxGrid1->SetDataSet(&visit_cds);
+    cxGrid1->SetColumns({MakeGridColumn(QStringLiteral("cxGrid1DBTableView1an"), QStringLiteral("an"),
+                                        QStringLiteral("an"), 90),
+                         MakeGridColumn(QStringLiteral("cxGrid1DBTableView1hn"), QStringLiteral("hn"),
+                                        QStringLiteral("hn"), 80),
+                         MakeGridColumn(QStringLiteral("cxGrid1DBTableView1ptname"), QStringLiteral("ptname"),
+                                        QStringLiteral("ชื่อ-สกุล"), 180),
+                         MakeGridColumn(QStringLiteral("cxGrid1DBTableView1spclty"), QStringLiteral("spclty"),
+                                        QStringLiteral("แผนก"), 50),
+                         MakeGridColumn(QStringLiteral("cxGrid1DBTableView1checkscan"),
+                                        QStringLiteral("checkscan"), QStringLiteral("scan"), 40)});
+    cxGrid1->SetFooterCountColumn(0);
+    cxGrid1->View()->setItemDelegate(new AdmissionCellDelegate(*this));
+    cxGrid1->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    cxGrid2->SetDataSet(&zev_ipd_category_cds);
+    cxGrid2->SetColumns({MakeGridColumn(QStringLiteral("cxGrid2DBTableView1ipd_category_id"),
+                                        QStringLiteral("ipd_category_id"), QStringLiteral("ID"), 40),
+                         MakeGridColumn(QStringLiteral("cxGrid2DBTableView1ipd_category_name"),
+                                        QStringLiteral("ipd_category_name"), QStringLiteral("ชนิด"), 200)});
+    cxGrid2->SetFooterCountColumn(0);
+    cxGrid2->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void Tpreview_scan_ipd_f::connectHandlers() {
+    hn_search->installEventFilter(this);
+    an_search->installEventFilter(this);
+    connect(vstdate, &QDateEdit::dateChanged, this, guarded([this] { vstdatePropertiesChange(); }));
+    connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
+    const auto follow = [](DataGrid* grid, ClientDataSet& data) {
+        QObject::connect(grid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                         [&data](const QModelIndex& current) {
+                             if (current.isValid() && current.row() < data.RecordCount())
+                                 data.MoveTo(current.row());
+                         });
+    };
+    follow(cxGrid1, visit_cds);
+    follow(cxGrid2, zev_ipd_category_cds);
+    connect(cxGrid1->View(), &QAbstractItemView::doubleClicked, this,
+            [this] { cxGrid1DBTableView1CellDblClick(); });
+    connect(cxGrid2->View(), &QAbstractItemView::doubleClicked, this,
+            [this] { cxGrid2DBTableView1CellDblClick(); });
+    connect(resettemp1, &QAction::triggered, this, [this] { resettemp1Click(); });
+    connect(Visit1, &QAction::triggered, this, guarded([this] { Visit1Click(); }));
+    connect(ForAdmin1, &QAction::triggered, this, guarded([this] { ForAdmin1Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this, [this] { CloseWith(mrCancel); });
+    connect(cxButton2, &QPushButton::clicked, this, guarded([this] { cxButton2Click(); }));
+    connect(cxButton3, &QPushButton::clicked, this, guarded([this] { cxButton3Click(); }));
+    connect(cxButton5, &QPushButton::clicked, this, guarded([this] { cxButton5Click(); }));
+    connect(exportPDF1, &QAction::triggered, this, guarded([this] { exportPDF1Click(); }));
+    connect(exportTiff1, &QAction::triggered, this, guarded([this] { exportTiff1Click(); }));
+    connect(Print1, &QAction::triggered, this, guarded([this] { Print1Click(); }));
+    connect(PrintWizard1, &QAction::triggered, this, guarded([this] { PrintWizard1Click(); }));
+    connect(ImageEnMView1, &MultiPageView::resized, this, guarded([this] { ImageEnMView1Resize(); }));
+    connect(ImageEnMView1, &MultiPageView::progress, this, &Tpreview_scan_ipd_f::ImageEnMView1Progress);
+}
+
+void Tpreview_scan_ipd_f::showEvent(QShowEvent* event) {
+    TModalForm::showEvent(event);
+    if (!event->spontaneous())
+        GuardHandler([this] { FormShow(); });
+}
+
+bool Tpreview_scan_ipd_f::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == hn_search || watched == an_search)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            GuardHandler([&] { watched == hn_search ? hn_searchKeyPress() : an_searchKeyPress(); });
+            return true;
+        }
+    }
+    return TModalForm::eventFilter(watched, event);
+}
+
+void Tpreview_scan_ipd_f::done(int result) {
+    GuardHandler([this] { FormClose(); });
+    TModalForm::done(result);
+}
+
+void Tpreview_scan_ipd_f::FormShow() {
+    SetKeyboardLanguage(QStringLiteral("ENGLISH"));
+    const QDate today = ClockNow().date();
+    if (vstdate->date() == today)
+        vstdatePropertiesChange();
+    else
+        vstdate->setDate(today);
+}
+
+void Tpreview_scan_ipd_f::FormClose() { DeleteFilesByMask(WorkFile(kIpdViewerPagesFile)); }
+
+void Tpreview_scan_ipd_f::vstdatePropertiesChange() {
+    const WaitStatusGuard wait;
+    DataPacket admissions = FindIpdAdmissions(hn_search->text(), an_search->text(), vstdate->date());
+    MarkScannedAdmissions(admissions, MyQuery_visit);
+    visit_cds.SetData(std::move(admissions));
+}
+
+void Tpreview_scan_ipd_f::hn_searchKeyPress() {
+    an_search->clear();
+    vstdatePropertiesChange();
+}
+
+void Tpreview_scan_ipd_f::an_searchKeyPress() {
+    hn_search->clear();
+    vstdatePropertiesChange();
+}
+
+void Tpreview_scan_ipd_f::cxGrid1DBTableView1CustomDrawCell(QStyleOptionViewItem& cell, int row) {
+    const int field = IndexOfField(visit_cds.FieldDefinitions(), QStringLiteral("checkscan"));
+    if (field < 0 || row >= visit_cds.RecordCount())
+        return;
+    const IpdRowColours colours = IpdAdmissionRowColours(visit_cds.ValueAt(row, field).toString());
+    cell.backgroundBrush = ColorFromBgr(colours.background);
+    if (colours.text)
+        cell.palette.setColor(QPalette::Text, ColorFromBgr(*colours.text));
+}
+
+void Tpreview_scan_ipd_f::cxGrid1DBTableView1CellDblClick() { viewDocument(IpdViewVariant::Admission); }
+
+void Tpreview_scan_ipd_f::cxGrid2DBTableView1CellDblClick() { viewDocument(IpdViewVariant::Category); }
+
+void Tpreview_scan_ipd_f::resettemp1Click() { viewDocument(IpdViewVariant::Rebuild); }
+
+QString Tpreview_scan_ipd_f::admissionText(const QString& field) {
+    return visit_cds.FieldByName(field).AsString();
+}
+
+std::optional<QString> Tpreview_scan_ipd_f::selectedMonthlyTable() {
+    const std::optional<QString> table = IpdMonthlyTableName(admissionText(QStringLiteral("an_year")),
+                                                             admissionText(QStringLiteral("an_month")));
+    if (!table)
+        ShowMessage(QStringLiteral("invalid dchdate !"));
+    return table;
+}
+
+std::optional<IpdDocumentKey> Tpreview_scan_ipd_f::selectedDocument(IpdViewVariant variant) {
+    IpdDocumentKey key;
+    key.an = admissionText(QStringLiteral("an"));
+    key.hn = admissionText(QStringLiteral("hn"));
+    key.spclty = admissionText(QStringLiteral("spclty"));
+    if (variant == IpdViewVariant::Category && zev_ipd_category_cds.Active() &&
+        !zev_ipd_category_cds.IsEmpty())
+        key.categoryId = zev_ipd_category_cds.FieldByName(QStringLiteral("ipd_category_id")).AsString();
+    if (key.hn.isEmpty()) {
+        ShowMessage(QStringLiteral("invalid hn !"));
+        return std::nullopt;
+    }
+    if (variant != IpdViewVariant::Category && key.spclty.isEmpty()) {
+        ShowMessage(QStringLiteral("invalid spclty !"));
+        return std::nullopt;
+    }
+    if (variant == IpdViewVariant::Category && key.categoryId.isEmpty()) {
+        ShowMessage(QStringLiteral("invalid category !"));
+        return std::nullopt;
+    }
+    const std::optional<QString> table = selectedMonthlyTable();
+    if (!table)
+        return std::nullopt;
+    key.table = *table;
+    return key;
+}
+
+QList<QWidget*> Tpreview_scan_ipd_f::busyWidgets() const {
+    return {vstdate,      hn_search, an_search, cxGrid1,   cxGrid2,   ImageEnMView1,
+            dxPDFViewer1, ZoomBar,   cxButton1, cxButton2, cxButton3, cxButton5};
+}
+
+void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
+    GuardHandler([&] {
+        if (!visit_cds.Active() || visit_cds.IsEmpty())
+            return;
+        const WaitStatusGuard wait;
+        DisabledWhileBusy busy(busyWidgets());
+        ImageEnMView1->pages().clear();
+        DeleteFilesByMask(WorkFile(kIpdViewerPagesFile));
+        const std::optional<IpdDocumentKey> key = selectedDocument(variant);
+        if (!key)
+            return;
+        ensureMonthlyTable(key->table);
+        OpenIpdDocument(MyQuery_zev, variant, *key);
+        if (MyQuery_zev.Eof()) {
+            emptyViewer();
+            busy.restoreAs(cxButton3, false);
+            return;
+        }
+        const QByteArray stored = MyQuery_zev.FieldByName(QStringLiteral("pdf")).toBytes();
+        QByteArray pdf = stored;
+        if (stored.isEmpty() || variant == IpdViewVariant::Rebuild)
+            pdf = buildStoredPdf(key->table);
+        else
+            WriteFileAtomically(WorkFile(kIpdViewerPdfFile), stored);
+        showPdf(pdf);
+        busy.restoreAs(cxButton3, true);
+        if (variant != IpdViewVariant::Category)
+            zev_ipd_category_cds.SetData(IpdCategoryRows(key->an));
+        AddUserHistory(CurrentUserName,
+                       variant == IpdViewVariant::Category ? QStringLiteral("view-ipd-category")
+                                                           : QStringLiteral("view-ipd"),
+                       key->hn, QString(), key->an);
+    });
+}
+
+void Tpreview_scan_ipd_f::ensureMonthlyTable(const QString& table) {
+    if (IpdMonthlyTableExists(table))
+        return;
+    Connection& archive = DataModule().zev_MyConnection;
+    ConnectionSchemaDatabase MyScript(archive);
+    try {
+        CreateIpdMonthlyTable(MyScript, archive, table);
+    } catch (const DbError& error) {
+        ShowMessage(error.message());
+    }
+}
+
+QByteArray Tpreview_scan_ipd_f::buildStoredPdf(const QString& table) {
+    const QString pagesFile = WorkFile(kIpdViewerPagesFile);
+    WriteFileAtomically(pagesFile, MyQuery_zev.FieldByName(QStringLiteral("image")).toBytes());
+    ImageEnMView1->pages().loadFile(pagesFile);
+    QFile::remove(WorkFile(kIpdViewerPdfFile));
+    const QByteArray pdf = PagesPdf(ImageEnMView1->pages(), PdfPageForm::StoredPages,
+                                    [this](int percent) { emit ImageEnMView1->progress(percent); });
+    WriteFileAtomically(WorkFile(kIpdViewerPdfFile), pdf);
+    StoreIpdDocumentPdf(*MyQuery_zev.GetConnection(), table,
+                        MyQuery_zev.FieldByName(QStringLiteral("year_month_id")), pdf);
+    return pdf;
+}
+
+void Tpreview_scan_ipd_f::showPdf(const QByteArray& pdf) {
+    dxPDFViewer1->setUpdatesEnabled(false);
+    auto endUpdate = qScopeGuard([this] { dxPDFViewer1->setUpdatesEnabled(true); });
+    dxPDFViewer1->loadFromData(pdf);
+    m_pageStack->setCurrentWidget(dxPDFViewer1);
+}
+
+// After a view that found no document nothing of an earlier one stays to be saved under this one.
+void Tpreview_scan_ipd_f::emptyViewer() {
+    ImageEnMView1->pages().clear();
+    dxPDFViewer1->clear();
+    QFile::remove(WorkFile(kIpdViewerPdfFile));
+    cxButton3->setEnabled(false);
+}
+
+void Tpreview_scan_ipd_f::Visit1Click() {
+    if (CurrentUserTypeId != QLatin1String("1")) {
+        ShowAccessDenied();
+        return;
+    }
+    if (!visit_cds.Active() || visit_cds.IsEmpty())
+        return;
+    std::unique_ptr<QDialog> screen = CreateScreen(QStringLiteral("Tvisit_cover_sheet_f"), this);
+    if (!screen)
+        return;
+    screen->setProperty("mode_an", true);
+    screen->setProperty("fvn", admissionText(QStringLiteral("an")));
+    screen->setProperty("fhn", admissionText(QStringLiteral("hn")));
+    screen->setProperty("fspclty", admissionText(QStringLiteral("spclty")));
+    screen->setProperty("fvstdate", visit_cds.FieldByName(QStringLiteral("dchdate")).Value().toDate());
+    OpenScreen(std::move(screen));
+}
+
+void Tpreview_scan_ipd_f::ForAdmin1Click() {
+    if (CurrentUserTypeId != QLatin1String("1")) {
+        ShowAccessDenied();
+        return;
+    }
+    if (!visit_cds.Active() || visit_cds.IsEmpty())
+        return;
+    const std::optional<QString> table = selectedMonthlyTable();
+    if (!table)
+        return;
+    if (MessageDlg(QStringLiteral("ยืนยันการลบ visit ที่ scan นี้ !!"), MsgDlgType::Warning, mbOK | mbCancel) !=
+        mrOk)
+        return;
+    DeleteIpdDocument(MyQuery_zev_delete,
+                      {*table, admissionText(QStringLiteral("an")), admissionText(QStringLiteral("hn")),
+                       admissionText(QStringLiteral("spclty")), QString()});
+    vstdatePropertiesChange();
+    ShowMessage(QStringLiteral("delete success ..."));
+}
+
+void Tpreview_scan_ipd_f::cxButton2Click() { OpenScreen(QStringLiteral("Treport_ipd_f"), this); }
+
+void Tpreview_scan_ipd_f::cxButton5Click() { OpenScreen(QStringLiteral("Tzev_export_pdf_ipd_f"), this); }
+
+void Tpreview_scan_ipd_f::cxButton3Click() {
+    const QString shown = WorkFile(kIpdViewerPdfFile);
+    if (!QFile::exists(shown))
+        return;
+    QFileDialog SaveDialog1(this, QStringLiteral("save to pdf"), QDir::currentPath());
+    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1.setNameFilters({QStringLiteral("pdf file (*.pdf)"), QStringLiteral("pdf file (*.pdf)")});
+    SaveDialog1.selectNameFilter(SaveDialog1.nameFilters().first());
+    SaveDialog1.setDefaultSuffix(QStringLiteral("pdf"));
+    if (ExecModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) {
+        ShowMessage(QStringLiteral("Save file Error"));
+        return;
+    }
+    QFile source(shown);
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    try {
+        WriteFileAtomically(SaveDialog1.selectedFiles().first(), source.readAll());
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    ShowMessage(QStringLiteral("success"));
+}
+
+void Tpreview_scan_ipd_f::exportPDF1Click() {
+    if (ImageEnMView1->pages().isEmpty())
+        return;
+    const QString path = WorkFile(kIpdViewerPdfFile);
+    QFile::remove(path);
+    WriteFileAtomically(path, PagesPdf(ImageEnMView1->pages(), PdfPageForm::Bilevel));
+    ShowMessage(path);
+}
+
+void Tpreview_scan_ipd_f::exportTiff1Click() {
+    if (ImageEnMView1->pages().isEmpty())
+        return;
+    const QString path = WorkFile(kIpdViewerTiffFile);
+    SavePagesAsPageFile(ImageEnMView1->pages(), path);
+    ShowMessage(path);
+}
+
+QList<QImage> Tpreview_scan_ipd_f::pageImages() const {
+    QList<QImage> images;
+    for (int i = 0; i < ImageEnMView1->pages().count(); ++i)
+        images.append(ImageEnMView1->pages().page(i).pixels);
+    return images;
+}
+
+void Tpreview_scan_ipd_f::Print1Click() {
+    if (!ImageEnMView1->pages().isEmpty())
+        ShowThumbnailPrintPreview(pageImages(), this);
+}
+
+void Tpreview_scan_ipd_f::PrintWizard1Click() {
+    if (ImageEnMView1->pages().isEmpty())
+        return;
+    QList<QImage> pages;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        pages = pageImages();
+    }
+    PrintPagesThroughDialog(pages, this);
+}
+
+void Tpreview_scan_ipd_f::ImageEnMView1Resize() {
+    const std::optional<ThumbnailLayout> layout = GridThumbnailLayout(ImageEnMView1->width(), true, 1);
+    ImageEnMView1->lockUpdate();
+    ImageEnMView1->setThumbnailLayout(*layout);
+    ImageEnMView1->unlockUpdate();
+}
+
+void Tpreview_scan_ipd_f::ImageEnMView1Progress(int percent) {
+    ProgressBar1->setValue(percent);
+    ImageEnMView1->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
