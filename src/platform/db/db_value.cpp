@@ -135,3 +135,28 @@ bool DbValue::operator==(const DbValue& other) const {
         return true;
     return m_value == other.m_value;
 }
+
+QVariant DbValue::toVariant() const {
+    switch (kind()) {
+    case Kind::Unassigned:
+    case Kind::Null:
+        return {};
+    case Kind::Int:
+        return QVariant(toInt());
+    case Kind::Double:
+        return toDouble();
+    case Kind::Bool:
+        return toBool();
+    case Kind::Bytes:
+        return toBytes();
+    case Kind::Date:
+        return toDate();
+    case Kind::Time:
+        return toTime();
+    case Kind::DateTime:
+        return toDateTime();
+    case Kind::Text:
+        break;
+    }
+    return toString();
+}

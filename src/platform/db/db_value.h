@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
+
 #include <concepts>
 #include <variant>
 
@@ -42,6 +44,8 @@ public:
     QDate toDate() const;
     QTime toTime() const;
     QDateTime toDateTime() const;
+    // The value in its own type; an invalid QVariant for Null and Unassigned.
+    QVariant toVariant() const;
 
     // Same state and the same content; numbers compare by value, date-times by their wall-clock fields.
     bool operator==(const DbValue& other) const;

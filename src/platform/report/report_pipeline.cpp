@@ -2,35 +2,6 @@
 
 #include "platform/db/client_dataset.h"
 
-namespace {
-
-QVariant toVariant(const DbValue& value) {
-    switch (value.kind()) {
-    case DbValue::Kind::Unassigned:
-    case DbValue::Kind::Null:
-        return {};
-    case DbValue::Kind::Int:
-        return QVariant(qlonglong(value.toInt()));
-    case DbValue::Kind::Double:
-        return value.toDouble();
-    case DbValue::Kind::Bytes:
-        return value.toBytes();
-    case DbValue::Kind::Date:
-        return value.toDate();
-    case DbValue::Kind::Time:
-        return value.toTime();
-    case DbValue::Kind::DateTime:
-        return value.toDateTime();
-    case DbValue::Kind::Bool:
-        return value.toBool();
-    case DbValue::Kind::Text:
-        break;
-    }
-    return value.toString();
-}
-
-} // namespace
-
 QStringList ClientDataSetRowSource::fieldNames() const {
     QStringList names;
     for (const FieldDef& field : m_dataSet.FieldDefinitions())
@@ -42,7 +13,7 @@ QVariant ClientDataSetRowSource::fieldValue(const QString& field) const {
     if (!m_dataSet.Active() || m_dataSet.IsEmpty())
         return {};
     const auto found = m_dataSet.FindField(field);
-    return found ? toVariant(found->Value()) : QVariant();
+    return found ? found->Value().toVariant() : QVariant();
 }
 
 void ClientDataSetRowSource::first() {
