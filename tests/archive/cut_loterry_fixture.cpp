@@ -1,5 +1,6 @@
 #include "tests/archive/cut_loterry_fixture.h"
 
+#include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "platform/db/sql_script.h"
 #include "platform/os/clock.h"
@@ -8,15 +9,6 @@
 #include <QTest>
 
 namespace {
-
-class ConnectionExecutor : public SqlExecutor {
-public:
-    explicit ConnectionExecutor(Connection& connection) : m_connection(connection) {}
-    void execute(const QString& statement) override { m_connection.Execute(statement); }
-
-private:
-    Connection& m_connection;
-};
 
 const QString kAdminDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
 
@@ -41,7 +33,7 @@ void CutLoterryDbTest::SetUp() {
     archive->Connect();
     UseTestServer(dm->zev_MyConnection, database);
     dm->zev_MyConnection.Connect();
-    ConnectionExecutor executor(*archive);
+    ConnectionSchemaDatabase executor(*archive);
     RunSqlScript(executor, EmptySchemaScript(kAdminDigest));
     RunSqlScript(executor, ExpectedTablesScript());
     archive->Execute(QStringLiteral(

@@ -1,4 +1,5 @@
 #include "capture/scanner_menu_ipd_u.h"
+#include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "core/zev_dsdmu.h"
 #include "platform/db/sql_script.h"
@@ -13,15 +14,6 @@
 #include <memory>
 
 namespace {
-
-class ConnectionScript : public SqlExecutor {
-public:
-    explicit ConnectionScript(Connection& connection) : m_connection(connection) {}
-    void execute(const QString& statement) override { m_connection.Execute(statement); }
-
-private:
-    Connection& m_connection;
-};
 
 // The data module with the hospital system (ipt, patient) and the archive (its empty schema) in two
 // tis620 databases of the test.
@@ -43,7 +35,7 @@ protected:
             UseTestServer(*connection, db);
             connection->Connect();
         }
-        ConnectionScript script(*dm->zev_Connection);
+        ConnectionSchemaDatabase script(*dm->zev_Connection);
         RunSqlScript(script, EmptySchemaScript(QStringLiteral("0123456789abcdef0123456789abcdef")));
         fillHospital(*dm->DSDBConnection);
         dm->zev_Connection->Execute(

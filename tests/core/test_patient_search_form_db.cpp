@@ -1,4 +1,5 @@
 #include "core/PatientSearchU.h"
+#include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "platform/db/sql_script.h"
 #include "platform/os/clock.h"
@@ -11,22 +12,13 @@
 
 namespace {
 
-class ConnectionScript : public SqlExecutor {
-public:
-    explicit ConnectionScript(Connection& connection) : m_connection(connection) {}
-    void execute(const QString& statement) override { m_connection.Execute(statement); }
-
-private:
-    Connection& m_connection;
-};
-
 // Archive patients in zev_patient of the test's database; the hospital's patient and ptcardno in a
 // database of its own behind DSDBConnection. Today is 31 January 2021 (Buddhist year 2564), HnLength 6.
 class FinderDb : public CoreDbTest {
 protected:
     void SetUp() override {
         CoreDbTest::SetUp();
-        ConnectionScript script(*archive);
+        ConnectionSchemaDatabase script(*archive);
         RunSqlScript(script, EmptySchemaScript(QStringLiteral("4b4d9529148d8d9440d7e20c78287f69")));
         RunSqlScript(script, ExpectedTablesScript());
         archive->Execute("insert into zev_patient (patient_id, hn, fname, lname) values "
