@@ -6,6 +6,7 @@
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
 #include "capture/ipd_monthly_table.h"
+#include "core/schema_check.h"
 #include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
 #include "core/zev_dsdmu.h"
@@ -243,6 +244,8 @@ void createDatabases(const QString& archiveDb, const QString& hisDb) {
     RunSqlScript(script, EmptySchemaScript(QStringLiteral("4b4d9529148d8d9440d7e20c78287f69")));
     RunSqlScript(script, ExpectedTablesScript());
     archive.Execute(QStringLiteral("insert into zev_ipd_category values ('00', 'ทั่วไป')"));
+    // As at the program's start: the check creates get_serialnumber, so counters take one statement.
+    RunSchemaCheck(script, [](const QString&) {});
     Connection his(QStringLiteral("his"), false);
     configure(his, hisDb);
     his.Execute(
@@ -303,7 +306,8 @@ int main(int argc, char** argv) {
                     importTotal);
         std::printf("reference: blobs    %.3f s, copies %.3f s, total %.3f s\n", reference.database,
                     reference.files, referenceTotal);
-        std::printf("ratio %.2f (target 1.50 or less)\n", importTotal / referenceTotal);
+        std::printf("ratio %.2f (target 1.50 or less); counters through get_serialnumber: %s\n",
+                    importTotal / referenceTotal, UseSerialFunction ? "yes" : "no");
     }
     dropDatabases(archiveDb, hisDb);
     SetDialogHandler(nullptr);
