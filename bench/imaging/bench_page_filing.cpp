@@ -9,39 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <cstdio>
-#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFiles = 20;
-
-size_t EncodeJpeg(const QImage& image) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(image.width());
-    cinfo.image_height = JDIMENSION(image.height());
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 50, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    free(buffer);
-    return size;
-}
 
 void Run(const char* name, int width, int height, int pages) {
     UsePrivateHome();
@@ -52,7 +27,7 @@ void Run(const char* name, int width, int height, int pages) {
     for (int i = 0; i < pages; ++i) {
         const PageImage page = GeneratedGreyPage(width, height, unsigned(i));
         const double start = Seconds();
-        EncodeJpeg(page.pixels);
+        EncodeGreyJpeg(page.pixels);
         jpeg += Seconds() - start;
     }
 

@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <cstddef>
+
 // A grey page that looks like a scanned form: light paper with noise and rows of dark marks.
 PageImage GeneratedGreyPage(int width, int height, unsigned seed);
+// Bytes of the grey image encoded once with libjpeg at the page files' quality 50.
+size_t EncodeGreyJpeg(const QImage& image);
 // Seconds of the monotonic clock.
 double Seconds();
 // Peak resident memory of this process in MiB.

@@ -14,7 +14,6 @@
 #include <QDir>
 
 #include <cstdio>
-#include <jpeglib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,31 +39,6 @@ QImage TicketPage(int index) {
         PlaceSymbol(page, MakeDataMatrixSymbol(code), placed.x, placed.yFromBottom);
     }
     return page;
-}
-
-size_t EncodeJpeg(const QImage& image) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr error{};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(image.width());
-    cinfo.image_height = JDIMENSION(image.height());
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 50, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<uchar*>(image.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    free(buffer);
-    return size;
 }
 
 // libdmtx alone over an image it was given: the lottery window, scan gap 2, every region decoded.
@@ -128,7 +102,7 @@ Floor RunFloor(int pages) {
         f.foundGrey += SearchGreyWindow(page);
         f.grey += Seconds() - start;
         start = Seconds();
-        EncodeJpeg(page);
+        EncodeGreyJpeg(page);
         f.jpeg += Seconds() - start;
     }
     return f;
