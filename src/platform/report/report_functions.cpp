@@ -1,8 +1,8 @@
 #include "platform/report/report_functions.h"
 
 #include "platform/report/report_error.h"
-
-#include <QRegularExpression>
+#include "platform/script/script_error.h"
+#include "platform/script/script_functions.h"
 
 namespace {
 
@@ -10,34 +10,31 @@ namespace {
     throw ReportError(QStringLiteral("Not a function declaration: %1").arg(declaration));
 }
 
-QList<ReportFunctionParameter> parseParameters(const QString& list, const QString& declaration) {
-    QList<ReportFunctionParameter> parameters;
-    static const QRegularExpression group(
-        QStringLiteral(
-            R"(^\s*(?:(?:var|const|out)\s+)?([A-Za-z_]\w*(?:\s*,\s*[A-Za-z_]\w*)*)\s*:\s*([A-Za-z_]\w*)\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    for (const QString& part : list.split(u';')) {
-        const auto match = group.match(part);
-        if (!match.hasMatch())
-            badDeclaration(declaration);
-        for (const QString& name : match.captured(1).split(u','))
-            parameters.append({name.trimmed(), match.captured(2)});
+ScriptSignature routineHeading(const QString& declaration) {
+    try {
+        return ParseScriptSignature(declaration);
+    } catch (const ScriptError&) {
+        badDeclaration(declaration);
     }
-    return parameters;
 }
 
 } // namespace
 
+// The script's own heading parser, held to the stricter form of a registration: the word
+// "function", typed parameters and the closing ";".
 ReportFunctionSignature ParseReportFunctionDeclaration(const QString& declaration) {
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^\s*function\s+([A-Za-z_]\w*)\s*(?:\(([^)]*)\))?\s*:\s*([A-Za-z_]\w*)\s*;\s*$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto match = shape.match(declaration);
-    if (!match.hasMatch())
+    const QString text = declaration.trimmed();
+    if (!text.startsWith(QLatin1String("function"), Qt::CaseInsensitive) || !text.endsWith(u';'))
         badDeclaration(declaration);
-    ReportFunctionSignature signature{match.captured(1), {}, match.captured(3)};
-    if (!match.captured(2).trimmed().isEmpty())
-        signature.parameters = parseParameters(match.captured(2), declaration);
+    const ScriptSignature heading = routineHeading(text);
+    if (!heading.isFunction)
+        badDeclaration(declaration);
+    ReportFunctionSignature signature{heading.name, {}, heading.resultTypeName};
+    for (const ScriptParameter& parameter : heading.params) {
+        if (parameter.typeName.isEmpty())
+            badDeclaration(declaration);
+        signature.parameters.append({parameter.name, parameter.typeName});
+    }
     return signature;
 }
 
