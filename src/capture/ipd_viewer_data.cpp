@@ -93,7 +93,7 @@ void StoreIpdDocumentPdf(Connection& archive, const QString& table, const DbValu
     update.SetSql(QStringLiteral("update ") + quoted(archive, table) +
                   QStringLiteral(" set pdf = :pdf where year_month_id = :id"));
     update.SetParamValues({pdf, yearMonthId});
-    update.ExecSql();
+    update.ExecSqlPrepared();
 }
 
 DataPacket IpdCategoryRows(const QString& an) {
