@@ -47,7 +47,3 @@ QList<QSize> TiffPageSizes(const QString& path) {
         sizes.append(reader.read(i).pixels.size());
     return sizes;
 }
-
-QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}

@@ -1,6 +1,8 @@
 #pragma once
 // Generated inpatient pages for the capture screen tests: white RGB pages with Code128 symbols made by
 // zxing-cpp's writer. Pages are told apart by their size, which filing keeps.
+#include "tests/platform/imaging/test_pages.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -11,6 +13,3 @@ QImage Code128Page(QSize size, const QStringList& codes = {});
 
 // The page sizes of a TIFF, in page order.
 QList<QSize> TiffPageSizes(const QString& path);
-
-// Every file of the folder, hidden ones included, sorted.
-QStringList FolderEntries(const QString& folder);

@@ -53,28 +53,6 @@ QList<int> PageLabels(const QString& path) {
     return labels;
 }
 
-QByteArray RawPage(const QString& path, int index) {
-    QByteArray data;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif || !TIFFSetDirectory(tif, tdir_t(index))) {
-        ADD_FAILURE() << "cannot open page " << index << " of " << path.toStdString();
-        if (tif)
-            TIFFClose(tif);
-        return data;
-    }
-    for (uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
-        QByteArray strip(qsizetype(TIFFRawStripSize(tif, s)), '\0');
-        TIFFReadRawStrip(tif, s, strip.data(), strip.size());
-        data += strip;
-    }
-    uint32_t count = 0;
-    void* tables = nullptr;
-    if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &count, &tables))
-        data += QByteArray(static_cast<const char*>(tables), qsizetype(count));
-    TIFFClose(tif);
-    return data;
-}
-
 bool AllPagesInPageFileFormat(const QString& path) {
     TiffPageReader reader(path);
     for (int i = 0; i < reader.count(); ++i) {
@@ -82,9 +60,4 @@ bool AllPagesInPageFileFormat(const QString& path) {
             return false;
     }
     return true;
-}
-
-QStringList FolderNames(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Ticket files for the review tests: small page-file TIFFs whose pages tell by their width which page
 // they are (page label n is 40 + n pixels wide).
+#include "tests/platform/imaging/test_pages.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,9 +14,5 @@ void WriteTicketFile(const QString& path, const QList<int>& labels);
 void WriteLosslessTicketFile(const QString& path, const QList<int>& labels);
 // The labels of the file's pages; empty when it cannot be read.
 QList<int> PageLabels(const QString& path);
-// The compressed data of one page with its JPEG tables, to tell a copied page from a re-encoded one.
-QByteArray RawPage(const QString& path, int index);
 // Whether every page of the file is in the page-file format.
 bool AllPagesInPageFileFormat(const QString& path);
-// The names of the folder, hidden ones too, sorted.
-QStringList FolderNames(const QString& folder);

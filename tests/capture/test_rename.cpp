@@ -111,7 +111,7 @@ TEST(TicketRename, RenameCasesThroughTheDialog) {
         const bool closed = c.messages.isEmpty() || c.messages.first() == kOverwrite;
         EXPECT_EQ(screen->Timer1->isActive(), closed);
         QHash<QString, QList<int>> files;
-        for (const QString& name : FolderNames(folder))
+        for (const QString& name : FolderEntries(folder))
             files.insert(name, PageLabels(folder + name));
         files.insert("D.tif", {});
         QHash<QString, QList<int>> expected = c.files;
@@ -141,7 +141,7 @@ TEST(TicketRename, EntryOfAnUpperCaseOrDoubleExtensionKeepsItsFile) {
     RenameCurrent(*screen, "C", &oldName);
     EXPECT_EQ(oldName, "B");
     EXPECT_TRUE(Dialogs().texts().isEmpty());
-    EXPECT_EQ(FolderNames(folder), QStringList({"C.tif", "a.tif.tif"}));
+    EXPECT_EQ(FolderEntries(folder), QStringList({"C.tif", "a.tif.tif"}));
     EXPECT_EQ(PageLabels(folder + "C.tif"), QList<int>{1});
 
     screen->Timer1Timer();

@@ -14,6 +14,7 @@
 #include "platform/ui/modal_screens.h"
 #include "tests/capture/sane_test_config.h"
 #include "tests/capture/ticket_pages.h"
+#include "tests/platform/imaging/test_pages.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
@@ -87,11 +88,6 @@ QList<QStringList> StoredCodes(const QString& path) {
         pages.append(codes);
     }
     return pages;
-}
-
-// Every entry of the folder, hidden ones included.
-QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void Activate(Tscanner_loterry_f& screen) {

@@ -93,7 +93,7 @@ TEST_F(ReviewScreen, EntriesAndPageTotals) {
         EXPECT_EQ(fileList->model()->rowCount(), c.fileList);
         EXPECT_FALSE(fileList->isVisibleTo(&screen));
         EXPECT_FALSE(screen.Timer1->isActive());
-        EXPECT_EQ(FolderNames(folder), c.left);
+        EXPECT_EQ(FolderEntries(folder), c.left);
 
         screen.FormShow();
         EXPECT_TRUE(screen.Timer1->isActive());
@@ -172,7 +172,7 @@ TEST_F(ReviewScreen, DeleteAsksAndRemovesTheEntryOnly) {
         EXPECT_EQ(Dialogs().requests()[0].buttons, mbYes | mbCancel);
         EXPECT_EQ(Dialogs().texts().mid(1), c.messages);
         EXPECT_EQ(Entries(*screen), c.entries);
-        EXPECT_EQ(FolderNames(folder), c.left);
+        EXPECT_EQ(FolderEntries(folder), c.left);
         EXPECT_EQ(Text(*screen, "Lb_all_page"), "5");
         EXPECT_EQ(Text(*screen, "cxLabel_page"), "3");
     }
@@ -239,7 +239,7 @@ TEST_F(ReviewScreen, MergeOrdersAndRefusals) {
         }
         EXPECT_EQ(screen->Timer1->isActive(), c.rebuilt);
         QHash<QString, QList<int>> files;
-        for (const QString& name : FolderNames(folder))
+        for (const QString& name : FolderEntries(folder))
             files.insert(name, PageLabels(folder + name));
         EXPECT_EQ(files, c.files);
         const bool asked = c.messages.first().startsWith("Confirm");

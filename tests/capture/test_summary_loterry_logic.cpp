@@ -98,15 +98,15 @@ TEST(TicketMerge, TargetIsWrittenWholeBeforeTheMergedFilesGo) {
     WriteTicketFile(folder + "t.tif", {1, 2});
     WriteTicketFile(folder + "a.tif", {11, 12});
     WriteLosslessTicketFile(folder + "b.tif", {21});
-    const QByteArray a1 = RawPage(folder + "a.tif", 0), t2 = RawPage(folder + "t.tif", 1);
+    const QByteArray a1 = RawPageData(folder + "a.tif", 0), t2 = RawPageData(folder + "t.tif", 1);
 
     MergeTicketFiles(folder + "t.tif", {folder + "a.tif", folder + "b.tif"});
 
     EXPECT_EQ(PageLabels(folder + "t.tif"), QList<int>({21, 11, 12, 1, 2}));
     EXPECT_TRUE(AllPagesInPageFileFormat(folder + "t.tif"));
-    EXPECT_EQ(RawPage(folder + "t.tif", 1), a1);
-    EXPECT_EQ(RawPage(folder + "t.tif", 4), t2);
-    EXPECT_EQ(FolderNames(folder), QStringList{"t.tif"});
+    EXPECT_EQ(RawPageData(folder + "t.tif", 1), a1);
+    EXPECT_EQ(RawPageData(folder + "t.tif", 4), t2);
+    EXPECT_EQ(FolderEntries(folder), QStringList{"t.tif"});
 }
 
 TEST(TicketMerge, UnreadableFileChangesNothing) {
@@ -122,5 +122,5 @@ TEST(TicketMerge, UnreadableFileChangesNothing) {
     EXPECT_ANY_THROW(MergeTicketFiles(folder + "t.tif", {folder + "a.tif", folder + "b.tif"}));
     EXPECT_EQ(PageLabels(folder + "t.tif"), QList<int>({1, 2}));
     EXPECT_EQ(PageLabels(folder + "a.tif"), QList<int>({11}));
-    EXPECT_EQ(FolderNames(folder), QStringList({"a.tif", "b.tif", "t.tif"}));
+    EXPECT_EQ(FolderEntries(folder), QStringList({"a.tif", "b.tif", "t.tif"}));
 }
