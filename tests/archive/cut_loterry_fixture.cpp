@@ -21,11 +21,7 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 
 void CutLoterryDbTest::SetUp() {
     database = TestDatabaseName();
-    Connection admin(QStringLiteral("admin"), false);
-    UseTestServer(admin, QString());
-    admin.Connect();
-    admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
-    admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
+    RecreateTestDatabase(database);
     dm = std::make_unique<Tzev_dsdm>();
     zev_dsdm = dm.get();
     archive = dm->zev_Connection.get();

@@ -16,14 +16,6 @@ namespace {
 
 const QString AdminDigest = QStringLiteral("4b4d9529148d8d9440d7e20c78287f69");
 
-void recreateDatabase(const QString& name) {
-    Connection admin(QStringLiteral("admin"), false);
-    UseTestServer(admin, QString());
-    admin.Connect();
-    admin.Execute("DROP DATABASE IF EXISTS `" + name + "`");
-    admin.Execute("CREATE DATABASE `" + name + "` CHARACTER SET tis620");
-}
-
 void dropDatabase(Connection* c, const QString& name) {
     if (c && c->Connected())
         c->Execute("DROP DATABASE IF EXISTS `" + name + "`");
@@ -49,8 +41,8 @@ void IpdImportTest::SetUp() {
     const QString base = TestDatabaseName().left(60);
     archiveDatabase = base + QStringLiteral("_a");
     hisDatabase = base + QStringLiteral("_h");
-    recreateDatabase(archiveDatabase);
-    recreateDatabase(hisDatabase);
+    RecreateTestDatabase(archiveDatabase);
+    RecreateTestDatabase(hisDatabase);
     archive = std::make_unique<Connection>(QStringLiteral("check_archive"), false);
     connectTo(*archive, archiveDatabase);
     his = std::make_unique<Connection>(QStringLiteral("check_his"), false);

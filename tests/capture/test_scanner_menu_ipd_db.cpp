@@ -23,10 +23,8 @@ protected:
         admin = std::make_unique<Connection>(QStringLiteral("admin"), false);
         UseTestServer(*admin, QString());
         admin->Connect();
-        for (const QString& db : {his, archive}) {
-            admin->Execute("DROP DATABASE IF EXISTS `" + db + "`");
-            admin->Execute("CREATE DATABASE `" + db + "` CHARACTER SET tis620");
-        }
+        for (const QString& db : {his, archive})
+            RecreateTestDatabase(db);
         dm = std::make_unique<Tzev_dsdm>();
         zev_dsdm = dm.get();
         for (const auto& [connection, db] : {std::pair{dm->DSDBConnection.get(), his},

@@ -2,11 +2,7 @@
 
 void CoreDbTest::SetUp() {
     database = TestDatabaseName();
-    Connection admin(QStringLiteral("admin"));
-    UseTestServer(admin, QString());
-    admin.Connect();
-    admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
-    admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
+    RecreateTestDatabase(database);
     dm = std::make_unique<Tzev_dsdm>();
     zev_dsdm = dm.get();
     archive = dm->zev_Connection.get();

@@ -93,3 +93,11 @@ void UseTestServer(Connection& c, const QString& database, const QString& server
     c.Password = s.password;
     c.Database = database;
 }
+
+void RecreateTestDatabase(const QString& database, const QString& server) {
+    Connection admin(QStringLiteral("admin"), false);
+    UseTestServer(admin, QString(), server);
+    admin.Connect();
+    admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
+    admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
+}

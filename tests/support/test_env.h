@@ -19,6 +19,8 @@ struct TestServer {
 };
 // name is "primary" or "replica"; the test fails when the server is not there.
 TestServer TestDatabaseServer(const QString& name = QStringLiteral("primary"));
+// Drops the database on the test server if it is there and creates it empty, in tis620.
+void RecreateTestDatabase(const QString& database, const QString& server = QStringLiteral("primary"));
 // Points the connection at the test server's account and the database; does not connect.
 void UseTestServer(Connection& c, const QString& database, const QString& server = QStringLiteral("primary"));
 // A database name unique to the running test ("qt_" + test name + pid), safe as an identifier.

@@ -4,11 +4,7 @@
 
 void DbTest::SetUp() {
     database = TestDatabaseName();
-    Connection admin(QStringLiteral("admin"));
-    UseTestServer(admin, QString());
-    admin.Connect();
-    admin.Execute("DROP DATABASE IF EXISTS `" + database + "`");
-    admin.Execute("CREATE DATABASE `" + database + "` CHARACTER SET tis620");
+    RecreateTestDatabase(database);
     db = Connect();
 }
 
