@@ -3,7 +3,9 @@
 #include "core/connection_state.h"
 #include "core/data_routines.h"
 #include "core/menu_user_type.h"
+#include "core/report_printing.h"
 #include "core/schema_check_connection.h"
+#include "core/script_host.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/os/app_paths.h"
@@ -105,8 +107,10 @@ int FileListEntryCount(const QWidget& screen) {
     return list && list->model() ? list->model()->rowCount() : 0;
 }
 
-Tzev_menu_f::Tzev_menu_f(QWidget* parent) : QMainWindow(parent) {
+Tzev_menu_f::Tzev_menu_f(QWidget* parent)
+    : QMainWindow(parent), m_scriptHost(std::make_unique<ScriptHost>(HospitalReportParameters())) {
     zev_menu_f = this;
+    InstallScriptHost(m_scriptHost.get());
     setupUi();
     FormCreate();
 }

@@ -12,6 +12,7 @@
 class NavBar;
 class QProgressBar;
 class QTimer;
+class ScriptHost;
 class StatusPanels;
 class Tzev_dsdm;
 
@@ -76,6 +77,7 @@ private:
     void openMenuScreen(const QString& className);
 
     QPointer<Tzev_dsdm> m_dataModule;
+    std::unique_ptr<ScriptHost> m_scriptHost;
 };
 
 // The one main form, set while it exists.
