@@ -13,23 +13,30 @@ function(quoralis_autogen_on_new_files name)
   endif()
 endfunction()
 
-# quoralis_library(NAME [DEPS targets...])
+# quoralis_library(NAME [NO_WIDGETS] [DEPS targets...])
 # A static library from every .cpp/.h in the calling folder; a folder without sources yet
-# gives an interface library so that dependants link already.
+# gives an interface library so that dependants link already. NO_WIDGETS: the library sees Qt Core
+# and what its DEPS give, no Widgets; its precompiled header is the Core one. The header used is
+# kept in the target's QUORALIS_PCH property.
 function(quoralis_library name)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "NO_WIDGETS" "" "DEPS" ${ARGN})
+  set(pch quoralis_pch_widgets)
+  if(Q_NO_WIDGETS)
+    set(pch quoralis_pch_core)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC quoralis_pch ${Q_DEPS})
-    target_precompile_headers(${name} REUSE_FROM quoralis_pch)
+    target_link_libraries(${name} PUBLIC ${pch} ${Q_DEPS})
+    target_precompile_headers(${name} REUSE_FROM ${pch})
+    set_target_properties(${name} PROPERTIES QUORALIS_PCH ${pch})
     quoralis_autogen_on_new_files(${name} ${sources} ${headers})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE quoralis_pch ${Q_DEPS})
+    target_link_libraries(${name} INTERFACE ${pch} ${Q_DEPS})
   endif()
 endfunction()
 

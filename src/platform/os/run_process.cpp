@@ -4,8 +4,48 @@
 #include <QEventLoop>
 #include <QProcess>
 
-bool RunProcess(const QString& folder, const QString& program, const QStringList& arguments,
-                const QString& inputFile, const QString& outputFile) {
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs in the child between fork and exec: every descriptor above 2 closes on exec. Qt's own
+// start report pipe is close-on-exec already, so it keeps working.
+std::function<void()> CloseOurDescriptorsOnExec() {
+    const long limit = sysconf(_SC_OPEN_MAX);
+    return [limit] {
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+            return;
+        for (long fd = 3; fd < limit; ++fd)
+            fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    };
+}
+
+void SetChannels(QProcess& process, const QDir& base, const ProcessOptions& options) {
+    process.setStandardInputFile(options.inputFile.isEmpty() ? QProcess::nullDevice()
+                                                             : base.absoluteFilePath(options.inputFile));
+    if (!options.outputFile.isEmpty())
+        process.setStandardOutputFile(base.absoluteFilePath(options.outputFile), QIODevice::Truncate);
+    if (options.captureErrors)
+        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    else
+        process.setProcessChannelMode(options.outputFile.isEmpty() ? QProcess::ForwardedChannels
+                                                                   : QProcess::ForwardedErrorChannel);
+}
+
+void SetEnvironment(QProcess& process, const QMap<QString, QString>& extra) {
+    if (extra.isEmpty())
+        return;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    process.setProcessEnvironment(environment);
+}
+
+} // namespace
+
+ProcessEnd RunProcess(const QString& folder, const QString& program, const QStringList& arguments,
+                      const ProcessOptions& options) {
     const bool inFolder = !folder.trimmed().isEmpty();
     const QDir base(inFolder ? folder : QDir::currentPath());
     QProcess process;
@@ -13,21 +53,22 @@ bool RunProcess(const QString& folder, const QString& program, const QStringList
     process.setArguments(arguments);
     if (inFolder)
         process.setWorkingDirectory(folder);
-    process.setStandardInputFile(inputFile.isEmpty() ? QProcess::nullDevice()
-                                                     : base.absoluteFilePath(inputFile));
-    if (outputFile.isEmpty()) {
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-    } else {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(base.absoluteFilePath(outputFile), QIODevice::Truncate);
-    }
+    SetChannels(process, base, options);
+    SetEnvironment(process, options.environment);
+    process.setChildProcessModifier(CloseOurDescriptorsOnExec());
 
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     process.start();
     if (!process.waitForStarted(-1))
-        return false;
+        return {};
     if (process.state() != QProcess::NotRunning)
         loop.exec();
-    return true;
+    ProcessEnd end;
+    end.kind =
+        process.exitStatus() == QProcess::CrashExit ? ProcessEnd::Kind::Signalled : ProcessEnd::Kind::Exited;
+    end.code = process.exitCode();
+    if (options.captureErrors)
+        end.errorText = QString::fromLocal8Bit(process.readAllStandardError());
+    return end;
 }

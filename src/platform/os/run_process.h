@@ -1,13 +1,32 @@
 #pragma once
 // Runs an outside program and waits for its end while the program's own windows keep working.
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+struct ProcessOptions {
+    // Standard input; empty input when none is given. Relative names are taken in the folder.
+    QString inputFile;
+    // Standard output, replaced; otherwise it goes where ours goes. Relative names as above.
+    QString outputFile;
+    // Standard error is kept in ProcessEnd::errorText instead of going where ours goes.
+    bool captureErrors = false;
+    // Variables set for the program on top of our own environment.
+    QMap<QString, QString> environment;
+};
+
+struct ProcessEnd {
+    enum class Kind { NotStarted, Exited, Signalled };
+    Kind kind = Kind::NotStarted;
+    // The exit code, or the number of the signal that ended the program.
+    int code = 0;
+    QString errorText;
+
+    bool Succeeded() const { return kind == Kind::Exited && code == 0; }
+};
+
 // Starts program with the argument vector (no shell) in folder (the current folder when folder is
-// blank). Standard input is inputFile, or empty when none is given; standard output goes to
-// outputFile (replaced) when one is given; otherwise output and errors go where ours go. Relative
-// file names are taken in the folder. Our own
-// descriptors are closed on exec. Waits without a time limit, handling pending events meanwhile.
-// Returns true when the program started and has ended, false when it could not be started.
-bool RunProcess(const QString& folder, const QString& program, const QStringList& arguments,
-                const QString& inputFile = QString(), const QString& outputFile = QString());
+// blank) and waits without a time limit, handling pending events meanwhile. None of our descriptors
+// beyond the standard three reach the program.
+ProcessEnd RunProcess(const QString& folder, const QString& program, const QStringList& arguments,
+                      const ProcessOptions& options = {});
