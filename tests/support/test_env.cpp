@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +56,11 @@ void InstallFreshHomeListener() {
 QString TestHome() { return g_home ? g_home->path() : QString(); }
 
 QString TestDataDir() { return qEnvironmentVariable("QUORALIS_SOURCE_DIR") + "/tests/data"; }
+
+mode_t FilePermissionBits(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
 
 TestServer TestDatabaseServer(const QString& name) {
     const QByteArray up = name.toUpper().toLatin1();

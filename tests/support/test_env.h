@@ -2,12 +2,16 @@
 // Every test runs with HOME and the XDG folders in a fresh temporary folder.
 #include <QString>
 
+#include <sys/types.h>
+
 class Connection;
 
 // The folder that stands for HOME in the running test.
 QString TestHome();
 // tests/data of the source tree.
 QString TestDataDir();
+// The permission bits of the file (0644, 0600, ...); 0 when it is missing.
+mode_t FilePermissionBits(const QString& path);
 
 // The private test database servers started by the test command.
 struct TestServer {

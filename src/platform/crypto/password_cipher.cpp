@@ -5,10 +5,10 @@
 
 #include <QByteArray>
 #include <QFile>
+
 #include <nettle/arcfour.h>
 #include <nettle/base64.h>
 #include <nettle/sha1.h>
-#include <stdexcept>
 
 namespace {
 
@@ -81,13 +81,9 @@ std::optional<QString> DecipherPassword(const QString& text, const QString& keyP
     return password;
 }
 
-QString DefaultPasswordKeyPhrase() {
-    return QStringLiteral("qpl.vendsite.7193");
-}
+QString DefaultPasswordKeyPhrase() { return QStringLiteral("qpl.vendsite.7193"); }
 
-QString PasswordKeyPhraseFile() {
-    return AppConfigFile(QStringLiteral("password-key"));
-}
+QString PasswordKeyPhraseFile() { return AppConfigFile(QStringLiteral("password-key")); }
 
 QString PasswordKeyPhrase() {
     QFile file(PasswordKeyPhraseFile());
@@ -100,8 +96,5 @@ QString PasswordKeyPhrase() {
 }
 
 void WritePasswordKeyPhrase(const QString& phrase) {
-    const QString path = PasswordKeyPhraseFile();
-    WriteFileAtomically(path, phrase.toUtf8() + '\n');
-    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
-        throw std::runtime_error(QStringLiteral("Cannot set the permissions of %1").arg(path).toStdString());
+    WriteFileAtomically(PasswordKeyPhraseFile(), phrase.toUtf8() + '\n', PrivateFileMode);
 }

@@ -2,6 +2,7 @@
 // The password cipher shared with the Windows installations: Base64 of RC4 over the UTF-16LE
 // password, keyed with the SHA-1 digest of the UTF-16LE key phrase, fresh state for every value.
 #include <QString>
+
 #include <optional>
 
 // The empty password gives the empty text.
@@ -16,5 +17,5 @@ QString DefaultPasswordKeyPhrase();
 QString PasswordKeyPhraseFile();
 // The phrase of the file; the default when the file is missing or empty.
 QString PasswordKeyPhrase();
-// Writes the file with mode 0600. Throws std::runtime_error when it cannot be written.
+// Writes the file, created with mode 0600. Throws std::runtime_error when it cannot be written.
 void WritePasswordKeyPhrase(const QString& phrase);

@@ -5,6 +5,7 @@
 #include "platform/db/statement_monitor.h"
 
 #include <cmath>
+#include <errmsg.h>
 #include <memory>
 #include <mysql.h>
 
@@ -15,9 +16,27 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultDeleter>;
 
-QByteArray quoted(const QByteArray& inner) {
-    return '\'' + inner + '\'';
+QByteArray quoted(const QByteArray& inner) { return '\'' + inner + '\''; }
+
+void setUnsigned(MYSQL* mysql, mysql_option option, unsigned value) { mysql_options(mysql, option, &value); }
+
+void setClientOptions(MYSQL* mysql, const ConnectionOptions& options, const CharsetCodec& codec,
+                      bool socket) {
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, codec.sessionName().constData());
+    if (options.Flag(QStringLiteral("compress")))
+        mysql_options(mysql, MYSQL_OPT_COMPRESS, nullptr);
+    if (!socket)
+        setUnsigned(mysql, MYSQL_OPT_PROTOCOL, MYSQL_PROTOCOL_TCP);
+    setUnsigned(mysql, MYSQL_OPT_LOCAL_INFILE, 0);
+    setUnsigned(mysql, MYSQL_OPT_CONNECT_TIMEOUT,
+                options.Seconds(QStringLiteral("connect_timeout"), DefaultConnectTimeout));
+    setUnsigned(mysql, MYSQL_OPT_READ_TIMEOUT,
+                options.Seconds(QStringLiteral("read_timeout"), DefaultReadTimeout));
+    setUnsigned(mysql, MYSQL_OPT_WRITE_TIMEOUT,
+                options.Seconds(QStringLiteral("write_timeout"), DefaultWriteTimeout));
 }
+
+bool sessionGone(unsigned code) { return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST; }
 
 } // namespace
 
@@ -57,14 +76,8 @@ void Connection::Connect() {
         MYSQL* mysql = mysql_init(nullptr);
         if (!mysql)
             throw DbError(QStringLiteral("Out of memory"));
-        mysql_options(mysql, MYSQL_SET_CHARSET_NAME, m_codec.sessionName().constData());
-        if (Properties.Flag(QStringLiteral("compress")))
-            mysql_options(mysql, MYSQL_OPT_COMPRESS, nullptr);
         const bool socket = HostName.startsWith(QLatin1Char('/'));
-        if (!socket) {
-            const unsigned tcp = MYSQL_PROTOCOL_TCP;
-            mysql_options(mysql, MYSQL_OPT_PROTOCOL, &tcp);
-        }
+        setClientOptions(mysql, Properties, m_codec, socket);
         if (!mysql_real_connect(mysql, socket ? nullptr : host.constData(), user.constData(),
                                 password.constData(), database.isEmpty() ? nullptr : database.constData(),
                                 unsigned(Port), socket ? host.constData() : nullptr, CLIENT_FOUND_ROWS)) {
@@ -88,6 +101,10 @@ void Connection::Disconnect() {
         return;
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    reportDisconnect();
+}
+
+void Connection::reportDisconnect() {
     if (m_monitored)
         StatementMonitor::instance().report({MonitorEventKind::Disconnect,
                                              m_name,
@@ -107,9 +124,20 @@ void Connection::reportExecute(const QByteArray& statement, const QString& error
 }
 
 void Connection::fail(const QByteArray& statement) {
-    m_errorText = m_codec.decode(QByteArray(mysql_error(m_mysql)));
-    const QString error = m_errorText;
-    reportExecute(statement, error);
+    fail(mysql_errno(m_mysql), m_codec.decode(QByteArray(mysql_error(m_mysql))), [&] { return statement; });
+}
+
+void Connection::fail(unsigned code, const QString& error, const std::function<QByteArray()>& statement) {
+    m_errorText = error;
+    const bool gone = sessionGone(code);
+    if (gone) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    if (m_monitored && StatementMonitor::instance().hasListeners())
+        reportExecute(statement(), error);
+    if (gone)
+        reportDisconnect();
     throw DbError(error);
 }
 
@@ -140,15 +168,16 @@ DataPacket Connection::OpenBytes(const QByteArray& statement) {
     DataPacket packet;
     packet.fields = ReadFieldDefs(result.get(), m_codec);
     ReadRows(result.get(), packet.fields, m_codec, packet.rows);
-    if (mysql_errno(m_mysql) != 0)
-        fail(statement);
+    if (const unsigned code = mysql_errno(m_mysql)) {
+        const QString error = m_codec.decode(QByteArray(mysql_error(m_mysql)));
+        result.reset(); // before the session may close
+        fail(code, error, [&] { return statement; });
+    }
     reportExecute(statement, QString());
     return packet;
 }
 
-QByteArray Connection::Encode(const QString& text) const {
-    return m_codec.encode(text);
-}
+QByteArray Connection::Encode(const QString& text) const { return m_codec.encode(text); }
 
 QByteArray Connection::escaped(const QByteArray& bytes) const {
     requireConnected();

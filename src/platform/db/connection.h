@@ -15,8 +15,14 @@ struct st_mysql;
 // Options read at connect, the last value of a key winning:
 //   "client_codepage", "charset", then "mysql_codepage": the session's character set (default tis620);
 //   "unicode=true": the session is utf8mb4 whatever the set options say;
-//   "compress=true": the compressed protocol; "oidasblob": accepted, binary columns are always bytes.
-// A host name beginning with "/" is a socket path; any other host is reached over TCP.
+//   "compress=true": the compressed protocol; "oidasblob": accepted, binary columns are always bytes;
+//   "connect_timeout", "read_timeout", "write_timeout": seconds, the defaults below when absent.
+// A host name beginning with "/" is a socket path; any other host is reached over TCP. No session
+// reads local files (LOAD DATA LOCAL INFILE is refused).
+inline constexpr unsigned DefaultConnectTimeout = 10;
+inline constexpr unsigned DefaultReadTimeout = 600;
+inline constexpr unsigned DefaultWriteTimeout = 600;
+
 class Connection {
 public:
     explicit Connection(const QString& name, bool monitored = true);
@@ -39,6 +45,8 @@ public:
     // Throws DbError with the server's error text; the connection stays closed then.
     void Connect();
     void Disconnect();
+    // False also after a statement found the session gone (server gone away, connection lost):
+    // the session then closed itself.
     bool Connected() const { return m_mysql != nullptr; }
     // The text of the last failure of this connection.
     const QString& ErrorText() const { return m_errorText; }
@@ -68,8 +76,12 @@ public:
 
 private:
     void requireConnected() const;
+    // The session's last client error.
     [[noreturn]] void fail(const QByteArray& statement);
+    // Reports and throws the error; an error that means the session is gone closes it first.
+    [[noreturn]] void fail(unsigned code, const QString& error, const std::function<QByteArray()>& statement);
     void reportExecute(const QByteArray& statement, const QString& error);
+    void reportDisconnect();
     QByteArray escaped(const QByteArray& bytes) const;
     CharsetCodec sessionCodec() const;
 

@@ -16,9 +16,7 @@ std::optional<QString> lastValue(const QStringList& entries, const QString& key)
 
 } // namespace
 
-void ConnectionOptions::Add(const QString& entry) {
-    m_entries.append(entry);
-}
+void ConnectionOptions::Add(const QString& entry) { m_entries.append(entry); }
 
 QString ConnectionOptions::Value(const QString& key, const QString& defaultValue) const {
     return lastValue(m_entries, key).value_or(defaultValue);
@@ -28,4 +26,10 @@ bool ConnectionOptions::Flag(const QString& key) const {
     const QString v = Value(key).toLower();
     return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on") ||
            v == QLatin1String("1");
+}
+
+unsigned ConnectionOptions::Seconds(const QString& key, unsigned defaultValue) const {
+    bool ok = false;
+    const unsigned seconds = Value(key).toUInt(&ok);
+    return ok && seconds > 0 ? seconds : defaultValue;
 }

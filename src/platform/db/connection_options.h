@@ -12,6 +12,8 @@ public:
     QString Value(const QString& key, const QString& defaultValue = QString()) const;
     // "true", "yes", "on" and "1" are true.
     bool Flag(const QString& key) const;
+    // A whole number above 0, else the default.
+    unsigned Seconds(const QString& key, unsigned defaultValue) const;
     const QStringList& Entries() const { return m_entries; }
     void Clear() { m_entries.clear(); }
 

@@ -124,18 +124,16 @@ quint64 Connection::ExecutePrepared(const QByteArray& statement, const QList<DbV
         mysql_stmt_prepare(s.get(), statement.constData(), (unsigned long)(statement.size())) ||
         mysql_stmt_param_count(s.get()) != (unsigned long)(values.size()) ||
         mysql_stmt_bind_param(s.get(), bound.data()) || mysql_stmt_execute(s.get());
-    const bool monitored = m_monitored && StatementMonitor::instance().hasListeners();
     if (failed) {
-        m_errorText =
-            mysql_stmt_errno(s.get())
-                ? m_codec.decode(QByteArray(mysql_stmt_error(s.get())))
-                : QStringLiteral("%1 values given for the marks of the statement").arg(values.size());
-        if (monitored)
-            reportExecute(monitorText(), m_errorText);
-        throw DbError(m_errorText);
+        const unsigned code = mysql_stmt_errno(s.get());
+        const QString error =
+            code ? m_codec.decode(QByteArray(mysql_stmt_error(s.get())))
+                 : QStringLiteral("%1 values given for the marks of the statement").arg(values.size());
+        s.reset(); // before the session may close
+        fail(code, error, monitorText);
     }
     const quint64 affected = mysql_stmt_affected_rows(s.get());
-    if (monitored)
+    if (m_monitored && StatementMonitor::instance().hasListeners())
         reportExecute(monitorText(), QString());
     return affected;
 }

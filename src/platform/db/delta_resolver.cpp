@@ -105,6 +105,16 @@ public:
 private:
     QByteArray column(int i) const { return m_c.QuoteIdentifier(m_fields[i].originColumn); }
 
+    // Outside a key, text compares as the bytes of the session's character set, so that neither
+    // letter case nor trailing blanks make two rows equal.
+    QByteArray sameValue(int i, const DbValue& original, bool byKey) const {
+        const QByteArray literal = m_c.Literal(original);
+        if (byKey || !IsTextField(m_fields[i].type))
+            return column(i) + "<=>" + literal;
+        return "BINARY CONVERT(" + column(i) + " USING " + m_c.Codec().sessionName() + ")<=>BINARY " +
+               literal;
+    }
+
     QByteArray where(const Change& change, WhereMode mode) const {
         const bool byKey = mode == WhereMode::KeyOnly && !m_target.keys.empty();
         QByteArray condition;
@@ -114,7 +124,7 @@ private:
                 continue;
             if (!condition.isEmpty())
                 condition += " AND ";
-            condition += column(i) + "<=>" + m_c.Literal(change.original.at(size_t(i)));
+            condition += sameValue(i, change.original.at(size_t(i)), byKey);
         }
         if (condition.isEmpty())
             throw DbError(QStringLiteral("No column of %1 can locate the row").arg(m_target.table));

@@ -8,7 +8,7 @@
 enum class WhereMode {
     // The key columns locate the row; a table without a known key is matched on all columns.
     KeyOnly,
-    // Every original column locates the row, compared null-safely.
+    // Every original column locates the row, compared null-safely; text as bytes.
     AllColumns,
 };
 
@@ -20,6 +20,7 @@ struct ResolveResult {
 
 // Applies the changes given by their indexes, or all of them. INSERT names only the columns that
 // were set, UPDATE only the changed ones, and only columns of the target table; a keyless row is
-// matched on its original columns (without blobs and single floats) with LIMIT 1.
+// matched on its original columns (without blobs and single floats, text as bytes in the session's
+// character set) with LIMIT 1.
 ResolveResult ApplyDelta(Connection& connection, const Delta& delta, WhereMode mode,
                          const std::vector<size_t>* only = nullptr);

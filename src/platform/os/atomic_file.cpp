@@ -13,20 +13,92 @@
 
 namespace {
 
-std::runtime_error fileError(const QString& what, const QString& file) {
-    return std::runtime_error(
-        QStringLiteral("%1 %2: %3").arg(what, file, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+std::function<void(const QString&)>& atomicWriteProbe() {
+    static std::function<void(const QString&)> probe;
+    return probe;
 }
 
-void syncFile(const QString& path) {
+// The failed step with the system's reason, read from errno at once.
+QString systemFailure(const char* step) {
+    return QLatin1String(step) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+std::runtime_error fileError(const QString& target, const QString& detail) {
+    return std::runtime_error(QStringLiteral("บันทึกแฟ้มไม่สำเร็จ %1: %2").arg(target, detail).toStdString());
+}
+
+void syncFile(const QString& path, const QString& target) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw fileError(QStringLiteral("Cannot open"), path);
+        throw fileError(target, systemFailure("open"));
     const int rc = ::fsync(fd);
+    const QString failure = rc != 0 ? systemFailure("fsync") : QString();
     ::close(fd);
     if (rc != 0)
-        throw fileError(QStringLiteral("Cannot flush"), path);
+        throw fileError(target, failure);
 }
+
+void renameOver(const QByteArray& from, const QString& target) {
+    if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+        throw fileError(target, systemFailure("rename"));
+}
+
+// A new temporary sibling of the target; closed and removed by its path unless it was renamed
+// into place.
+class TemporaryFile {
+public:
+    TemporaryFile(const QString& target, mode_t mode)
+        : m_target(target), m_path(TemporarySiblingPath(target)), m_encoded(QFile::encodeName(m_path)) {
+        m_fd = ::open(m_encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (m_fd < 0)
+            throw fileError(m_target, systemFailure("open"));
+    }
+    ~TemporaryFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_encoded.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    void write(const QByteArray& bytes) {
+        const char* at = bytes.constData();
+        size_t left = size_t(bytes.size());
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, at, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw fileError(m_target, systemFailure("write"));
+            at += n;
+            left -= size_t(n);
+        }
+    }
+
+    void syncAndClose() {
+        if (::fsync(m_fd) != 0)
+            throw fileError(m_target, systemFailure("fsync"));
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0)
+            throw fileError(m_target, systemFailure("close"));
+    }
+
+    void renameIntoPlace() {
+        renameOver(m_encoded, m_target);
+        m_renamed = true;
+    }
+
+private:
+    QString m_target;
+    QString m_path;
+    QByteArray m_encoded;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
 
 } // namespace
 
@@ -36,25 +108,20 @@ QString TemporarySiblingPath(const QString& target) {
     return info.absolutePath() + "/." + info.fileName() + "." + random + ".part";
 }
 
-void WriteFileAtomically(const QString& target, const QByteArray& bytes) {
-    const QString temporary = TemporarySiblingPath(target);
-    {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-            file.remove();
-            throw std::runtime_error(QStringLiteral("Cannot write %1").arg(target).toStdString());
-        }
-    }
-    try {
-        CommitTemporaryFile(temporary, target);
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
-    }
+void WriteFileAtomically(const QString& target, const QByteArray& bytes, mode_t mode) {
+    TemporaryFile file(target, mode);
+    file.write(bytes);
+    if (atomicWriteProbe())
+        atomicWriteProbe()(file.path());
+    file.syncAndClose();
+    file.renameIntoPlace();
 }
 
 void CommitTemporaryFile(const QString& temporary, const QString& target) {
-    syncFile(temporary);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        throw fileError(QStringLiteral("Cannot rename into"), target);
+    syncFile(temporary, target);
+    renameOver(QFile::encodeName(temporary), target);
+}
+
+void SetAtomicWriteProbe(std::function<void(const QString& temporary)> probe) {
+    atomicWriteProbe() = std::move(probe);
 }

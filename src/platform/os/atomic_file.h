@@ -3,12 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <sys/types.h>
+
+// Files holding secrets: readable and writable by their owner only.
+inline constexpr mode_t PrivateFileMode = 0600;
+
 // ".<name>.<random>.part" in the folder of the target; never matches "*.tif".
 QString TemporarySiblingPath(const QString& target);
 
-// Writes the bytes to a temporary sibling, flushes it and renames it over the target.
-// Throws std::runtime_error naming the file on failure; the target is untouched then.
-void WriteFileAtomically(const QString& target, const QByteArray& bytes);
+// Writes the bytes to a new temporary sibling created with the mode (as open(2), less the umask),
+// flushes it to disk and renames it over the target. On any failure the temporary file is removed
+// and std::runtime_error names the target; the target is untouched then.
+void WriteFileAtomically(const QString& target, const QByteArray& bytes, mode_t mode = 0666);
 
 // Renames an already written temporary file over the target (fsync'd first). Throws on failure.
 void CommitTemporaryFile(const QString& temporary, const QString& target);
+
+// Test seam: called with the temporary path once WriteFileAtomically has written the bytes, before
+// they are flushed; an exception it throws fails the write there. An empty function removes it.
+void SetAtomicWriteProbe(std::function<void(const QString& temporary)> probe);

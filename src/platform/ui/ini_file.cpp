@@ -19,7 +19,9 @@ QString oneLine(QString value) {
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) { m_sections.append(Section{}); }
+IniFile::IniFile(QString fileName, mode_t fileMode) : m_fileName(std::move(fileName)), m_fileMode(fileMode) {
+    m_sections.append(Section{});
+}
 
 IniFile::Stamp IniFile::stampOf(const QString& fileName) {
     struct stat info {};
@@ -137,7 +139,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         target->lines.insert(at, {key, stored, {}});
     }
     try {
-        WriteFileAtomically(m_fileName, serialize());
+        WriteFileAtomically(m_fileName, serialize(), m_fileMode);
     } catch (...) {
         m_stamp = Stamp{true, 0, -1, 0}; // what is on disk wins at the next access
         throw;

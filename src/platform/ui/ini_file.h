@@ -9,7 +9,8 @@
 
 class IniFile {
 public:
-    explicit IniFile(QString fileName);
+    // The file is written with the mode (as open(2), less the umask).
+    explicit IniFile(QString fileName, mode_t fileMode = 0666);
 
     const QString& fileName() const { return m_fileName; }
 
@@ -53,6 +54,7 @@ private:
     const Line* find(const QString& section, const QString& key) const;
 
     QString m_fileName;
+    mode_t m_fileMode;
     mutable QList<Section> m_sections; // the first one, without a name, holds lines before any section
     mutable Stamp m_stamp;
 };

@@ -2,6 +2,7 @@
 #include "platform/db/delta_resolver.h"
 #include "platform/db/statement_monitor.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/support/lookalike_rows.h"
 
 using ResolverTest = DbTest;
 
@@ -71,12 +72,16 @@ TEST_F(ResolverTest, KeylessRowsAreMatchedOnEveryOriginalColumnNullSafely) {
     const QStringList sent = sentBy([&] { result = ApplyDelta(*db, ds.GetDelta(), WhereMode::KeyOnly); });
     EXPECT_EQ(result.errorCount, 0);
     const QString table = "`" + database + "`.`k`";
-    EXPECT_EQ(sent.join('\n').toStdString(),
-              QStringList({"SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'",
-                           "UPDATE " + table + " SET `b`=5 WHERE `a`<=>'x' AND `b`<=>NULL LIMIT 1",
-                           "DELETE FROM " + table + " WHERE `a`<=>'y' AND `b`<=>2 LIMIT 1"})
-                  .join('\n')
-                  .toStdString());
+    EXPECT_EQ(
+        sent.join('\n').toStdString(),
+        QStringList(
+            {"SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'",
+             "UPDATE " + table +
+                 " SET `b`=5 WHERE BINARY CONVERT(`a` USING tis620)<=>BINARY 'x' AND `b`<=>NULL LIMIT 1",
+             "DELETE FROM " + table +
+                 " WHERE BINARY CONVERT(`a` USING tis620)<=>BINARY 'y' AND `b`<=>2 LIMIT 1"})
+            .join('\n')
+            .toStdString());
     EXPECT_EQ(db->Open("select count(*) from k where b = 5").rows[0][0], DbValue(1));
     EXPECT_EQ(db->Open("select count(*) from k").rows[0][0], DbValue(2));
 
@@ -88,4 +93,29 @@ TEST_F(ResolverTest, KeylessRowsAreMatchedOnEveryOriginalColumnNullSafely) {
     EXPECT_EQ(again.errorCount, 1);
     EXPECT_EQ(again.refused, std::vector<size_t>({1}));
     EXPECT_EQ(again.errors, QStringList("Record not found or changed by another user"));
+}
+
+TEST_F(ResolverTest, KeylessEditAndDeleteChangeOnlyTheByteEqualRow) {
+    const struct {
+        const char* name;
+        const char* extraColumns;
+    } tables[] = {{"table without a key", ""},
+                  {"key column not selected", "id int auto_increment primary key"}};
+    for (const auto& table : tables) {
+        for (const QStringList& options : LookalikeSessions) {
+            auto session = Connect(options);
+            for (const LookalikeRows& rows : LookalikeRowCases) {
+                for (const bool remove : {false, true}) {
+                    SCOPED_TRACE(std::string(table.name) + ", " + options.join(',').toStdString() + ", " +
+                                 rows.name + (remove ? ", delete" : ", edit"));
+                    CreateLookalikeTable(*db, rows, QLatin1String(table.extraColumns));
+                    ClientDataSet ds;
+                    ds.SetData(session->Open(LookalikeSelect));
+                    ChangeSecondLookalike(ds, rows, remove);
+                    EXPECT_EQ(ApplyDelta(*session, ds.GetDelta(), WhereMode::KeyOnly).errorCount, 0);
+                    EXPECT_EQ(LookalikeTableLines(*db), ExpectedLookalikes(rows, remove));
+                }
+            }
+        }
+    }
 }
