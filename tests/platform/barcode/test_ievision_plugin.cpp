@@ -1,64 +1,25 @@
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/os/app_paths.h"
+#include "tests/platform/barcode/generated_symbols.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-#include <dmtx.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Paints a generated symbol (dark modules) onto the page at a module size in pixels.
-void PaintModules(QImage& page, int left, int top, int columns, int rows, int module,
-                  const std::function<bool(int, int)>& dark) {
-    QPainter painter(&page);
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x)
-            if (dark(x, y))
-                painter.fillRect(left + x * module, top + y * module, module, module, Qt::black);
-}
-
 void PaintDataMatrix(QImage& page, const QByteArray& text, int left, int top, int module) {
-    DmtxEncode* encode = dmtxEncodeCreate();
-    dmtxEncodeSetProp(encode, DmtxPropModuleSize, 1);
-    dmtxEncodeSetProp(encode, DmtxPropMarginSize, 0);
-    ASSERT_EQ(dmtxEncodeDataMatrix(encode, int(text.size()),
-                                   reinterpret_cast<unsigned char*>(const_cast<char*>(text.constData()))),
-              DmtxPass);
-    DmtxImage* image = encode->image;
-    const int width = dmtxImageGetProp(image, DmtxPropWidth);
-    const int height = dmtxImageGetProp(image, DmtxPropHeight);
-    const int bpp = dmtxImageGetProp(image, DmtxPropBytesPerPixel);
-    PaintModules(page, left, top, width, height, module,
-                 [&](int x, int y) { return image->pxl[(y * width + x) * bpp] < 128; });
-    dmtxEncodeDestroy(&encode);
+    PaintModules(page, left, top, DataMatrixModules(text), module);
 }
 
 void PaintLinear(QImage& page, ZXing::BarcodeFormat format, const std::string& text, int left, int top,
                  int module, int height) {
-    const ZXing::BitMatrix bars = ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 1);
-    PaintModules(page, left, top, bars.width(), 1, module, [&](int x, int) { return bars.get(x, 0); });
-    QPainter painter(&page);
-    for (int x = 0; x < bars.width(); ++x)
-        if (bars.get(x, 0))
-            painter.fillRect(left + x * module, top, module, height, Qt::black);
+    PaintModules(page, left, top, WrittenModules(format, text), module, height);
 }
 
 void PaintQr(QImage& page, const std::string& text, int left, int top, int module) {
-    const ZXing::BitMatrix code =
-        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(0).encode(text, 0, 0);
-    PaintModules(page, left, top, code.width(), code.height(), module,
-                 [&](int x, int y) { return code.get(x, y); });
-}
-
-QImage BlankPage(int width, int height) {
-    QImage page(width, height, QImage::Format_Grayscale8);
-    page.fill(Qt::white);
-    return page;
+    PaintModules(page, left, top, WrittenModules(ZXing::BarcodeFormat::QRCode, text), module);
 }
 
 QStringList Texts(const std::vector<BarcodeSymbol>& symbols) {

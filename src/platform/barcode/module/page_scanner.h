@@ -1,26 +1,13 @@
 #pragma once
-// Reads every barcode of a grey page with zxing-cpp 1.4. That version can abort when it reads several
-// Code128 symbols at once and finds a DataMatrix only where it crosses the image's middle line, so each
-// format is read on its own, one symbol per call: a found symbol is painted out and the page read again,
-// and DataMatrix symbols are looked for in overlapping strips at three scales.
-#include <cstdint>
-#include <string>
+// Reads every barcode of a grey page with zxing-cpp 1.4, in three passes whose results are merged:
+// the linear symbols of the whole page, the DataMatrix symbols in strips, then the matrix symbols of
+// the whole page. The whole-page passes read with the library's defaults one symbol a call (that
+// version aborts when one call reads several linear symbols, and misses some of several QR codes),
+// and each pass paints out what it found.
+#include "found_symbols.h"
+#include "grey_page.h"
+
 #include <vector>
 
-struct FoundSymbol {
-    std::string text;
-    std::string format;
-    int left = 0, top = 0, right = 0, bottom = 0; // inclusive pixel bounds
-};
-
-struct GreyPage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels; // width x height, row after row
-};
-
-// The symbols in reading order: lines from top to bottom, left to right within a line.
+// The symbols in reading order.
 std::vector<FoundSymbol> ScanGreyPage(GreyPage page);
-
-// Puts symbols into reading order.
-void SortInReadingOrder(std::vector<FoundSymbol>& symbols);
