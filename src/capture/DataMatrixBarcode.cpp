@@ -48,6 +48,26 @@ QString MessageText(const DmtxMessage& message) {
     return CharsetCodec::ForName(QStringLiteral("tis620")).decode(bytes, qsizetype(strnlen(bytes, stored)));
 }
 
+// Whether the smallest symbols, 10 x 10 and 8 x 18 modules, fit a width x height area at one pixel a
+// module; libdmtx aborts on some areas too small for any.
+bool SymbolFits(int width, int height) {
+    auto fits = [](int w, int h) { return (w >= 10 && h >= 10) || (w >= 18 && h >= 8); };
+    return fits(width, height) || fits(height, width);
+}
+
+// The columns or rows from limit `low` to limit `high` (-1: the image's edge) within an extent.
+int SearchedSpan(int low, int high, int extent, bool percent) {
+    const int first = low == -1 ? 0 : std::max(ScaleDataMatrixLimit(low, extent, percent), 0);
+    const int last =
+        high == -1 ? extent - 1 : std::min(ScaleDataMatrixLimit(high, extent, percent), extent - 1);
+    return last - first + 1;
+}
+
+bool SearchAreaHoldsASymbol(const QImage& bitmap, const DataMatrixOptions& o) {
+    return SymbolFits(SearchedSpan(o.xMin, o.xMax, bitmap.width(), o.percent),
+                      SearchedSpan(o.yMin, o.yMax, bitmap.height(), o.percent));
+}
+
 } // namespace
 
 void SetDataMatrixOptionDefaults(DataMatrixOptions& options) {
@@ -101,6 +121,9 @@ bool ApplyDataMatrixDecodeOptions(DmtxDecode* decoder, DmtxImage* image, const D
 void DecodeDataMatrix(const QImage& bitmap, QStringList& texts, const DataMatrixOptions& options) {
     const DataMatrixOptions o = options;
     texts.clear();
+    if (!SearchAreaHoldsASymbol(bitmap, o)) {
+        return;
+    }
     DmtxPageImage page = BitmapToDmtxImage(bitmap);
     dmtxImageSetProp(page.image(), DmtxPropImageFlip, DmtxFlipNone);
     std::unique_ptr<DmtxDecode, DecoderDeleter> decoder(dmtxDecodeCreate(page.image(), 1));

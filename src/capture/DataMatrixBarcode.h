@@ -3,6 +3,7 @@
 // properties and the decode loop, plus the fixed search windows of the capture screens.
 #include <QImage>
 #include <QStringList>
+
 #include <cstdint>
 #include <dmtx.h>
 #include <memory>
@@ -70,7 +71,8 @@ int ScaleDataMatrixLimit(int value, int extent, bool percent);
 bool ApplyDataMatrixDecodeOptions(DmtxDecode* decoder, DmtxImage* image, const DataMatrixOptions& options);
 
 // Clears `texts` and adds the text of every symbol found, in libdmtx's finding order; each text
-// ends at its first zero byte and is read as TIS-620. A refused property leaves the list empty.
+// ends at its first zero byte and is read as TIS-620. A refused property, or an image or search
+// window too small for the smallest symbol at one pixel a module, leaves the list empty.
 void DecodeDataMatrix(const QImage& bitmap, QStringList& texts, const DataMatrixOptions& options);
 
 struct DataMatrixWindow {

@@ -1,10 +1,11 @@
 #include "capture/DataMatrixBarcode.h"
 #include "tests/capture/ticket_pages.h"
 
-#include <cstring>
-#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -206,4 +207,41 @@ TEST(DataMatrixBarcode, TicketPagesOfTheTestHelpers) {
     EXPECT_THAT(Read(RenderTicketFront("69-12-34-567890ABCDE"), 1), ElementsAre("69-12-34-567890ABCDE"));
     EXPECT_THAT(Read(RenderTicketBack(), 1), IsEmpty());
     EXPECT_THAT(Read(RenderUnreadableTicketFront("69-12-34-567890"), 1), IsEmpty());
+}
+
+// libdmtx aborts on some areas too small for any symbol at one pixel a module; those give no code.
+TEST(DataMatrixBarcode, AreasTooSmallForASymbolGiveNoCode) {
+    for (const QSize size : {QSize(1, 1), QSize(2, 2), QSize(5, 1), QSize(9, 9), QSize(0, 0)}) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const QString name = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+        EXPECT_THAT(Decode(image, [](DataMatrixOptions&) {}), IsEmpty()) << name.toStdString();
+        for (int mode : {0, 1, 7}) {
+            EXPECT_THAT(Read(image, mode), IsEmpty()) << name.toStdString() << ", mode " << mode;
+        }
+    }
+}
+
+// A window of width x height pixels (the limits are inclusive) around the middle of an 80-px symbol.
+TEST(DataMatrixBarcode, WindowsTooSmallForASymbolGiveNoCode) {
+    const QImage page = RenderPage({400, 400}, {{"SMALL", 150, 150}});
+    const int middleX = 150 + 40;
+    const int middleY = 150 + 40;
+    struct Case {
+        int width;
+        int height;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {5, 1, {}}, {7, 40, {}}, {9, 17, {}}, {17, 9, {}}, {90, 90, {"SMALL"}},
+    };
+    for (const Case& c : cases) {
+        const QStringList texts = Decode(page, [&](DataMatrixOptions& o) {
+            o.xMin = middleX - c.width / 2;
+            o.xMax = o.xMin + c.width - 1;
+            o.yMin = middleY - c.height / 2;
+            o.yMax = o.yMin + c.height - 1;
+        });
+        EXPECT_EQ(texts, c.expected) << c.width << " x " << c.height;
+    }
 }

@@ -36,12 +36,13 @@ typedef struct ievision_result ievision_result;
 int ievision_abi_version(void);
 ievision_scanner* ievision_create_barcode_scanner(void);
 void ievision_destroy_barcode_scanner(ievision_scanner* scanner);
-/* Reads every Code39, Code128, QR and DataMatrix symbol within the rectangle, in reading order.
+/* Reads every symbol of the formats that zxing-cpp reads within the rectangle, in reading order.
    Returns NULL on failure; ievision_last_error then tells why. */
 ievision_result* ievision_scan(ievision_scanner* scanner, const ievision_image* image, ievision_rect rect);
 const char* ievision_last_error(const ievision_scanner* scanner);
 int ievision_result_size(const ievision_result* result);
-/* The symbol's data text (UTF-8) and format name ("Code39", "Code128", "QRCode", "DataMatrix"). */
+/* The symbol's data text (UTF-8) and zxing-cpp's name of its format ("Code128", "EAN-13", "QRCode",
+   "DataMatrix" ...). */
 const char* ievision_result_text(const ievision_result* result, int index);
 const char* ievision_result_format(const ievision_result* result, int index);
 /* The symbol's bounding box in image pixels. */

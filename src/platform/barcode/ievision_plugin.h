@@ -15,7 +15,7 @@ public:
 
 struct BarcodeSymbol {
     QString text;
-    // "Code39", "Code128", "QRCode" or "DataMatrix".
+    // zxing-cpp's name of the format: "Code39", "Code128", "EAN-13", "QRCode", "DataMatrix" ...
     QString format;
     QRect rect;
 };

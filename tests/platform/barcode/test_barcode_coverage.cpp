@@ -193,10 +193,11 @@ TEST_F(BarcodeCoverage, PluginReadsEverySymbolTheLibraryReadsCropped) {
     for (std::thread& w : workers)
         w.join();
     std::printf("%zu pages\n", pages.size());
-    for (const auto& [family, t] : tallies)
+    for (const auto& [family, t] : tallies) {
         std::printf("%-22s %5d cases, %5d read cropped, %5d of them on the page\n", family.c_str(), t.cases,
                     t.readAlone, t.readOnPage);
-    EXPECT_GT(tallies["DataMatrix square"].readAlone, 0);
+        EXPECT_GT(t.readAlone, 0) << family;
+    }
 }
 
 } // namespace

@@ -44,7 +44,7 @@ PixelBox scaledUp(PixelBox b, int factor, const GreyPage& page) {
         page);
 }
 
-// Reads the strip around `middle` of `level` (the page itself or its reduction) until nothing more is found.
+// Reads the strip from row `top` of `level` (the page or its reduction) until it yields no more symbols.
 void readStrip(GreyPage& page, GreyPage& level, int reduction, int top, int height,
                std::vector<FoundSymbol>& found) {
     static const DecodeHints hints = stripHints();
