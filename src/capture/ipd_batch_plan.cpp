@@ -2,13 +2,11 @@
 
 #include "capture/code_file_name.h"
 #include "platform/os/app_paths.h"
-#include "platform/os/clock.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString NoBarcode = QStringLiteral("nobarcode");
 constexpr int AnLength = 9;
 constexpr int LongCodeLength = 12;
 
@@ -42,9 +40,10 @@ CodeText pageCodeText(const QStringList& codes) {
     return result;
 }
 
+// The file of a base name; empty when the name is no file or one the folder's own handling uses.
 QString fileFor(const QString& baseName) {
     const QString safe = SafeFileNameFromCode(baseName);
-    return safe.isEmpty() ? safe : safe + ".tif";
+    return safe.isEmpty() || IsReservedBaseName(safe, WorkFolderKind::Inpatient) ? QString() : safe + ".tif";
 }
 
 class BatchNamer {
@@ -56,10 +55,10 @@ public:
         if (code.isEmpty() && i > 0)
             return currentFile_;
         if (code.isEmpty()) {
-            an_ = pageCounts_.contains(NoBarcode + ".tif")
-                      ? NoBarcode + '_' + ClockNow().toString(QStringLiteral("ddMMyyyy_HHmmss"))
-                      : NoBarcode;
-            return fileFor(an_);
+            const QString file =
+                NoBarcodeFileName([this](const QString& name) { return pageCounts_.contains(name); });
+            an_ = file.chopped(4);
+            return file;
         }
         if (code.size() <= AnLength) {
             an_ = code;
@@ -94,9 +93,7 @@ IpdBatchPlan stopped(IpdBatchPlan plan, int i, const QString& text) {
 
 } // namespace
 
-QString IpdWorkFolder() {
-    return GetTempFolder() + "zevi/";
-}
+QString IpdWorkFolder() { return GetTempFolder() + "zevi/"; }
 
 QStringList SelectIpdPageCodes(QStringList codes) {
     if (codes.size() == 2) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 // What the page reader gave for one page.

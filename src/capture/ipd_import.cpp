@@ -113,11 +113,57 @@ DbValue idOrNext(const std::optional<qint64>& id, const QString& counter) {
     return id ? DbValue(*id) : DbValue(ArchiveGetSerialNumber(counter));
 }
 
-void savePatient(Query& q, const Admission& a) {
+// A row that this import inserted: its table and id.
+struct InsertedRow {
+    QString table;
+    QString idColumn;
+    DbValue id;
+};
+
+// The rows one entry's import inserted, deleted again by their ids when a later step of that entry
+// fails; the tables do not roll back. Rows that were there before are never touched.
+class InsertedRows {
+public:
+    explicit InsertedRows(Query& q) : m_q(q) {}
+
+    void note(const std::optional<InsertedRow>& row) {
+        if (row)
+            m_rows.prepend(*row);
+    }
+
+    // The errors of deletes that failed in turn; empty when every row is gone.
+    QStringList undo() {
+        QStringList errors;
+        for (const InsertedRow& row : m_rows) {
+            try {
+                execute(m_q, "delete from " + row.table + " where " + row.idColumn + " = :id",
+                        {{QStringLiteral("id"), row.id}});
+            } catch (const std::exception& e) {
+                errors.append(QString::fromUtf8(e.what()));
+            }
+        }
+        return errors;
+    }
+
+private:
+    Query& m_q;
+    QList<InsertedRow> m_rows;
+};
+
+std::optional<InsertedRow> insertedRow(const std::optional<qint64>& existing, const QString& table,
+                                       const QString& idColumn, const DbValue& id) {
+    if (existing)
+        return std::nullopt;
+    return InsertedRow{table, idColumn, id};
+}
+
+// The row of the patient, inserted or updated; the inserted one is returned.
+std::optional<InsertedRow> savePatient(Query& q, const Admission& a) {
     const std::optional<qint64> id =
         firstId(q, QStringLiteral("select patient_id from zev_patient where hn = :hn"),
                 {{QStringLiteral("hn"), a.hn}});
-    const Values values = {{QStringLiteral("patient_id"), idOrNext(id, QStringLiteral("patient_id"))},
+    const DbValue patientId = idOrNext(id, QStringLiteral("patient_id"));
+    const Values values = {{QStringLiteral("patient_id"), patientId},
                            {QStringLiteral("hn"), a.hn},
                            {QStringLiteral("pname"), a.name.pname},
                            {QStringLiteral("fname"), a.name.fname},
@@ -128,9 +174,11 @@ void savePatient(Query& q, const Admission& a) {
                : QStringLiteral("insert into zev_patient (patient_id, hn, pname, fname, lname) "
                                 "values (:patient_id, :hn, :pname, :fname, :lname)"),
             values);
+    return insertedRow(id, QStringLiteral("zev_patient"), QStringLiteral("patient_id"), patientId);
 }
 
-void saveVisit(Query& q, const Admission& a, const QString& staff) {
+// The row of the admission and category, inserted or updated; the inserted one is returned.
+std::optional<InsertedRow> saveVisit(Query& q, const Admission& a, const QString& staff) {
     const QString dchdate = a.dchdate.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     const std::optional<qint64> id =
         firstId(q,
@@ -140,7 +188,8 @@ void saveVisit(Query& q, const Admission& a, const QString& staff) {
                  {QStringLiteral("an"), a.an},
                  {QStringLiteral("category_id"), a.category},
                  {QStringLiteral("dchdate"), dchdate}});
-    const Values values = {{QStringLiteral("visit_ipd_id"), idOrNext(id, QStringLiteral("visit_ipd_id"))},
+    const DbValue visitId = idOrNext(id, QStringLiteral("visit_ipd_id"));
+    const Values values = {{QStringLiteral("visit_ipd_id"), visitId},
                            {QStringLiteral("hn"), a.hn},
                            {QStringLiteral("an"), a.an},
                            {QStringLiteral("spclty"), a.spclty},
@@ -159,6 +208,7 @@ void saveVisit(Query& q, const Admission& a, const QString& staff) {
                             "regdate, staff, year, month) values (:visit_ipd_id, :hn, :an, :spclty, "
                             ":category_id, :dchdate, :regdate, :staff, :year, :month)"),
         values);
+    return insertedRow(id, QStringLiteral("zev_visit_ipd"), QStringLiteral("visit_ipd_id"), visitId);
 }
 
 // The document row of one entry in its monthly table.
@@ -264,23 +314,30 @@ bool IpdEntryOutcome::filed() const {
 
 IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName) {
     if (IsNoBarcodeEntry(entry))
-        return {{IpdEntryResult::NoBarcode, {}}, {}, {}, {}};
+        return {{IpdEntryResult::NoBarcode, {}, {}}, {}, {}, {}};
     const std::optional<Admission> admission = lookUpAdmission(entry);
     if (!admission)
-        return {{IpdEntryResult::NotFound, {}}, {}, {}, {}};
+        return {{IpdEntryResult::NotFound, {}, {}}, {}, {}, {}};
     const std::optional<QString> table = IpdMonthlyTableName(admission->year, admission->month);
     if (admission->dchdate.isEmpty() || !table)
-        return {{IpdEntryResult::NotDischarged, {}}, {}, {}, {}};
+        return {{IpdEntryResult::NotDischarged, {}, {}}, {}, {}, {}};
     if (!setup.categories.contains(admission->category))
-        return {{IpdEntryResult::UnknownCategory, {}}, {}, {}, {}};
+        return {{IpdEntryResult::UnknownCategory, {}, {}}, {}, {}, {}};
 
     IpdFiling filing;
     filing.file = QDir(setup.workFolder).filePath(fileName);
     filing.image = ReadPageFileBytes(filing.file);
     ensureMonthlyTable(setup, *table);
-    savePatient(*setup.query, *admission);
-    saveVisit(*setup.query, *admission, setup.staff);
-    filing.outcome = {DocumentRow(setup, *admission, *table, filing.file).save(filing.image), *table};
+    InsertedRows inserted(*setup.query);
+    try {
+        inserted.note(savePatient(*setup.query, *admission));
+        inserted.note(saveVisit(*setup.query, *admission, setup.staff));
+        filing.outcome = {DocumentRow(setup, *admission, *table, filing.file).save(filing.image), *table, {}};
+    } catch (const std::exception& e) {
+        QStringList errors{QString::fromUtf8(e.what())};
+        errors += inserted.undo();
+        throw IpdEntryFailure(errors.join(QStringLiteral(" ; ")).toStdString());
+    }
     if (filing.outcome.filed())
         filing.backupFolder = IpdBackupFolder(setup.backupRoot, admission->year, admission->month);
     return filing;
@@ -292,7 +349,12 @@ void BackUpIpdFiling(const IpdFiling& filing) {
 }
 
 IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName) {
-    const IpdFiling filing = WriteIpdEntryRows(setup, entry, fileName);
+    IpdFiling filing;
+    try {
+        filing = WriteIpdEntryRows(setup, entry, fileName);
+    } catch (const IpdEntryFailure& e) {
+        return {IpdEntryResult::Failed, {}, fileName + QStringLiteral(" : ") + QString::fromUtf8(e.what())};
+    }
     BackUpIpdFiling(filing);
     return filing.outcome;
 }
@@ -308,6 +370,7 @@ QString IpdRefusalText(IpdEntryResult result) {
         return QStringLiteral("invalid type !");
     case IpdEntryResult::Cancelled:
         return QStringLiteral("cancelled");
+    case IpdEntryResult::Failed:
     case IpdEntryResult::Filed:
     case IpdEntryResult::Replaced:
     case IpdEntryResult::Merged:
@@ -324,6 +387,8 @@ QString IpdOutcomeLine(const QString& entry, const IpdEntryOutcome& outcome) {
         return entry + QStringLiteral(" : stored pages replaced in ") + outcome.table;
     case IpdEntryResult::Merged:
         return entry + QStringLiteral(" : pages added to the stored ones in ") + outcome.table;
+    case IpdEntryResult::Failed:
+        return entry + QStringLiteral(" : นำเข้าไม่ได้ ยังรอนำเข้า (") + outcome.error + QStringLiteral(")");
     default:
         return entry + QStringLiteral(" : not filed, still waiting (") + IpdRefusalText(outcome.result) +
                QStringLiteral(")");

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 class Query;
 class SqlExecutor;
@@ -29,11 +30,13 @@ enum class IpdEntryResult {
     NotFound,        // no admission of that AN in the hospital system
     NotDischarged,   // the admission has no discharge date
     UnknownCategory, // the category is not in zev_ipd_category
+    Failed,          // a row of the entry was refused; the rows its import inserted are deleted again
 };
 
 struct IpdEntryOutcome {
     IpdEntryResult result = IpdEntryResult::NotFound;
     QString table; // the monthly table of a filed, replaced or merged entry
+    QString error; // of a failed entry: its file and the server's error
     // The entry's file was filed and has left the work folder.
     bool filed() const;
 };
@@ -51,7 +54,8 @@ struct IpdImportSetup {
 
 // Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no
 // document row and its file stays waiting. A failing CREATE of the monthly table shows its message and
-// the import goes on; other database and file errors throw. The two steps below, one after the other.
+// the import goes on. A failing row of the entry gives Failed, the rows it inserted deleted again and its
+// file waiting; other errors (of the backup copy) throw. The two steps below, one after the other.
 IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName);
 
 // An entry whose rows are written, with what its move into the backup folder needs.
@@ -62,7 +66,13 @@ struct IpdFiling {
     QString backupFolder; // empty unless the entry was filed
 };
 
-// The database work of an entry: the lookup, the checks and the rows.
+// A row of the entry refused by the server, after the rows its import inserted were deleted again.
+struct IpdEntryFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The database work of an entry: the lookup, the checks and the rows. Throws IpdEntryFailure when a row
+// is refused.
 IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName);
 // The file work of a filed entry: the move into its backup folder. Nothing for any other entry.
 void BackUpIpdFiling(const IpdFiling& filing);

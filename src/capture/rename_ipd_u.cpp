@@ -80,8 +80,10 @@ void Trename_ipd_f::cxButton1Click() {
         ShowMessage(QStringLiteral("กำหนดชื่อใหม่ !"));
         return;
     }
-    // The name must stay a plain file name of the work folder.
-    if (SafeFileNameFromCode(newEntry) != newEntry) {
+    // The name must stay a plain, visible file name of the work folder that the folder's own work leaves
+    // alone.
+    if (newEntry != ffile_old && (SafeFileNameFromCode(newEntry) != newEntry ||
+                                  !IsAllowedNewBaseName(newEntry, WorkFolderKind::Inpatient))) {
         ShowMessage(QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !"));
         return;
     }

@@ -74,7 +74,7 @@ void Trename_f::FormShow() {
 void Trename_f::cxButton1Click() {
     GuardHandler([this] {
         const QString name = file_new->text();
-        switch (CheckNewTicketName(name)) {
+        switch (CheckNewTicketName(name, ffile_old)) {
         case NewTicketName::Empty:
             ShowMessage(QStringLiteral("กำหนดชื่อใหม่ !"));
             return;

@@ -1,7 +1,9 @@
 #include "capture/scanner_loterry_u.h"
 
 #include "capture/DataMatrixBarcode.h"
+#include "capture/code_file_name.h"
 #include "capture/form_parts.h"
+#include "capture/processing_copy.h"
 #include "capture/ticket_filing.h"
 #include "capture/work_guards.h"
 #include "core/zev_menu_u.h"
@@ -23,7 +25,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -386,10 +387,10 @@ void Tscanner_loterry_f::cxButton4Click() {
 
 QList<int> Tscanner_loterry_f::fileBatch() {
     const QString folder = LotteryWorkFolder();
-    const QString copy = folder + QStringLiteral("zev_tmp.tif");
+    const QString copy = folder + kLotteryProcessingCopy;
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
-    QFile::remove(copy);
+    ClearAfterUnfinishedProcessing(folder, kLotteryProcessingCopy);
     const RemoveWhenDone removeCopy(copy);
     const PageList& pages = ImageEnMView1->pages();
     SaveLosslessTiff(copy, pages);

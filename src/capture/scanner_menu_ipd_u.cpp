@@ -3,6 +3,7 @@
 #include "capture/form_parts.h"
 #include "capture/ipd_admission_list.h"
 #include "capture/ipd_batch_filing.h"
+#include "capture/processing_copy.h"
 #include "capture/screen_placement.h"
 #include "capture/vision_barcode_reader.h"
 #include "capture/work_guards.h"
@@ -446,7 +447,7 @@ void Tscanner_menu_ipd_f::processBatch() {
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
     const QString copy = folder + ProcessingCopyName();
-    QFile::remove(copy);
+    ClearAfterUnfinishedProcessing(folder, ProcessingCopyName());
     IpdBatchPlan plan;
     {
         const RemoveWhenDone removeCopy(copy);

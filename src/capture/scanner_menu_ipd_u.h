@@ -2,6 +2,7 @@
 // The inpatient capture screen: scans a stack of inpatient papers, splits it by the barcode of each page
 // into one page file per admission and document category in the inpatient work folder, and lists the
 // admissions of a discharge day that have no filed documents yet.
+#include "capture/code_file_name.h"
 #include "capture/ipd_batch_plan.h"
 #include "core/zev_dsdmu.h"
 #include "platform/db/client_dataset.h"
@@ -41,7 +42,7 @@ public:
     ~Tscanner_menu_ipd_f() override;
 
     // The name of the processing copy in the work folder.
-    static QString ProcessingCopyName() { return QStringLiteral("zev_tmp_ipd.tif"); }
+    static QString ProcessingCopyName() { return kIpdProcessingCopy; }
 
     QWidget* Panel1 = nullptr;
     QSplitter* cxSplitter1 = nullptr;

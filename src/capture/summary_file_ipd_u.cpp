@@ -1,6 +1,7 @@
 #include "capture/summary_file_ipd_u.h"
 
 #include "capture/check_db_overwrite_u.h"
+#include "capture/code_file_name.h"
 #include "capture/ipd_batch_plan.h"
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_entry_name.h"
@@ -186,7 +187,7 @@ void Tsummary_file_ipd_f::ReadFileList() {
     FileListBox1->clear();
     const QDir folder(IpdWorkFolder());
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
-        if (MatchesFileMask(name, FileMask))
+        if (MatchesFileMask(name, FileMask) && !IsProcessingCopy(name, WorkFolderKind::Inpatient))
             FileListBox1->addItem(name);
 }
 
@@ -343,6 +344,10 @@ void Tsummary_file_ipd_f::importEntries() {
         wait.emplace();
         const IpdEntryOutcome outcome = ImportIpdEntry(setup, entry, entryFile(row));
         wait.reset();
+        if (outcome.result == IpdEntryResult::Failed) {
+            outcomes.prepend(IpdOutcomeLine(entry, outcome));
+            break;
+        }
         if (outcome.result == IpdEntryResult::NoBarcode)
             ShowMessage(IpdRefusalText(outcome.result));
         else if (!outcome.filed() && outcome.result != IpdEntryResult::Cancelled)

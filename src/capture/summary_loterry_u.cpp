@@ -284,13 +284,21 @@ void Tsummary_loterry_f::Timer1Timer() {
             const QSignalBlocker quiet(ListBox1);
             ListBox1->clear();
             int total = 0;
+            QStringList unreadable;
             for (int i = 0; i < FileListBox1->count(); ++i) {
-                const TicketEntry entry = TicketEntryOf(LotteryWorkFolder(), FileListBox1->item(i)->text());
+                const QString fileName = FileListBox1->item(i)->text();
+                const TicketEntry entry = TicketEntryOf(LotteryWorkFolder(), fileName);
                 auto* item = new QListWidgetItem(entry.name, ListBox1);
                 item->setData(Qt::UserRole, entry.path);
-                total += TiffPageCount(entry.path);
+                try {
+                    total += TiffPageCount(entry.path);
+                } catch (const std::exception& e) {
+                    unreadable.append(fileName + QStringLiteral(" : ") + QString::fromUtf8(e.what()));
+                }
                 Lb_all_page->setText(QString::number(total));
             }
+            if (!unreadable.isEmpty())
+                ShowMessage(UnreadableTicketFilesMessage(unreadable));
             if (ListBox1->count() == 0)
                 return;
             ListBox1->setCurrentRow(0);
@@ -336,6 +344,7 @@ void Tsummary_loterry_f::ListBox1Click() {
             LayoutThumbnails();
         });
         ImageEnMView1->pages().clear();
+        cxLabel_page->setText(QStringLiteral("0"));
         clearTicketFields();
         if (item->text() != kNoBarcodeEntry)
             showTicketFields(item->text());

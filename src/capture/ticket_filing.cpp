@@ -1,13 +1,11 @@
 #include "capture/ticket_filing.h"
 
 #include "capture/code_file_name.h"
-
 #include "platform/os/app_paths.h"
-#include "platform/os/clock.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
+
 #include <algorithm>
 
 namespace {
@@ -27,13 +25,6 @@ int StrictlyLongestOfFirstThree(const QStringList& codes) {
         }
     }
     return tie ? -1 : best;
-}
-
-// Names that are no file, or that the work folder's own handling would overwrite or delete:
-// the batch's "zev_tmp.tif" and the "*_old.tif" files cleared when the review opens.
-bool IsRefusedBaseName(const QString& base) {
-    return base.isEmpty() || base == u"." || base == u".." || base.compare(u"zev_tmp", Qt::CaseInsensitive) == 0 ||
-           base.endsWith(u"_old", Qt::CaseInsensitive);
 }
 
 bool LiesDirectlyIn(const QString& folder, const QString& path) {
@@ -107,18 +98,16 @@ QList<int> TicketBatchPlanner::pagesWithSeveralCodes() const {
 }
 
 TicketFilingStep TicketBatchPlanner::fileWithoutCode(int page) {
-    QString name = QStringLiteral("nobarcode.tif");
-    if (pagesIn(workFolder_ + name)) {
-        name = QStringLiteral("nobarcode_") + QLocale::c().toString(ClockNow(), u"ddMMyyyy_hhmmss") +
-               QStringLiteral(".tif");
-    }
+    const QString name = NoBarcodeFileName(
+        [this](const QString& fileName) { return pagesIn(workFolder_ + fileName).has_value(); });
     return writeTo(name, page, true);
 }
 
 TicketFilingStep TicketBatchPlanner::fileUnder(const QString& baseName, int page) {
     const QString safe = SafeFileNameFromCode(baseName);
     const QString fileName = safe + QStringLiteral(".tif");
-    if (IsRefusedBaseName(safe) || !LiesDirectlyIn(workFolder_, workFolder_ + fileName)) {
+    if (safe.isEmpty() || IsReservedBaseName(safe, WorkFolderKind::Lottery) ||
+        !LiesDirectlyIn(workFolder_, workFolder_ + fileName)) {
         TicketFilingStep refused;
         refused.page = page;
         refused.fileName = safe.isEmpty() ? baseName : safe;

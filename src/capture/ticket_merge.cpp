@@ -1,5 +1,6 @@
 #include "capture/ticket_merge.h"
 
+#include "capture/ticket_rename.h"
 #include "platform/imaging/tiff_directory.h"
 #include "platform/imaging/tiff_page_file.h"
 
@@ -27,6 +28,13 @@ void DeleteMergedFile(const QString& path) {
             QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
 }
 
+void RefuseTargetAmongMerged(const QString& target, const QStringList& merged) {
+    for (const QString& path : merged)
+        if (IsSameFile(target, path))
+            throw std::invalid_argument(
+                QStringLiteral("ไฟล์ที่รวมเข้าอยู่ในรายการไฟล์ที่จะรวมด้วย : %1").arg(target).toStdString());
+}
+
 } // namespace
 
 QList<MergedPage> MergedPageOrder(int targetPages, const QList<int>& mergedPages) {
@@ -41,6 +49,7 @@ QList<MergedPage> MergedPageOrder(int targetPages, const QList<int>& mergedPages
 }
 
 void MergeTicketFiles(const QString& target, const QStringList& merged) {
+    RefuseTargetAmongMerged(target, merged);
     std::vector<std::unique_ptr<TiffPageReader>> files;
     files.push_back(std::make_unique<TiffPageReader>(target));
     QList<int> mergedPages;

@@ -20,5 +20,6 @@ QList<MergedPage> MergedPageOrder(int targetPages, const QList<int>& mergedPages
 // Writes the merged target through a temporary file renamed over it, then deletes the merged files.
 // Pages already in the page-file format are copied unchanged, others are written in it. Throws when a
 // file cannot be read or written; the files are unchanged then. Throws also when a merged file cannot
-// be deleted after the target was written.
+// be deleted after the target was written, and refuses a target that is among the merged files before
+// touching any file.
 void MergeTicketFiles(const QString& target, const QStringList& merged);

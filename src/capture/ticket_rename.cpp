@@ -1,5 +1,7 @@
 #include "capture/ticket_rename.h"
 
+#include "capture/code_file_name.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,17 +21,19 @@ bool HoldsPathOrControlCharacter(const QString& name) {
     return false;
 }
 
-bool SameFile(const QString& a, const QString& b) {
+} // namespace
+
+bool IsSameFile(const QString& a, const QString& b) {
     const QFileInfo first(a), second(b);
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-} // namespace
-
-NewTicketName CheckNewTicketName(const QString& name) {
+NewTicketName CheckNewTicketName(const QString& name, const QString& oldEntry) {
     if (name.isEmpty())
         return NewTicketName::Empty;
-    if (name == u"." || name == u".." || HoldsPathOrControlCharacter(name) ||
+    if (name == oldEntry)
+        return NewTicketName::Ok;
+    if (!IsAllowedNewBaseName(name, WorkFolderKind::Lottery) || HoldsPathOrControlCharacter(name) ||
         (name + kTicketSuffix).toUtf8().size() > NAME_MAX)
         return NewTicketName::Refused;
     return NewTicketName::Ok;
@@ -39,7 +43,7 @@ TicketRenameResult RenameTicketFile(const TicketRename& rename,
                                     const std::function<bool()>& confirmOverwrite) {
     const QString target = QDir(rename.folder).filePath(rename.newName + kTicketSuffix);
     if (QFileInfo::exists(target)) {
-        if (rename.newName == rename.oldEntry || SameFile(target, rename.oldPath) || !confirmOverwrite())
+        if (rename.newName == rename.oldEntry || IsSameFile(target, rename.oldPath) || !confirmOverwrite())
             return {TicketRenameOutcome::Unchanged};
     }
     if (std::rename(QFile::encodeName(rename.oldPath).constData(), QFile::encodeName(target).constData()) !=

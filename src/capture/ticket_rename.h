@@ -4,15 +4,20 @@
 
 #include <functional>
 
+// Whether both paths name one existing file (through links or another spelling of the path).
+bool IsSameFile(const QString& a, const QString& b);
+
 enum class NewTicketName {
     Ok,
     Empty,
     // Not usable as one file name in the folder: it holds "\", "/", ":" or a control character (NUL
-    // among them), is "." or "..", or is too long for a file name with its ".tif".
+    // among them), begins with "." (a hidden file), is a reserved name of the folder, or is too long for
+    // a file name with its ".tif".
     Refused,
 };
 
-NewTicketName CheckNewTicketName(const QString& name);
+// The entry's own name is always Ok: renaming a file onto itself changes nothing.
+NewTicketName CheckNewTicketName(const QString& name, const QString& oldEntry = QString());
 
 struct TicketRename {
     QString folder;   // the work folder

@@ -1,5 +1,6 @@
 #include "capture/ticket_review.h"
 
+#include "capture/code_file_name.h"
 #include "platform/os/file_masks.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@ bool AlphabeticalOrder(const QString& a, const QString& b) {
 QStringList TicketFileNames(const QString& folder) {
     QStringList names;
     for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
-        if (MatchesFileMask(info.fileName(), QStringLiteral("*.tif")))
+        if (MatchesFileMask(info.fileName(), QStringLiteral("*.tif")) &&
+            !IsProcessingCopy(info.fileName(), WorkFolderKind::Lottery))
             names.append(info.fileName());
     }
     std::sort(names.begin(), names.end(), AlphabeticalOrder);
@@ -53,4 +55,8 @@ QList<TicketExportRow> TicketExportRows(const QStringList& entries) {
             rows.append({i, TicketFieldsOf(entries[i])});
     }
     return rows;
+}
+
+QString UnreadableTicketFilesMessage(const QStringList& filesWithErrors) {
+    return QStringLiteral("อ่านไฟล์เหล่านี้ไม่ได้ :\n") + filesWithErrors.join(u'\n');
 }

@@ -6,8 +6,11 @@
 #include <QStringList>
 
 // Names of the ticket files of the folder: the regular, not hidden files matching "*.tif" (letter case
-// ignored), in alphabetical order. Empty when the folder does not exist.
+// ignored) but the processing copy, in alphabetical order. Empty when the folder does not exist.
 QStringList TicketFileNames(const QString& folder);
+
+// The one message of the list fill naming the files that cannot be read, each "<file> : <error>".
+QString UnreadableTicketFilesMessage(const QStringList& filesWithErrors);
 
 // A file's name with every occurrence of its extension removed, letter case ignored ("A.tif" -> "A").
 QString TicketEntryName(const QString& fileName);

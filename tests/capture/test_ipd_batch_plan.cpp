@@ -128,7 +128,7 @@ TEST_F(IpdBatchPlanTest, InsertPositions) {
 TEST_F(IpdBatchPlanTest, UnsafeCharactersStayInTheWorkFolder) {
     expectPlans({
         {"separators and wildcards", {}, pages({"6/0\\1:*?"}), {"6_0_1___.tif new"}},
-        {"climbing out", {}, pages({"../../etc"}), {".._.._etc.tif new"}},
+        {"climbing out", {}, pages({"../../etc"}), {"_._.._etc.tif new"}},
         {"quotes, angles, bar",
          {},
          pages({"\"<a>|b", "1234567/901"}),

@@ -135,4 +135,49 @@ TEST_F(IpdImportRefusal, FailedBackupCopyLeavesTheFileWaiting) {
     EXPECT_TRUE(screen->cxButton1->isEnabled());
 }
 
+// The server refuses the document row: the patient and visit rows this file's import inserted go
+// again, a row that was there before stays, the file waits, and the summary names it with the error.
+TEST_F(IpdImportRefusal, RefusedDocumentRowTakesBackTheRowsOfItsFile) {
+    addAdmission({QStringLiteral("660000001"), QStringLiteral("1001"), QStringLiteral("2024-03-10")});
+    addWaitingFile(QStringLiteral("660000001"), {20});
+    Dialogs().acceptMessages();
+    openScreen()->cxButton1->click();
+    ASSERT_EQ(archiveValue(QStringLiteral("select count(*) from zev_ipd_2024_03")).toInt(), 1);
+    archiveExecute(QStringLiteral("create trigger refuse_documents before insert on zev_ipd_2024_03 for each "
+                                  "row signal sqlstate '45000' set message_text = 'documents refused'"));
+    archiveExecute(
+        QStringLiteral("insert into zev_patient (patient_id, hn, pname) values (50, '1003', 'x')"));
+    const QStringList before =
+        archiveRows(QStringLiteral("select patient_id, hn from zev_patient order by 1"));
+    const QStringList visitsBefore =
+        archiveRows(QStringLiteral("select visit_ipd_id, an from zev_visit_ipd"));
+
+    struct Case {
+        const char* an;
+        const char* hn; // 1003 has a patient row already
+    } cases[] = {{"660000002", "1002"}, {"660000003", "1003"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.an);
+        const QString an = QString::fromLatin1(c.an);
+        addAdmission({an, QString::fromLatin1(c.hn), QStringLiteral("2024-03-12")});
+        const QByteArray bytes = addWaitingFile(an, {80});
+        auto screen = openScreen();
+        Dialogs().clear();
+        screen->cxButton1->click();
+
+        ASSERT_EQ(Dialogs().texts().size(), 1);
+        const QString summary = Dialogs().texts().first();
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("ผลการนำเข้า :\r") + an + " : นำเข้าไม่ได้ ยังรอนำเข้า (" +
+                                       an + ".tif : "))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("documents refused"))) << summary.toStdString();
+        EXPECT_EQ(archiveRows(QStringLiteral("select patient_id, hn from zev_patient order by 1")), before);
+        EXPECT_EQ(archiveRows(QStringLiteral("select visit_ipd_id, an from zev_visit_ipd")), visitsBefore);
+        EXPECT_EQ(archiveValue(QStringLiteral("select count(*) from zev_ipd_2024_03")).toInt(), 1);
+        EXPECT_EQ(ReadBytes(workFile(an)), bytes);
+        EXPECT_EQ(entries(*screen), QStringList{an});
+        QFile::remove(workFile(an));
+    }
+}
+
 } // namespace

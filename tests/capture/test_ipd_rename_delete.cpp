@@ -1,8 +1,10 @@
 #include "capture/rename_ipd_u.h"
 #include "platform/imaging/multi_page_view.h"
+#include "tests/capture/code_name_cases.h"
 #include "tests/capture/ipd_import_fixture.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QMap>
@@ -88,6 +90,37 @@ TEST_F(IpdRenameDelete, RenamesTheSelectedEntry) {
         EXPECT_EQ(waitingFiles(), c.files);
         screen->Timer1Timer();
         EXPECT_EQ(entries(*screen), QStringList(c.files.keys()));
+    }
+}
+
+// The codes of the name rule typed as new names: each is done or refused as typed, never leaving the
+// folder or hiding the file; a refused one leaves the dialog open.
+TEST_F(IpdRenameDelete, NameRuleThroughTheDialog) {
+    for (const CodeNameCase& c : CodeNameCases()) {
+        SCOPED_TRACE(c.label);
+        for (const QString& name : QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(IpdWorkFolder()).filePath(name));
+        addWaitingFile(First, {20});
+        Dialogs().acceptMessages();
+        auto screen = openScreen();
+        Dialogs().clear();
+        bool stayedOpen = false;
+        Modals().expect(QStringLiteral("Trename_ipd_f"), [&](QDialog& d) {
+            auto& dialog = dynamic_cast<Trename_ipd_f&>(d);
+            dialog.show();
+            dialog.file_new->setText(c.code);
+            dialog.cxButton1->click();
+            stayedOpen = dialog.result() == 0;
+            if (stayedOpen)
+                dialog.cxButton2->click();
+            return dialog.result();
+        });
+        screen->N1->trigger();
+        EXPECT_EQ(stayedOpen, !c.ipdRename);
+        EXPECT_EQ(Dialogs().texts(),
+                  c.ipdRename ? QStringList() : QStringList{QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !")});
+        EXPECT_EQ(waitingFiles(), (QMap<QString, int>{{c.ipdRename ? c.code : First, 20}}));
+        EXPECT_EQ(FilesOutsideTheRule(TestHome(), IpdWorkFolder()), QStringList());
     }
 }
 

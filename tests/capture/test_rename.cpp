@@ -2,8 +2,10 @@
 #include "capture/ticket_rename.h"
 #include "review_files.h"
 #include "review_screen.h"
+#include "tests/capture/code_name_cases.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QTimer>
@@ -42,7 +44,7 @@ TEST(TicketRename, NewNamesUsableAsOneFileName) {
         {"", NewTicketName::Empty},
         {"69-12-34-567890x", NewTicketName::Ok},
         {" ", NewTicketName::Ok},
-        {"...", NewTicketName::Ok},
+        {"...", NewTicketName::Refused},
         {"ชื่อไทย", NewTicketName::Ok},
         {"a\\b", NewTicketName::Refused},
         {"a/b", NewTicketName::Refused},
@@ -166,4 +168,50 @@ TEST(TicketRename, DialogShowsTheOldNameAndCloses) {
     dialog.cxButton2->click();
     EXPECT_EQ(dialog.result(), int(mrCancel));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The codes of the name rule typed as new names: each is done or refused as typed, never leaving the
+// folder or hiding the file.
+TEST(TicketRename, NameRuleThroughTheDialog) {
+    for (const CodeNameCase& c : CodeNameCases()) {
+        SCOPED_TRACE(c.label);
+        const QString folder = FreshWorkFolder({{"A.tif", {1, 2}}});
+        auto screen = OpenReview();
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        QString oldName;
+        RenameCurrent(*screen, c.code, &oldName);
+        const QString target = c.code + ".tif";
+        EXPECT_EQ(Dialogs().texts(), c.lotteryRename ? QStringList() : QStringList{kRefused});
+        EXPECT_EQ(FolderEntries(folder), QStringList{c.lotteryRename ? target : QStringLiteral("A.tif")});
+        EXPECT_EQ(PageLabels(folder + (c.lotteryRename ? target : QStringLiteral("A.tif"))),
+                  (QList<int>{1, 2}));
+        EXPECT_EQ(FilesOutsideTheRule(TestHome(), folder), QStringList());
+    }
+}
+
+// A name of the folder's own work is refused however it is spelt; the entry's own name stays accepted.
+TEST(TicketRename, ReservedNamesAreRefusedButTheOwnNameIsNot) {
+    struct Case {
+        QString entry;
+        QString newName;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"A", "abc_old", {kRefused}}, {"A", "ABC_OLD", {kRefused}},     {"A", "zev_tmp", {kRefused}},
+        {"A", "Zev_Tmp", {kRefused}}, {"A", "zev_tmp_ipd", {kRefused}}, {"A", ".abc", {kRefused}},
+        {"A", "abc_new", {}},         {"ZEV_TMP", "ZEV_TMP", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName.toStdString());
+        const QString folder = FreshWorkFolder({{c.entry + ".tif", {1}}});
+        auto screen = OpenReview();
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        QString oldName;
+        RenameCurrent(*screen, c.newName, &oldName);
+        EXPECT_EQ(Dialogs().texts(), c.messages);
+        const QString left = c.messages.isEmpty() ? c.newName : c.entry;
+        EXPECT_EQ(FolderEntries(folder), QStringList{left + ".tif"});
+    }
 }

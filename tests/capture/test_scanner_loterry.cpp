@@ -12,7 +12,7 @@
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
-#include "tests/capture/sane_test_config.h"
+#include "tests/capture/lottery_capture_fixture.h"
 #include "tests/capture/ticket_pages.h"
 #include "tests/platform/imaging/test_pages.h"
 #include "tests/support/dialog_recorder.h"
@@ -62,18 +62,6 @@ QStringList ListedFiles(QDialog& review) {
     return names;
 }
 
-void UseScanFolders(const QStringList& folders) {
-    qputenv("QUORALIS_SCAN_FOLDERS", QFile::encodeName(folders.join(':')));
-    ScanSources::instance().reset();
-}
-
-void SaveSheets(const QString& folder, const QList<QImage>& sheets) {
-    QDir().mkpath(folder);
-    for (int i = 0; i < sheets.size(); ++i)
-        ASSERT_TRUE(
-            sheets[i].save(QStringLiteral("%1/sheet%2.png").arg(folder).arg(i, 3, 10, QLatin1Char('0'))));
-}
-
 PageImage Scanned(const QImage& pixels) { return {pixels, 300, 300}; }
 
 // The codes read again from every page of a stored ticket file, each page checked for the page-file format.
@@ -90,39 +78,12 @@ QList<QStringList> StoredCodes(const QString& path) {
     return pages;
 }
 
-void Activate(Tscanner_loterry_f& screen) {
-    screen.show();
-    screen.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-}
-
 QStringList Items(const QComboBox& box) {
     QStringList items;
     for (int i = 0; i < box.count(); ++i)
         items.append(box.itemText(i));
     return items;
 }
-
-class LotteryCapture : public testing::Test {
-protected:
-    void SetUp() override {
-        UseSaneTestDevices(0);
-        scans = TestHome() + QStringLiteral("/scans");
-        QDir().mkpath(scans);
-        UseScanFolders({scans});
-        SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)); });
-    }
-    void TearDown() override {
-        qunsetenv("QUORALIS_SCAN_FOLDERS");
-        ScanSources::instance().reset();
-        qunsetenv("SANE_CONFIG_DIR");
-        ClearScreenRegistry();
-        SetClock({});
-        SetProgramEndHandler({});
-    }
-
-    QString scans;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "capture/ipd_batch_plan.h"
+#include "capture/processing_copy.h"
 #include "capture/register_screens.h"
 #include "capture/scanner_menu_ipd_u.h"
 #include "core/zev_dsdmu.h"
@@ -220,6 +221,26 @@ TEST_F(ScannerMenuIpdTest, LoadAppendsEveryPageAndTheWaitingFilesScreenFollowsPr
               sizes({{800, 600}, {810, 600}, {820, 600}, {800, 600}, {810, 600}, {820, 600}}));
     EXPECT_TRUE(screen.ImageEnMView1->pages().isEmpty());
     EXPECT_EQ(Dialogs().texts(), QStringList{"No Data !"});
+}
+
+// The copy of a processing that did not end is kept as a recovered page file and the operator told;
+// the temporaries of its writes go.
+TEST_F(ScannerMenuIpdTest, ACopyLeftByAnUnfinishedProcessingIsRecovered) {
+    QDir().mkpath(work);
+    writePageFile(work + Tscanner_menu_ipd_f::ProcessingCopyName(), {300, 310});
+    QFile stale(work + ".670000004.tif.k3j2.part");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    const QString tiff = TestHome() + "/batch.tif";
+    WritePageFile(tiff, pageImage(render({"670000004", 800, 600})));
+    Tscanner_menu_ipd_f screen;
+    expectOpenFile(tiff);
+    screen.Load1->trigger();
+    Dialogs().acceptMessages();
+    screen.cxButton4->click();
+    EXPECT_EQ(Dialogs().texts(), QStringList{RecoveredCopyMessage("recovered_05032024_091500.tif")});
+    EXPECT_EQ(FolderEntries(work), (QStringList{"670000004.tif", "recovered_05032024_091500.tif"}));
+    EXPECT_EQ(TiffPageSizes(work + "recovered_05032024_091500.tif"), sizes({{300, 300}, {310, 300}}));
 }
 
 TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {

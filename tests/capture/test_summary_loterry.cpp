@@ -264,18 +264,37 @@ TEST_F(ReviewScreen, MergeOfAnEmptyListFindsNoData) {
     EXPECT_EQ(Dialogs().texts(), QStringList{"ไม่พบข้อมูล !"});
 }
 
-TEST_F(ReviewScreen, UnreadableTicketFileStopsTheFillWithTheError) {
-    const QString folder = FreshWorkFolder({{"A.tif", {1, 2}}, {"C.tif", {3}}});
+// A damaged and an empty file among readable ones: every file is listed, one message names the two
+// with their errors, choosing one shows its error again, and the total counts the readable pages.
+TEST_F(ReviewScreen, UnreadableTicketFilesAreListedWithTheReadableOnes) {
+    const QString folder = FreshWorkFolder({{"A.tif", {1, 2}}, {"C.tif", {3}}, {"E.tif", {4, 5}}});
     QFile bad(folder + "B.tif");
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a tiff");
     bad.close();
+    QFile empty(folder + "D.tif");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
     Dialogs().acceptMessages();
     auto screen = OpenReview();
+    EXPECT_EQ(Entries(*screen), QStringList({"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(Text(*screen, "Lb_all_page"), "5");
+    EXPECT_EQ(Text(*screen, "cxLabel_page"), "2");
+    ASSERT_EQ(Dialogs().requests().size(), 1);
+    const QString message = Dialogs().texts().first();
+    EXPECT_TRUE(message.startsWith("อ่านไฟล์เหล่านี้ไม่ได้ :\nB.tif : ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("\nD.tif : ")) << message.toStdString();
+    EXPECT_FALSE(message.contains("A.tif") || message.contains("C.tif") || message.contains("E.tif"));
+
+    Dialogs().clear();
+    SelectRows(*screen, {1});
     ASSERT_EQ(Dialogs().requests().size(), 1);
     EXPECT_EQ(Dialogs().requests()[0].kind, DialogKind::ErrorBox);
-    EXPECT_EQ(Entries(*screen), QStringList({"A", "B"}));
-    EXPECT_EQ(Text(*screen, "Lb_all_page"), "2");
+    EXPECT_TRUE(Dialogs().texts()[0].contains("B.tif")) << Dialogs().texts()[0].toStdString();
+    EXPECT_EQ(Text(*screen, "cxLabel_page"), "0");
+    SelectRows(*screen, {4});
+    EXPECT_EQ(Text(*screen, "cxLabel_page"), "2");
+    EXPECT_TRUE(Part<QListWidget>(*screen, "ListBox1")->isEnabled());
 }
 
 TEST_F(ReviewScreen, ThumbnailLayoutAndDoubleClick) {

@@ -36,7 +36,7 @@ TEST(TicketReview, TicketFilesAreTheVisibleTifFilesInAlphabeticalOrder) {
     const QString folder = GetTempFolder() + "zevo/";
     QDir().mkpath(folder + "d.tif");
     for (const char* name :
-         {"b.tif", "A.tif", "c.TIF", "B.tif", "notes.txt", ".hidden.tif", ".b.tif.1234.part"})
+         {"b.tif", "A.tif", "c.TIF", "B.tif", "notes.txt", ".hidden.tif", ".b.tif.1234.part", "zev_tmp.tif"})
         Touch(folder + name);
     EXPECT_EQ(TicketFileNames(folder), QStringList({"A.tif", "B.tif", "b.tif", "c.TIF"}));
     EXPECT_TRUE(TicketFileNames(folder + "missing/").isEmpty());
@@ -123,4 +123,18 @@ TEST(TicketMerge, UnreadableFileChangesNothing) {
     EXPECT_EQ(PageLabels(folder + "t.tif"), QList<int>({1, 2}));
     EXPECT_EQ(PageLabels(folder + "a.tif"), QList<int>({11}));
     EXPECT_EQ(FolderEntries(folder), QStringList({"a.tif", "b.tif", "t.tif"}));
+}
+
+TEST(TicketMerge, TargetAmongTheMergedFilesIsRefusedBeforeAnyChange) {
+    const QString folder = GetTempFolder() + "zevo/";
+    QDir().mkpath(folder);
+    WriteTicketFile(folder + "t.tif", {1, 2});
+    WriteTicketFile(folder + "a.tif", {11});
+    for (const QString& same : {folder + "t.tif", folder + "./t.tif", folder + "../zevo/t.tif"}) {
+        SCOPED_TRACE(same.toStdString());
+        EXPECT_THROW(MergeTicketFiles(folder + "t.tif", {folder + "a.tif", same}), std::invalid_argument);
+        EXPECT_EQ(PageLabels(folder + "t.tif"), QList<int>({1, 2}));
+        EXPECT_EQ(PageLabels(folder + "a.tif"), QList<int>({11}));
+        EXPECT_EQ(FolderEntries(folder), QStringList({"a.tif", "t.tif"}));
+    }
 }

@@ -122,7 +122,7 @@ TEST(TicketFiling, BatchPlans) {
         {"unsafe characters",
          {},
          {{"69/12|34\"567890"}, {"../x"}, {"a:b\nc"}},
-         {{"69_12_34_567890.tif", New, 0, false}, {".._x.tif", New, 0, false}, {"a_b_c.tif", New, 0, false}}},
+         {{"69_12_34_567890.tif", New, 0, false}, {"_._x.tif", New, 0, false}, {"a_b_c.tif", New, 0, false}}},
         {"several codes",
          {},
          {{"111", "222", "333"}, {"1", "22", "333", "4444"}},

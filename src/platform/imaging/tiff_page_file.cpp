@@ -66,21 +66,13 @@ const TiffHandle& TiffPageReader::select(int index) {
     return *m_tiff;
 }
 
-PageImage TiffPageReader::read(int index) {
-    return ReadTiffDirectory(select(index));
-}
+PageImage TiffPageReader::read(int index) { return ReadTiffDirectory(select(index)); }
 
-bool TiffPageReader::isPageFileFormat(int index) {
-    return IsPageFileDirectory(select(index));
-}
+bool TiffPageReader::isPageFileFormat(int index) { return IsPageFileDirectory(select(index)); }
 
-int TiffPageCount(const QString& path) {
-    return TiffPageReader(path).count();
-}
+int TiffPageCount(const QString& path) { return TiffPageReader(path).count(); }
 
-PageImage ReadTiffPage(const QString& path, int index) {
-    return TiffPageReader(path).read(index);
-}
+PageImage ReadTiffPage(const QString& path, int index) { return TiffPageReader(path).read(index); }
 
 void WritePageFile(const QString& path, const PageImage& page) {
     writeThroughTemporary(path, [&](TiffHandle& out) { WritePageFileDirectory(out, page); });
@@ -96,6 +88,14 @@ void WritePageFileFrom(const QString& path, TiffPageReader& source, int sourceIn
 
 void InsertPageFileFrom(const QString& path, int index, TiffPageReader& source, int sourceIndex) {
     insertWith(path, index, pageFrom(source, sourceIndex));
+}
+
+void WritePageFileFromAll(const QString& path, TiffPageReader& source) {
+    const int count = source.count();
+    writeThroughTemporary(path, [&](TiffHandle& out) {
+        for (int i = 0; i < count; ++i)
+            pageFrom(source, i)(out);
+    });
 }
 
 void WritePageFileFrom(const QString& path, const QString& source, int sourceIndex) {

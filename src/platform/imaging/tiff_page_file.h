@@ -7,6 +7,7 @@
 #include "platform/imaging/tiff_handle.h"
 
 #include <QString>
+
 #include <memory>
 
 int TiffPageCount(const QString& path);
@@ -45,3 +46,5 @@ void InsertPageFileFrom(const QString& path, int index, const QString& source, i
 // The same from an open source, for filing many pages of one file (such as the processing copy).
 void WritePageFileFrom(const QString& path, TiffPageReader& source, int sourceIndex);
 void InsertPageFileFrom(const QString& path, int index, TiffPageReader& source, int sourceIndex);
+// A new page file holding every page of the source in its order; an existing file of that name is replaced.
+void WritePageFileFromAll(const QString& path, TiffPageReader& source);
