@@ -5,7 +5,7 @@ set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$top/scripts/install-deps.sh" || exit 1
 "$top/scripts/build.sh" || exit 1
-build=${QUORALIS_BUILD_DIR:-$top/build}
+build=$("$top/scripts/build-dir.sh")
 dbdir=$(mktemp -d "${TMPDIR:-/tmp}/quoralis-testdb.XXXXXX")
 stop_servers() { "$top/scripts/testdb.sh" stop "$dbdir"; rm -rf "$dbdir"; }
 trap stop_servers EXIT

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ with Ninja; ccache keeps its cache outside the clone.
+# Configures and builds into build/ (see build-dir.sh) with Ninja; ccache keeps its cache outside the clone.
 #   build.sh [target...]   builds the named targets, else everything
 # ccache is set up so that a clean build of another clone of the same sources, at any path, is
 # served from the cache: paths relative to the clone, the precompiled headers accepted, and the
 # build folder left out of the key (the debug information then names the folder of the first build).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${QUORALIS_BUILD_DIR:-$top/build}
+build=$("$top/scripts/build-dir.sh")
 type=${QUORALIS_BUILD_TYPE:-RelWithDebInfo}
 cache=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quoralis-ccache}
 launcher=(
@@ -14,7 +14,7 @@ launcher=(
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache
 )
 if [[ ! -f $build/build.ninja ]]; then
-  options=(-DCMAKE_BUILD_TYPE="$type")
+  options=(-DCMAKE_BUILD_TYPE="$type" -DQUORALIS_SANITIZE="${QUORALIS_SANITIZE:-OFF}")
   if command -v ccache >/dev/null; then
     list=$(IFS=';'; echo "${launcher[*]}")
     options+=(-DCMAKE_C_COMPILER_LAUNCHER="$list" -DCMAKE_CXX_COMPILER_LAUNCHER="$list")

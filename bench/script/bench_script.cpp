@@ -1,99 +1,160 @@
-// A million iterations of string and integer work in the script interpreter, beside the same loop in
-// Python 3 (/usr/bin/python3, run here). Each side runs three times; the best time is printed.
+// Five shapes of script work in the interpreter beside the same code in Python 3 (/usr/bin/python3,
+// run here in the same run): an integer loop, string append, Length, recursive calls and string
+// indexing. Each side runs every shape five times; the medians and their ratio are printed.
 #include "platform/script/script_program.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
-const char* kScript = R"(program Bench;
-var i, total: Integer; s, tail: string;
-begin
-  total := 0;
-  tail := '';
-  for i := 1 to 1000000 do
-  begin
-    s := IntToStr(i);
-    total := total + Length(s) + i mod 7;
-    if Pos('7', s) > 0 then
-      total := total + 1;
-    tail := tail + Copy(s, Length(s), 1);
-  end;
-  Report(total, Length(tail));
-end.
-)";
+struct Shape {
+    const char* name;
+    // A script whose function Work returns the result; the Python function work() does the same.
+    const char* script;
+    const char* python;
+};
 
-// The same loop; inside a function, as Python code is written, so that its variables are locals.
-const char* kPython = R"(import time
-def work():
-    total = 0
-    tail = ''
-    for i in range(1, 1000001):
-        s = str(i)
-        total = total + len(s) + i % 7
-        if s.find('7') >= 0:
-            total = total + 1
-        tail = tail + s[len(s) - 1:len(s)]
-    return total, len(tail)
-best = None
-for run in range(3):
-    start = time.perf_counter()
-    total, length = work()
-    elapsed = time.perf_counter() - start
-    best = elapsed if best is None else min(best, elapsed)
-print(total, length, best)
-)";
+const Shape kShapes[] = {
+    {"integer loop",
+     "function Work: Integer; var i, total: Integer;\n"
+     "begin total := 0; for i := 1 to 3000000 do total := total + i mod 7; Result := total end;",
+     "def work():\n"
+     "    total = 0\n"
+     "    for i in range(1, 3000001):\n"
+     "        total = total + i % 7\n"
+     "    return total\n"},
+    {"string append",
+     "function Work: Integer; var i: Integer; s: string;\n"
+     "begin s := ''; for i := 1 to 1000000 do s := s + 'x'; Result := Length(s) end;",
+     "def work():\n"
+     "    s = ''\n"
+     "    for i in range(1, 1000001):\n"
+     "        s = s + 'x'\n"
+     "    return len(s)\n"},
+    {"Length",
+     "function Work: Integer; var i, total: Integer; s: string;\n"
+     "begin s := 'abcdefghij'; total := 0; for i := 1 to 3000000 do total := total + Length(s);\n"
+     "Result := total end;",
+     "def work():\n"
+     "    s = 'abcdefghij'\n"
+     "    total = 0\n"
+     "    for i in range(1, 3000001):\n"
+     "        total = total + len(s)\n"
+     "    return total\n"},
+    {"recursive calls fib(27)",
+     "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - "
+     "2) "
+     "end;\n"
+     "function Work: Integer; begin Result := Fib(27) end;",
+     "def fib(n):\n"
+     "    return n if n < 2 else fib(n - 1) + fib(n - 2)\n"
+     "def work():\n"
+     "    return fib(27)\n"},
+    {"recursive calls fib(30)",
+     "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - "
+     "2) "
+     "end;\n"
+     "function Work: Integer; begin Result := Fib(30) end;",
+     "def fib(n):\n"
+     "    return n if n < 2 else fib(n - 1) + fib(n - 2)\n"
+     "def work():\n"
+     "    return fib(30)\n"},
+    {"string indexing",
+     "function Work: Integer; var r, i, count: Integer; s: string;\n"
+     "begin s := ''; for i := 1 to 200 do s := s + 'abcde'; count := 0;\n"
+     "for r := 1 to 3000 do for i := 1 to 1000 do if s[i] = 'c' then count := count + 1;\n"
+     "Result := count end;",
+     "def work():\n"
+     "    s = 'abcde' * 200\n"
+     "    count = 0\n"
+     "    for r in range(3000):\n"
+     "        for i in range(1000):\n"
+     "            if s[i] == 'c':\n"
+     "                count = count + 1\n"
+     "    return count\n"},
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median seconds of the script's Work and its result; a negative time when the script failed.
+double timeScript(const Shape& shape, QString& result) {
+    ScriptProgram program;
+    program.setSource(QString::fromUtf8(shape.script) + QStringLiteral("\nbegin end."));
+    std::vector<double> seconds;
+    try {
+        program.run();
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            result = program.call(QStringLiteral("Work")).toString();
+            seconds.push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+    } catch (const ScriptError& e) {
+        std::printf("%s: script error: %s\n", shape.name, e.what());
+        return -1;
+    }
+    return median(seconds);
+}
+
+// One Python program timing every shape; it prints "result seconds" a line per shape.
+QString pythonProgram() {
+    QString program = QStringLiteral("import time\nimport sys\nsys.setrecursionlimit(10000)\n");
+    for (const Shape& shape : kShapes) {
+        program += QString::fromUtf8(shape.python);
+        program += QStringLiteral("times = []\n"
+                                  "for run in range(%1):\n"
+                                  "    start = time.perf_counter()\n"
+                                  "    result = work()\n"
+                                  "    times.append(time.perf_counter() - start)\n"
+                                  "times.sort()\n"
+                                  "print(result, times[len(times) // 2])\n")
+                       .arg(kRuns);
+    }
+    return program;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString result;
-    ScriptProgram program;
-    program.setSource(QString::fromUtf8(kScript));
-    program.setValueCallback([&](const QString& name, const ScriptArgs& args, ScriptValue&) {
-        if (name != QLatin1String("Report"))
-            return false;
-        result = args[0].toString() + QLatin1Char(' ') + args[1].toString();
-        return true;
-    });
-    double best = 0;
-    try {
-        program.compile();
-        for (int run = 0; run < kRuns; ++run) {
-            QElapsedTimer timer;
-            timer.start();
-            program.run();
-            const double seconds = double(timer.nsecsElapsed()) / 1e9;
-            best = run == 0 ? seconds : std::min(best, seconds);
-        }
-    } catch (const ScriptError& e) {
-        std::printf("script error: %s\n", e.what());
-        return 1;
-    }
-    std::printf("1,000,000 iterations of string and integer work, best of %d runs\n", kRuns);
-    std::printf("script interpreter: %8.3f s  (result %s)\n", best, qPrintable(result));
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kPython)});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), pythonProgram()});
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         std::printf("python3 did not run: %s\n", qPrintable(python.errorString()));
         return 1;
     }
-    const QStringList fields =
-        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (fields.size() != 3) {
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    if (lines.size() != qsizetype(std::size(kShapes))) {
         std::printf("unexpected python3 output\n");
         return 1;
     }
-    const double pythonSeconds = fields[2].toDouble();
-    std::printf("python3:            %8.3f s  (result %s %s)\n", pythonSeconds, qPrintable(fields[0]),
-                qPrintable(fields[1]));
-    std::printf("the interpreter takes %.2f times the time of python3\n", best / pythonSeconds);
+    std::printf("median of %d runs each          script      python3    ratio  (results)\n", kRuns);
+    bool allFaster = true;
+    for (size_t i = 0; i < std::size(kShapes); ++i) {
+        const QStringList fields = lines[qsizetype(i)].split(QLatin1Char(' '));
+        QString result;
+        const double scriptSeconds = timeScript(kShapes[i], result);
+        if (scriptSeconds < 0 || fields.size() != 2)
+            return 1;
+        const double pythonSeconds = fields[1].toDouble();
+        const double ratio = scriptSeconds / pythonSeconds;
+        allFaster = allFaster && ratio < 1;
+        std::printf("%-30s %8.3f s  %8.3f s  %6.2f  (%s, %s)\n", kShapes[i].name, scriptSeconds,
+                    pythonSeconds, ratio, qPrintable(result), qPrintable(fields[0]));
+    }
+    std::printf(allFaster ? "every shape is faster than python3\n"
+                          : "some shape is not faster than python3\n");
     return 0;
 }

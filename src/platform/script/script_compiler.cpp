@@ -10,16 +10,29 @@ namespace {
 using syntax::ExprKind;
 using syntax::StmtKind;
 
-[[noreturn]] void fail(const QString& message, int line) {
-    throw ScriptError(message, line);
-}
+[[noreturn]] void fail(const QString& message, int line) { throw ScriptError(message, line); }
 
 class Compiler {
 public:
     Compiler(Engine& engine, const syntax::UnitDecl& decl, UnitRuntime& unit)
         : m_engine(engine), m_decl(decl), m_unit(unit) {}
 
+    // Any failure, also a value that does not convert or a failed allocation, is a ScriptError at the
+    // line being compiled.
     void run() {
+        try {
+            compileUnit();
+        } catch (const ScriptError&) {
+            throw;
+        } catch (const ScriptException& e) {
+            fail(e.object()->message(), m_line);
+        } catch (const std::exception& e) {
+            fail(ForeignErrorMessage(e), m_line);
+        }
+    }
+
+private:
+    void compileUnit() {
         declareConsts();
         declareVars();
         declareClasses();
@@ -32,7 +45,6 @@ public:
                 fail(QStringLiteral("Unsatisfied forward declaration: '%1'").arg(r->name), r->line);
     }
 
-private:
     struct Local {
         int index = 0;
         ScriptDeclType type = ScriptDeclType::Variant;
@@ -426,10 +438,11 @@ private:
     // "Name[i]" inside "with": an indexed property of a with-object, else the name indexed.
     std::unique_ptr<WithNode> withIndexed(const syntax::Expr& e) {
         MemberSite site(e.left->name, compileList(e.items), {}, true, false);
-        auto fallback =
-            std::make_unique<IndexNode>(e.line, staticName(e.left->name, e.left->line, nullptr), compileList(e.items));
+        auto fallback = std::make_unique<IndexNode>(e.line, staticName(e.left->name, e.left->line, nullptr),
+                                                    compileList(e.items));
         LValue* raw = fallback.get();
-        return std::make_unique<WithNode>(e.line, m_scope->withSlots, std::move(site), std::move(fallback), raw);
+        return std::make_unique<WithNode>(e.line, m_scope->withSlots, std::move(site), std::move(fallback),
+                                          raw);
     }
 
     ExprPtr staticName(const QString& name, int line, const std::vector<syntax::ExprPtr>* args) {
@@ -593,15 +606,20 @@ private:
         }
     }
 
+    // A constant whose folding raised is evaluated again, so that its exception is the error.
     ScriptValue constantValue(const syntax::Expr& e) {
         ExprPtr node = compileExpr(e);
-        auto* constant = dynamic_cast<ConstNode*>(node.get());
-        if (!constant)
+        if (auto* constant = dynamic_cast<ConstNode*>(node.get()))
+            return constant->value;
+        if (!node->isConstant())
             fail(QStringLiteral("Constant expression expected"), e.line);
-        return constant->value;
+        m_line = e.line;
+        Exec exec(m_engine);
+        return node->eval(exec);
     }
 
     ExprPtr compileExpr(const syntax::Expr& e) {
+        m_line = e.line;
         switch (e.kind) {
         case ExprKind::Literal:
             return std::make_unique<ConstNode>(e.line, e.value);
@@ -767,6 +785,7 @@ private:
     }
 
     StmtPtr compileStmt(const syntax::Stmt& s) {
+        m_line = s.line;
         switch (s.kind) {
         case StmtKind::Empty:
             return std::make_unique<CompoundStmt>(s.line, std::vector<StmtPtr>());
@@ -825,6 +844,7 @@ private:
     const syntax::UnitDecl& m_decl;
     UnitRuntime& m_unit;
     Scope* m_scope = nullptr;
+    int m_line = 0;
     QHash<const Routine*, const syntax::RoutineDecl*> m_headings;
     std::vector<Pending> m_pending;
 };

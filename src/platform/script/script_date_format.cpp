@@ -1,13 +1,18 @@
 #include "platform/script/script_date_format.h"
 
 #include "platform/os/date_format.h"
+#include "platform/script/script_error.h"
 
 #include <QStringList>
+
 #include <cmath>
 
 namespace {
 
 constexpr qint64 kJulianDayOfZero = 2415019; // 1899-12-30
+// The day numbers of 0001-01-01 and 9999-12-31.
+constexpr double kFirstDay = -693593;
+constexpr double kLastDay = 2958465;
 
 bool parseTime(const QString& text, const RegionalSettings& settings, double& time) {
     const QStringList parts = text.split(settings.timeSeparator);
@@ -77,8 +82,14 @@ bool ScriptEncodeDate(int year, int month, int day, double& date) {
     return true;
 }
 
+double ScriptCheckDate(double dateTime) {
+    if (!(dateTime > kFirstDay - 1 && dateTime < kLastDay + 1))
+        throw ScriptException(QStringLiteral("EConvertError"), QStringLiteral("Invalid date"));
+    return dateTime;
+}
+
 void ScriptDecodeDate(double dateTime, int& year, int& month, int& day) {
-    const QDate d = QDate::fromJulianDay(qint64(std::trunc(dateTime)) + kJulianDayOfZero);
+    const QDate d = QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
     year = d.year();
     month = d.month();
     day = d.day();

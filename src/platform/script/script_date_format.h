@@ -15,6 +15,9 @@ QString ScriptFormatDateTime(const QString& format, double dateTime);
 bool ScriptParseDateTime(const QString& text, double& dateTime);
 
 bool ScriptEncodeDate(int year, int month, int day, double& date);
+// The value itself; raises EConvertError "Invalid date" for a value outside the years 1 to 9999.
+double ScriptCheckDate(double dateTime);
+// Raises as ScriptCheckDate.
 void ScriptDecodeDate(double dateTime, int& year, int& month, int& day);
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time);
 void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int& msec);

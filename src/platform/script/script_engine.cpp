@@ -48,7 +48,7 @@ UnitRuntime* Engine::loadUnit(const QString& requested, int line) {
         try {
             found = unitSourceCallback(requested, source);
         } catch (const std::exception& e) {
-            throw ScriptError(QString::fromUtf8(e.what()), line);
+            throw ScriptError(ForeignErrorMessage(e), line);
         }
     }
     if (!found)
@@ -62,6 +62,8 @@ UnitRuntime* Engine::compileUnit(const QString& source, const QString& requested
         decl = ParseUnit(source);
     } catch (const ScriptError& e) {
         throw inUnit(e, requested);
+    } catch (const std::exception& e) {
+        throw ScriptError(ForeignErrorMessage(e), 0, requested);
     }
     const QString name = decl.name.isEmpty() ? requested : decl.name;
     const QString key = name.toLower();
@@ -102,7 +104,7 @@ void Engine::runGuarded(const std::function<void()>& body) {
         g_scriptLocation = saved;
         throw;
     } catch (const std::exception& e) {
-        const ScriptError error(QString::fromUtf8(e.what()), g_scriptLocation.line,
+        const ScriptError error(ForeignErrorMessage(e), g_scriptLocation.line,
                                 g_scriptLocation.unit ? *g_scriptLocation.unit : QString());
         g_scriptLocation = saved;
         throw error;
@@ -111,8 +113,10 @@ void Engine::runGuarded(const std::function<void()>& body) {
 }
 
 void Engine::initialize() {
-    for (const auto& unit : m_units)
-        unit->globals = unit->globalDefaults;
+    runGuarded([&] {
+        for (const auto& unit : m_units)
+            unit->globals = unit->globalDefaults;
+    });
     for (const auto& unit : m_units)
         if (!unit->isProgram && unit->body->hasBody)
             invoke(*unit->body, {});

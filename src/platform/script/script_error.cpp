@@ -2,6 +2,8 @@
 
 #include "platform/script/script_object.h"
 
+#include <new>
+
 namespace {
 
 std::string describe(const QString& message, int line) {
@@ -9,9 +11,7 @@ std::string describe(const QString& message, int line) {
     return text.toStdString();
 }
 
-QString currentUnit() {
-    return g_scriptLocation.unit ? *g_scriptLocation.unit : QString();
-}
+QString currentUnit() { return g_scriptLocation.unit ? *g_scriptLocation.unit : QString(); }
 
 std::shared_ptr<ScriptExceptionObject> makeObject(const QString& className, const QString& message) {
     const ScriptClass* cls = FindScriptClass(className);
@@ -29,6 +29,13 @@ ScriptError::ScriptError(const QString& message, int line, const QString& unitNa
 
 void ThrowScriptError(const QString& message) {
     throw ScriptError(message, g_scriptLocation.line, currentUnit());
+}
+
+QString ForeignErrorMessage(const std::exception& error) {
+    const QString what = QString::fromUtf8(error.what());
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("หน่วยความจำไม่พอ (%1)").arg(what);
+    return what;
 }
 
 ScriptException::ScriptException(const QString& className, const QString& message)

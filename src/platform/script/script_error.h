@@ -4,6 +4,7 @@
 // exception the script did not catch; it names the line. ScriptException is a script-level exception
 // in flight (raise, the runtime library, a host error): try/except sees it.
 #include <QString>
+
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +36,9 @@ inline thread_local ScriptLocation g_scriptLocation;
 
 // A fatal error at the current location.
 [[noreturn]] void ThrowScriptError(const QString& message);
+
+// The text of a C++ exception that is not the script's own (a failed allocation reads in Thai).
+QString ForeignErrorMessage(const std::exception& error);
 
 class ScriptException : public std::exception {
 public:

@@ -1,10 +1,13 @@
 #include "platform/script/script_format.h"
 
 #include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -52,8 +55,9 @@ QString formatOne(const Directive& directive, const ScriptValue& arg, const QStr
         if (arg.type() != ScriptType::Integer)
             badFormat(text);
         const qint64 v = arg.integer();
-        QString digits = t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper()
-                                               : QString::number(std::llabs(v));
+        const quint64 magnitude = v < 0 ? 0 - quint64(v) : quint64(v);
+        QString digits =
+            t == QLatin1Char('x') ? QString::number(quint64(v), 16).toUpper() : QString::number(magnitude);
         if (t == QLatin1Char('u') && v < 0)
             digits = QString::number(quint64(v));
         digits = digits.rightJustified(std::max(directive.precision, 0), QLatin1Char('0'));
@@ -86,18 +90,27 @@ QString formatOne(const Directive& directive, const ScriptValue& arg, const QStr
     }
 }
 
+// A width or a precision: -1 when there is none; one beyond the length cap raises.
 int number(const QString& format, qsizetype& i, const std::vector<ScriptValue>& items, qsizetype& next,
            const QString& directive) {
     if (i < format.size() && format[i] == QLatin1Char('*')) {
         ++i;
         if (next >= qsizetype(items.size()) || items[size_t(next)].type() != ScriptType::Integer)
             badFormat(directive);
-        return int(items[size_t(next++)].integer());
+        const qint64 value = std::max<qint64>(items[size_t(next++)].integer(), -1);
+        CheckScriptLength(value, "Format");
+        return int(value);
     }
     const qsizetype start = i;
     while (i < format.size() && format[i].isDigit())
         ++i;
-    return i > start ? format.mid(start, i - start).toInt() : -1;
+    if (i == start)
+        return -1;
+    // Eighteen digits always fit; more are beyond the cap anyway.
+    const qint64 value =
+        i - start > 18 ? std::numeric_limits<qint64>::max() : format.mid(start, i - start).toLongLong();
+    CheckScriptLength(value, "Format");
+    return int(value);
 }
 
 } // namespace
@@ -149,6 +162,7 @@ QString ScriptFormat(const QString& format, const ScriptValue& args) {
         if (directive.width > formatted.size())
             formatted = directive.left ? formatted.leftJustified(directive.width)
                                        : formatted.rightJustified(directive.width);
+        CheckScriptLength(qint64(out.size()) + formatted.size() + format.size() - i - 1, "Format");
         out += formatted;
     }
     return out;

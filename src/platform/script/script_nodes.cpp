@@ -1,21 +1,18 @@
 #include "platform/script/script_nodes.h"
 
 #include "platform/script/script_functions.h"
+#include "platform/script/script_limits.h"
 #include "platform/script/script_operators.h"
 
 namespace scriptvm {
 
 namespace {
 
-constexpr qint64 kMaxRangeItems = 65536;
-
 [[noreturn]] void raise(const char* cls, const QString& message) {
     throw ScriptException(QLatin1String(cls), message);
 }
 
-void setLine(int line) {
-    g_scriptLocation.line = line;
-}
+void setLine(int line) { g_scriptLocation.line = line; }
 
 bool condition(Exec& exec, const Expr& expr) {
     setLine(expr.line);
@@ -84,6 +81,30 @@ void assignIndex(ScriptValue& target, const ScriptArgs& indices, const ScriptVal
         raise("EInvalidCast",
               QStringLiteral("Class %1 has no writable default property").arg(object.scriptClass().name()));
     GuardHost([&] { member->set(object, indices, value); });
+}
+
+// The elements of low..high; the set may not grow beyond the limit of the set type.
+void appendRange(std::vector<ScriptValue>& values, const ScriptValue& low, const ScriptValue& high) {
+    qint64 from = 0;
+    qint64 to = 0;
+    if (!ScriptOrdinal(low, from) || !ScriptOrdinal(high, to))
+        raise("EInvalidCast", QStringLiteral("Ordinal type required in a range"));
+    if (to < from)
+        return;
+    // One less than the number of elements; it cannot overflow.
+    const quint64 span = quint64(to) - quint64(from);
+    if (span >= quint64(kScriptMaxSetElements) || values.size() + span >= quint64(kScriptMaxSetElements))
+        raise("ERangeError", QStringLiteral("Range too large"));
+    values.reserve(values.size() + span + 1);
+    const bool isChar = low.type() != ScriptType::Integer;
+    for (qint64 i = from;; ++i) {
+        if (isChar)
+            values.emplace_back(QChar(char16_t(i)));
+        else
+            values.emplace_back(i);
+        if (i == to)
+            break;
+    }
 }
 
 struct FrameStorage {
@@ -194,9 +215,7 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
 
 // --- expressions
 
-ScriptValue UnaryNode::eval(Exec& exec) const {
-    return ApplyUnary(m_op, m_operand->eval(exec));
-}
+ScriptValue UnaryNode::eval(Exec& exec) const { return ApplyUnary(m_op, m_operand->eval(exec)); }
 
 ScriptValue BinaryNode::eval(Exec& exec) const {
     ScriptValue left;
@@ -260,20 +279,7 @@ ScriptValue ArrayNode::eval(Exec& exec) const {
             values.push_back(std::move(low));
             continue;
         }
-        const ScriptValue high = item.high->eval(exec);
-        qint64 from = 0;
-        qint64 to = 0;
-        if (!ScriptOrdinal(low, from) || !ScriptOrdinal(high, to))
-            raise("EInvalidCast", QStringLiteral("Ordinal type required in a range"));
-        if (to - from >= kMaxRangeItems)
-            raise("ERangeError", QStringLiteral("Range too large"));
-        const bool isChar = low.type() != ScriptType::Integer;
-        for (qint64 i = from; i <= to; ++i) {
-            if (isChar)
-                values.emplace_back(QChar(char16_t(i)));
-            else
-                values.emplace_back(i);
-        }
+        appendRange(values, low, item.high->eval(exec));
     }
     return ScriptValue(std::move(values));
 }
@@ -546,13 +552,16 @@ ScriptValue CastNode::eval(Exec& exec) const {
 
 // --- statements
 
+// A C++ exception of a statement (a failed allocation) becomes a script exception at its line.
 Flow CompoundStmt::exec(Exec& exec) const {
-    for (const StmtPtr& s : m_body) {
-        const Flow flow = s->exec(exec);
-        if (flow != Flow::Normal)
-            return flow;
-    }
-    return Flow::Normal;
+    return GuardHost([&] {
+        for (const StmtPtr& s : m_body) {
+            const Flow flow = s->exec(exec);
+            if (flow != Flow::Normal)
+                return flow;
+        }
+        return Flow::Normal;
+    });
 }
 
 Flow ExprStmt::exec(Exec& exec) const {
@@ -579,6 +588,7 @@ Flow AppendStmt::exec(Exec& exec) const {
     const ScriptValue right = m_right->eval(exec);
     ScriptValue* storage = m_target->ref(exec);
     if (QString* text = storage->stringPointer(); text && right.isText()) {
+        CheckScriptLength(qint64(text->size()) + ScriptTextLength(right), "+");
         if (right.isString())
             text->append(right.string());
         else

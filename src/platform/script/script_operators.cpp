@@ -1,6 +1,7 @@
 #include "platform/script/script_operators.h"
 
 #include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 #include "platform/script/script_object.h"
 
 #include <cmath>
@@ -34,15 +35,9 @@ ScriptValue numeric(const ScriptValue& v) {
     }
 }
 
-qint64 wrapAdd(qint64 a, qint64 b) {
-    return qint64(quint64(a) + quint64(b));
-}
-qint64 wrapSub(qint64 a, qint64 b) {
-    return qint64(quint64(a) - quint64(b));
-}
-qint64 wrapMul(qint64 a, qint64 b) {
-    return qint64(quint64(a) * quint64(b));
-}
+qint64 wrapAdd(qint64 a, qint64 b) { return qint64(quint64(a) + quint64(b)); }
+qint64 wrapSub(qint64 a, qint64 b) { return qint64(quint64(a) - quint64(b)); }
+qint64 wrapMul(qint64 a, qint64 b) { return qint64(quint64(a) * quint64(b)); }
 
 ScriptValue arithmetic(Tok op, const ScriptValue& a, const ScriptValue& b) {
     const ScriptValue x = numeric(a);
@@ -127,9 +122,7 @@ int ordinalFamily(const ScriptValue& v) {
     }
 }
 
-bool isNumberLike(const ScriptValue& v) {
-    return v.isNumeric() || v.type() == ScriptType::Boolean;
-}
+bool isNumberLike(const ScriptValue& v) { return v.isNumeric() || v.type() == ScriptType::Boolean; }
 
 } // namespace
 
@@ -167,8 +160,10 @@ ScriptValue ApplyBinary(Tok op, const ScriptValue& a, const ScriptValue& b) {
         return ScriptValue::null();
     switch (op) {
     case Tok::Plus:
-        if ((a.isText() || b.isText()) && (a.isText() || a.isEmpty()) && (b.isText() || b.isEmpty()))
+        if ((a.isText() || b.isText()) && (a.isText() || a.isEmpty()) && (b.isText() || b.isEmpty())) {
+            CheckScriptLength(qint64(ScriptTextLength(a)) + ScriptTextLength(b), "+");
             return a.toString() + b.toString();
+        }
         [[fallthrough]];
     case Tok::Minus:
     case Tok::Star:

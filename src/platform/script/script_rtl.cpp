@@ -4,11 +4,14 @@
 #include "platform/script/script_date_format.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_format.h"
+#include "platform/script/script_limits.h"
 #include "platform/script/script_object.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QHash>
+
 #include <cmath>
+#include <limits>
 
 namespace scriptvm {
 
@@ -20,16 +23,19 @@ using A = const BuiltinArgs&;
     throw ScriptException(QStringLiteral("EConvertError"), message);
 }
 
-QString text(A a, int i) {
-    return a[i].toString();
-}
-qint64 whole(A a, int i) {
-    return a[i].toInteger();
+QString text(A a, int i) { return a[i].toString(); }
+qint64 whole(A a, int i) { return a[i].toInteger(); }
+// A whole number for a routine that takes an int; values beyond stay beyond (and so invalid).
+int smallWhole(A a, int i) {
+    return int(
+        std::clamp<qint64>(whole(a, i), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool isBlank(QChar c) {
-    return c.unicode() <= ' ';
+[[noreturn]] void integerOverflow() {
+    throw ScriptException(QStringLiteral("ERangeError"), QStringLiteral("Integer overflow"));
 }
+
+bool isBlank(QChar c) { return c.unicode() <= ' '; }
 
 QString asciiCase(QString s, bool upper) {
     for (QChar& c : s) {
@@ -93,8 +99,10 @@ ScriptValue deleteText(A a) {
 
 ScriptValue insertText(A a) {
     QString s = text(a, 1);
+    const QString inserted = text(a, 0);
+    CheckScriptLength(qint64(s.size()) + inserted.size(), "Insert");
     const qint64 index = std::clamp<qint64>(whole(a, 2), 1, s.size() + 1);
-    s.insert(index - 1, text(a, 0));
+    s.insert(index - 1, inserted);
     a.setRef(1, s);
     return {};
 }
@@ -122,10 +130,36 @@ ScriptValue stringReplace(A a) {
     if (from.isEmpty())
         return s;
     const Qt::CaseSensitivity cs = hasFlag(a[3], 1) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (hasFlag(a[3], 0))
+    if (hasFlag(a[3], 0)) {
+        if (to.size() > from.size())
+            CheckScriptLength(s.size() + s.count(from, cs) * (to.size() - from.size()), "StringReplace");
         return s.replace(from, to, cs);
+    }
     const qsizetype at = s.indexOf(from, 0, cs);
-    return at < 0 ? s : s.replace(at, from.size(), to);
+    if (at < 0)
+        return s;
+    CheckScriptLength(qint64(s.size()) - from.size() + to.size(), "StringReplace");
+    return s.replace(at, from.size(), to);
+}
+
+ScriptValue stringOfChar(A a) {
+    const qint64 count = std::max<qint64>(whole(a, 1), 0);
+    CheckScriptLength(count, "StringOfChar");
+    return QString(qsizetype(count), a[0].toChar());
+}
+
+ScriptValue quotedStr(A a) {
+    QString s = text(a, 0);
+    CheckScriptLength(qint64(s.size()) + s.count(QLatin1Char('\'')) + 2, "QuotedStr");
+    return QLatin1Char('\'') + s.replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+ScriptValue intToHex(A a) {
+    const qint64 digits = std::max<qint64>(whole(a, 1), 0);
+    CheckScriptLength(digits, "IntToHex");
+    return QString::number(quint64(whole(a, 0)), 16)
+        .toUpper()
+        .rightJustified(qsizetype(digits), QLatin1Char('0'));
 }
 
 ScriptValue ord(A a) {
@@ -167,12 +201,8 @@ qint64 roundHalfEven(double v) {
     return qint64(r);
 }
 
-ScriptValue roundValue(A a) {
-    return roundHalfEven(a[0].toDouble());
-}
-ScriptValue truncValue(A a) {
-    return roundHalfEven(std::trunc(a[0].toDouble()));
-}
+ScriptValue roundValue(A a) { return roundHalfEven(a[0].toDouble()); }
+ScriptValue truncValue(A a) { return roundHalfEven(std::trunc(a[0].toDouble())); }
 
 ScriptValue absValue(A a) {
     if (a[0].type() == ScriptType::Integer)
@@ -192,18 +222,20 @@ ScriptValue minMax(A a, bool max) {
     return max ? std::max(a[0].toDouble(), a[1].toDouble()) : std::min(a[0].toDouble(), a[1].toDouble());
 }
 
+// Inc and Dec wrap around, as the operators do.
 ScriptValue step(A a, int sign) {
-    const qint64 by = a.count() > 1 ? whole(a, 1) : 1;
+    const quint64 by = quint64(a.count() > 1 ? whole(a, 1) : 1);
+    const quint64 delta = sign < 0 ? 0 - by : by;
     if (a[0].type() == ScriptType::Char)
-        a.setRef(0, QChar(char16_t(a[0].character().unicode() + sign * by)));
+        a.setRef(0, QChar(char16_t(a[0].character().unicode() + delta)));
     else
-        a.setRef(0, qint64(quint64(a[0].toInteger()) + quint64(sign * by)));
+        a.setRef(0, qint64(quint64(a[0].toInteger()) + delta));
     return {};
 }
 
 ScriptValue encodeDate(A a) {
     double d = 0;
-    if (!ScriptEncodeDate(int(whole(a, 0)), int(whole(a, 1)), int(whole(a, 2)), d))
+    if (!ScriptEncodeDate(smallWhole(a, 0), smallWhole(a, 1), smallWhole(a, 2), d))
         convertError(QStringLiteral("Invalid argument to date encode"));
     return ScriptValue::dateTime(d);
 }
@@ -219,7 +251,7 @@ ScriptValue decodeDate(A a) {
 
 ScriptValue encodeTime(A a) {
     double t = 0;
-    if (!ScriptEncodeTime(int(whole(a, 0)), int(whole(a, 1)), int(whole(a, 2)), int(whole(a, 3)), t))
+    if (!ScriptEncodeTime(smallWhole(a, 0), smallWhole(a, 1), smallWhole(a, 2), smallWhole(a, 3), t))
         convertError(QStringLiteral("Invalid argument to time encode"));
     return ScriptValue::dateTime(t);
 }
@@ -234,12 +266,8 @@ ScriptValue decodeTime(A a) {
     return {};
 }
 
-ScriptValue now(A) {
-    return ScriptValue::dateTime(ScriptDateTimeFromQt(ClockNow()));
-}
-ScriptValue today(A) {
-    return ScriptValue::dateTime(std::floor(ScriptDateTimeFromQt(ClockNow())));
-}
+ScriptValue now(A) { return ScriptValue::dateTime(ScriptDateTimeFromQt(ClockNow())); }
+ScriptValue today(A) { return ScriptValue::dateTime(std::floor(ScriptDateTimeFromQt(ClockNow()))); }
 ScriptValue timeOfDay(A) {
     const double n = ScriptDateTimeFromQt(ClockNow());
     return ScriptValue::dateTime(n - std::floor(n));
@@ -260,7 +288,11 @@ ScriptValue incMonth(A a) {
     const double value = a[0].toDateTime();
     int y = 0, m = 0, d = 0;
     ScriptDecodeDate(value, y, m, d);
-    const qint64 months = qint64(y) * 12 + (m - 1) + (a.count() > 1 ? whole(a, 1) : 1);
+    qint64 months = 0;
+    if (__builtin_add_overflow(qint64(y) * 12 + (m - 1), a.count() > 1 ? whole(a, 1) : 1, &months))
+        integerOverflow();
+    if (months < 12 || months >= 10000 * 12)
+        convertError(QStringLiteral("Invalid argument to date encode"));
     const int year = int(months / 12);
     const int month = int(months % 12) + 1;
     double date = 0;
@@ -271,13 +303,11 @@ ScriptValue incMonth(A a) {
 }
 
 ScriptValue dayOfWeek(A a) {
-    const qint64 day = qint64(std::floor(a[0].toDateTime()));
+    const qint64 day = qint64(std::floor(ScriptCheckDate(a[0].toDateTime())));
     return qint64(((day - 1) % 7 + 7) % 7 + 1);
 }
 
-ScriptValue varToStr(A a) {
-    return a[0].isNull() ? QString() : a[0].toString();
-}
+ScriptValue varToStr(A a) { return a[0].isNull() ? QString() : a[0].toString(); }
 
 ScriptValue showMessage(A a) {
     ShowMessage(text(a, 0));
@@ -314,26 +344,13 @@ const BuiltinDef kBuiltins[] = {
      },
      2, 2, 0, true},
     {"sametext", [](A a) { return ScriptValue(compareText(a).integer() == 0); }, 2, 2, 0, true},
-    {"stringofchar",
-     [](A a) { return ScriptValue(QString(qsizetype(std::max<qint64>(whole(a, 1), 0)), a[0].toChar())); }, 2,
-     2, 0, true},
+    {"stringofchar", stringOfChar, 2, 2, 0, true},
     {"stringreplace", stringReplace, 4, 4, 0, true},
-    {"quotedstr",
-     [](A a) {
-         return ScriptValue(QLatin1Char('\'') + text(a, 0).replace(QLatin1String("'"), QLatin1String("''")) +
-                            QLatin1Char('\''));
-     },
-     1, 1, 0, true},
+    {"quotedstr", quotedStr, 1, 1, 0, true},
     {"chr", [](A a) { return ScriptValue(QChar(char16_t(whole(a, 0)))); }, 1, 1, 0, true},
     {"ord", ord, 1, 1, 0, true},
     {"inttostr", [](A a) { return ScriptValue(ScriptIntegerToString(whole(a, 0))); }, 1, 1, 0, true},
-    {"inttohex",
-     [](A a) {
-         return ScriptValue(QString::number(quint64(whole(a, 0)), 16)
-                                .toUpper()
-                                .rightJustified(int(whole(a, 1)), QLatin1Char('0')));
-     },
-     2, 2, 0, true},
+    {"inttohex", intToHex, 2, 2, 0, true},
     {"strtoint", strToInt, 1, 1, 0, true},
     {"strtointdef", strToIntDef, 2, 2, 0, true},
     {"floattostr", [](A a) { return ScriptValue(ScriptFloatToString(a[0].toDouble())); }, 1, 1, 0, true},

@@ -1,6 +1,7 @@
 #include "platform/script/script_strings.h"
 
 #include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 
 #include <QRegularExpression>
 
@@ -10,6 +11,10 @@ const ScriptClass& ScriptStrings::scriptClass() const {
 }
 
 QString ScriptStrings::text() const {
+    qint64 length = 0;
+    for (int i = 0; i < count(); ++i)
+        length += at(i).size() + 2;
+    CheckScriptLength(length, "TStrings.Text");
     QString result;
     for (int i = 0; i < count(); ++i)
         result += at(i) + QStringLiteral("\r\n");
@@ -62,6 +67,7 @@ void RegisterStringsScriptClass() {
             true)
         .method(QStringLiteral("Add"),
                 [](ScriptStrings& s, const ScriptArgs& a) {
+                    CheckScriptLength(qint64(s.count()) + 1, "TStrings.Add");
                     s.append(a[0].toString());
                     return s.count() - 1;
                 })

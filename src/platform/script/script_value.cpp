@@ -88,18 +88,14 @@ ScriptValue ScriptValue::dateTime(double days) {
     return v;
 }
 
-ScriptValue ScriptValue::nil() {
-    return ScriptValue(std::shared_ptr<ScriptObject>());
-}
+ScriptValue ScriptValue::nil() { return ScriptValue(std::shared_ptr<ScriptObject>()); }
 
 bool ScriptValue::isNumeric() const {
     const ScriptType t = type();
     return t == ScriptType::Integer || t == ScriptType::Double || t == ScriptType::DateTime;
 }
 
-const std::vector<ScriptValue>& ScriptValue::items() const {
-    return m_u.a->items;
-}
+const std::vector<ScriptValue>& ScriptValue::items() const { return m_u.a->items; }
 
 void ScriptValue::setInteger(qint64 value) {
     if (isHeld())
@@ -366,6 +362,17 @@ bool ScriptParseDouble(const QString& text, double& value) {
     bool ok = false;
     value = t.toDouble(&ok);
     return ok;
+}
+
+qsizetype ScriptTextLength(const ScriptValue& value) {
+    switch (value.type()) {
+    case ScriptType::String:
+        return value.string().size();
+    case ScriptType::Char:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 bool ScriptOrdinal(const ScriptValue& value, qint64& ordinal) {

@@ -2,6 +2,7 @@
 // A script value: Empty and Null kept apart, the Pascal scalar types, host objects and open arrays
 // (the literal "[a, b..c]" used for sets and for the arguments of Format).
 #include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -151,5 +152,7 @@ QString ScriptIntegerToString(qint64 value);
 bool ScriptParseInteger(const QString& text, qint64& value);
 // Parses a number with "." as the decimal separator; false when the text is not one.
 bool ScriptParseDouble(const QString& text, double& value);
+// The length of a String, 1 for a Char, 0 for any other value.
+qsizetype ScriptTextLength(const ScriptValue& value);
 // The ordinal of an Integer, Char, one-character String or Boolean; false for other values.
 bool ScriptOrdinal(const ScriptValue& value, qint64& ordinal);

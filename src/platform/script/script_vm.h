@@ -7,6 +7,7 @@
 #include "platform/script/script_object.h"
 
 #include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -136,7 +137,8 @@ struct UnitRuntime {
 ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
                           const ScriptValue* self);
 
-// Converts an error of host code (an adapter, a callback, a registered function) into a script exception.
+// Converts a C++ exception of host code (an adapter, a callback, a registered function) or of the
+// interpreter itself (a failed allocation) into a script exception at the current location.
 template <class F> auto GuardHost(F&& body) -> decltype(body()) {
     try {
         return body();
@@ -145,7 +147,7 @@ template <class F> auto GuardHost(F&& body) -> decltype(body()) {
     } catch (const ScriptError&) {
         throw;
     } catch (const std::exception& e) {
-        throw ScriptException(QStringLiteral("Exception"), QString::fromUtf8(e.what()));
+        throw ScriptException(QStringLiteral("Exception"), ForeignErrorMessage(e));
     }
 }
 
