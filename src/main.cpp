@@ -4,6 +4,7 @@
 #include "core/register_screens.h"
 #include "core/zev_menu_u.h"
 #include "platform/os/app_paths.h"
+#include "reports/myRapFuncs.h"
 #include "reports/register_screens.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     RegisterArchiveScreens();
     RegisterReportsScreens();
     RegisterAdminScreens();
+    RegisterMyRapFuncs();
     Tzev_menu_f menu;
     menu.showMaximized();
     return QApplication::exec();

@@ -1,4 +1,5 @@
 // Renders a report of 1,000 rows (about 30 pages) to PDF and prints the time of each stage.
+#include "bench_columns.h"
 #include "platform/db/client_dataset.h"
 #include "platform/report/report_devices.h"
 #include "platform/report/report_generator.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <cstdio>
 
 namespace {
@@ -48,17 +50,10 @@ ReportTemplate listLayout() {
     return layout;
 }
 
-FieldDef column(const char* name, FieldType type) {
-    FieldDef def;
-    def.name = QString::fromLatin1(name);
-    def.type = type;
-    return def;
-}
-
 DataPacket rows(int count) {
     DataPacket packet;
-    packet.fields = {column("id", FieldType::Integer), column("name", FieldType::String),
-                     column("note", FieldType::String)};
+    packet.fields = {BenchColumn("id", FieldType::Integer), BenchColumn("name", FieldType::String),
+                     BenchColumn("note", FieldType::String)};
     for (int id = 1; id <= count; ++id)
         packet.rows.push_back({id, QStringLiteral("นาย ทดสอบ ระบบ %1").arg(id),
                                id % 5 == 0

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+
 #include <chrono>
 
 bool RemoteDataMode = false;
@@ -17,17 +18,13 @@ QString LastRemoteSql;
 
 namespace {
 
-Connection& his() {
-    return *DataModule().DSDBConnection;
-}
+Connection& his() { return *DataModule().DSDBConnection; }
 
 QString randomName(const char* prefix, quint32 bound) {
     return QLatin1String(prefix) + QString::number(QRandomGenerator::global()->bounded(bound));
 }
 
-void letPendingMessagesRun() {
-    QCoreApplication::processEvents();
-}
+void letPendingMessagesRun() { QCoreApplication::processEvents(); }
 
 DbValue firstValue(const DataPacket& packet) {
     ClientDataSet dataSet;
@@ -98,9 +95,7 @@ qint64 CurrentTickCount() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Connection& ArchiveConnection() {
-    return *DataModule().zev_Connection;
-}
+Connection& ArchiveConnection() { return *DataModule().zev_Connection; }
 
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params) {
     LastDataRequestTick = CurrentTickCount();
@@ -163,8 +158,9 @@ int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const Param
     return UpdateDeltaOn(ArchiveConnection(), delta, statement, params, errors);
 }
 
-int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params) {
-    return UpdateDeltaOn(his(), delta, statement, params);
+int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params,
+                   QStringList* errors) {
+    return UpdateDeltaOn(his(), delta, statement, params, errors);
 }
 
 DbValue ArchiveGetSqlValue(const QString& statement, const ParamValues& params) {
@@ -185,6 +181,13 @@ const QStringList& HisGetSqlStringList(const QString& statement, const ParamValu
     return fillSharedList(HisGetDataSet(statement, params));
 }
 
+QString SubQueryItemText(const QString& text) {
+    QString item = text;
+    item.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
+    item.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    return item;
+}
+
 QString SubQueryListOf(const DataPacket& packet) {
     ClientDataSet dataSet;
     dataSet.SetData(packet);
@@ -193,14 +196,11 @@ QString SubQueryListOf(const DataPacket& packet) {
     QStringList items;
     if (dataSet.Active()) {
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-            QString text = dataSet.Fields(0).AsString();
-            if (numeric) {
+            const QString text = dataSet.Fields(0).AsString();
+            if (numeric)
                 items.append(text.trimmed().isEmpty() ? QStringLiteral("-1") : text);
-                continue;
-            }
-            text.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
-            text.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-            items.append(QLatin1Char('\'') + text + QLatin1Char('\''));
+            else
+                items.append(QLatin1Char('\'') + SubQueryItemText(text) + QLatin1Char('\''));
         }
     }
     if (items.isEmpty())
@@ -234,13 +234,9 @@ qint64 GetSerialNumberOn(Connection& connection, const QString& name) {
     return number;
 }
 
-qint64 ArchiveGetSerialNumber(const QString& name) {
-    return GetSerialNumberOn(ArchiveConnection(), name);
-}
+qint64 ArchiveGetSerialNumber(const QString& name) { return GetSerialNumberOn(ArchiveConnection(), name); }
 
-qint64 HisGetSerialNumber(const QString& name) {
-    return GetSerialNumberOn(his(), name);
-}
+qint64 HisGetSerialNumber(const QString& name) { return GetSerialNumberOn(his(), name); }
 
 QString GetSysVar(const QString& name) {
     letPendingMessagesRun();
@@ -310,6 +306,4 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
     }
 }
 
-QString GetOnlineId() {
-    return OnlineId;
-}
+QString GetOnlineId() { return OnlineId; }

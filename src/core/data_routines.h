@@ -35,7 +35,8 @@ DataPacket ArchiveMyGetDataSet(const QString& statement, const ParamValues& para
 // receives the server's text of each refused change.
 int ArchiveUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {},
                        QStringList* errors = nullptr);
-int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {});
+int HisUpdateDelta(const Delta& delta, const QString& statement, const ParamValues& params = {},
+                   QStringList* errors = nullptr);
 
 // The first column of the first row; unassigned when there is no row.
 DbValue ArchiveGetSqlValue(const QString& statement, const ParamValues& params = {});
@@ -45,6 +46,8 @@ DbValue HisGetSqlValue(const QString& statement, const ParamValues& params = {})
 const QStringList& ArchiveGetSqlStringList(const QString& statement, const ParamValues& params = {});
 const QStringList& HisGetSqlStringList(const QString& statement, const ParamValues& params = {});
 
+// The text of an IN list item: its single and double quotes removed, its backslashes doubled.
+QString SubQueryItemText(const QString& text);
 // The first column as the text of an SQL IN list.
 QString HisGetSubQueryList(const QString& statement, const ParamValues& params = {});
 // The items of an IN list for a packet's first column ("-999" or two double quotes when empty).

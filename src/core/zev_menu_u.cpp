@@ -108,7 +108,8 @@ int FileListEntryCount(const QWidget& screen) {
 }
 
 Tzev_menu_f::Tzev_menu_f(QWidget* parent)
-    : QMainWindow(parent), m_scriptHost(std::make_unique<ScriptHost>(HospitalReportParameters())) {
+    : QMainWindow(parent),
+      m_scriptHost(std::make_unique<ScriptHost>(HospitalReportParameters(), dateselect1, dateselect2)) {
     zev_menu_f = this;
     InstallScriptHost(m_scriptHost.get());
     setupUi();

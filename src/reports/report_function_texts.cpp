@@ -1,0 +1,98 @@
+#include "reports/report_function_texts.h"
+
+#include "core/data_routines.h"
+#include "platform/db/charset_codec.h"
+#include "platform/os/app_paths.h"
+#include "platform/os/date_format.h"
+#include "platform/report/report_error.h"
+#include "platform/script/script_date_format.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+struct Age {
+    int years = 0;
+    int months = 0;
+    int days = 0;
+};
+
+Age ageBetween(const QDate& start, const QDate& end) {
+    Age age;
+    age.years = end.year() - start.year();
+    if (end.month() < start.month()) {
+        age.months += 12;
+        --age.years;
+    }
+    age.months += end.month() - start.month();
+    if (end.day() < start.day()) {
+        age.days += start.daysInMonth();
+        if (age.months == 0) {
+            --age.years;
+            age.months = 11;
+        } else {
+            --age.months;
+        }
+    }
+    age.days += end.day() - start.day();
+    return age;
+}
+
+QStringList parameterLines(const QByteArray& bytes) {
+    const QString text = CharsetCodec::ForName(QStringLiteral("tis620")).decode(bytes);
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+QString ThaiAgeText(const QDate& birthDay, const QDate& visitDay) {
+    const bool inOrder = birthDay <= visitDay;
+    const Age age = ageBetween(inOrder ? birthDay : visitDay, inOrder ? visitDay : birthDay);
+    QString text;
+    if (age.years > 0)
+        text += QString::number(age.years) + QStringLiteral(" ปี");
+    if (age.months > 0)
+        text += QStringLiteral(" ") + QString::number(age.months) + QStringLiteral(" เดือน");
+    if (age.years == 0 && age.months == 0)
+        text = age.days > 1 ? QString::number(age.days) + QStringLiteral(" วัน") : QStringLiteral("แรกเกิด");
+    return text;
+}
+
+QString Iso2DateText(const QString& d, const QString& f) {
+    if (d.size() < 10)
+        return QString();
+    const QString dayFirst = d.mid(8, 2) + u'/' + d.mid(5, 2) + u'/' + d.mid(0, 4);
+    double date = 0;
+    if (!ScriptParseDateTime(dayFirst, date))
+        return QString();
+    try {
+        return FormatDateTime(f, ScriptDateTimeToQt(date));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+QString UserParameter(int i) {
+    QFile file(TempFolderWithSlash() + QStringLiteral("Rodiro-param.txt"));
+    if (!file.exists())
+        return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(
+            QStringLiteral("อ่านไฟล์พารามิเตอร์ของรายงานไม่ได้ %1: %2").arg(file.fileName(), file.errorString()));
+    const QStringList lines = parameterLines(file.readAll());
+    if (i < 0 || i >= lines.size())
+        throw ReportError(
+            QStringLiteral("ไม่มีพารามิเตอร์ของรายงานลำดับที่ %1 (List index out of bounds (%1))").arg(i));
+    return lines[i];
+}
+
+QString MultipleListText(const QStringList& checkedItems) {
+    QStringList quoted;
+    for (const QString& item : checkedItems)
+        quoted.append(u'"' + SubQueryItemText(item) + u'"');
+    return quoted.join(u',');
+}
