@@ -1,6 +1,7 @@
 // Five shapes of script work in the interpreter beside the same code in Python 3 (/usr/bin/python3,
 // run here in the same run): an integer loop, string append, Length, recursive calls and string
-// indexing. Each side runs every shape five times; the medians and their ratio are printed.
+// indexing. Each side runs every shape five times, one shape after the other; the medians and their
+// ratio are printed.
 #include "platform/script/script_program.h"
 
 #include <QCoreApplication>
@@ -107,52 +108,52 @@ double timeScript(const Shape& shape, QString& result) {
     return median(seconds);
 }
 
-// One Python program timing every shape; it prints "result seconds" a line per shape.
-QString pythonProgram() {
-    QString program = QStringLiteral("import time\nimport sys\nsys.setrecursionlimit(10000)\n");
-    for (const Shape& shape : kShapes) {
-        program += QString::fromUtf8(shape.python);
-        program += QStringLiteral("times = []\n"
-                                  "for run in range(%1):\n"
-                                  "    start = time.perf_counter()\n"
-                                  "    result = work()\n"
-                                  "    times.append(time.perf_counter() - start)\n"
-                                  "times.sort()\n"
-                                  "print(result, times[len(times) // 2])\n")
-                       .arg(kRuns);
+// The median seconds of the shape in Python and its result; a negative time when python3 failed.
+double timePython(const Shape& shape, QString& result) {
+    const QString program = QStringLiteral("import time\nimport sys\nsys.setrecursionlimit(10000)\n") +
+                            QString::fromUtf8(shape.python) +
+                            QStringLiteral("times = []\n"
+                                           "for run in range(%1):\n"
+                                           "    start = time.perf_counter()\n"
+                                           "    result = work()\n"
+                                           "    times.append(time.perf_counter() - start)\n"
+                                           "times.sort()\n"
+                                           "print(result, times[len(times) // 2])\n")
+                                .arg(kRuns);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+        std::printf("%s: python3 did not run: %s\n", shape.name, qPrintable(python.errorString()));
+        return -1;
     }
-    return program;
+    const QStringList fields =
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (fields.size() != 2) {
+        std::printf("%s: unexpected python3 output\n", shape.name);
+        return -1;
+    }
+    result = fields[0];
+    return fields[1].toDouble();
 }
 
 } // namespace
 
+// Each shape runs in Python and then in the script right after, so that both see the same load.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), pythonProgram()});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::printf("python3 did not run: %s\n", qPrintable(python.errorString()));
-        return 1;
-    }
-    const QStringList lines =
-        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
-    if (lines.size() != qsizetype(std::size(kShapes))) {
-        std::printf("unexpected python3 output\n");
-        return 1;
-    }
     std::printf("median of %d runs each          script      python3    ratio  (results)\n", kRuns);
     bool allFaster = true;
-    for (size_t i = 0; i < std::size(kShapes); ++i) {
-        const QStringList fields = lines[qsizetype(i)].split(QLatin1Char(' '));
-        QString result;
-        const double scriptSeconds = timeScript(kShapes[i], result);
-        if (scriptSeconds < 0 || fields.size() != 2)
+    for (const Shape& shape : kShapes) {
+        QString pythonResult;
+        QString scriptResult;
+        const double pythonSeconds = timePython(shape, pythonResult);
+        const double scriptSeconds = timeScript(shape, scriptResult);
+        if (pythonSeconds < 0 || scriptSeconds < 0)
             return 1;
-        const double pythonSeconds = fields[1].toDouble();
         const double ratio = scriptSeconds / pythonSeconds;
         allFaster = allFaster && ratio < 1;
-        std::printf("%-30s %8.3f s  %8.3f s  %6.2f  (%s, %s)\n", kShapes[i].name, scriptSeconds,
-                    pythonSeconds, ratio, qPrintable(result), qPrintable(fields[0]));
+        std::printf("%-30s %8.3f s  %8.3f s  %6.2f  (%s, %s)\n", shape.name, scriptSeconds, pythonSeconds,
+                    ratio, qPrintable(scriptResult), qPrintable(pythonResult));
     }
     std::printf(allFaster ? "every shape is faster than python3\n"
                           : "some shape is not faster than python3\n");

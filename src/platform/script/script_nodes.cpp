@@ -34,18 +34,22 @@ ScriptObject& requireObject(const ScriptValue& value, const QString& member) {
     return *value.object();
 }
 
+[[noreturn]] void stringIndexError(qint64 index, qsizetype length) {
+    raise("ERangeError",
+          QStringLiteral("Range check error: index %1 of a string of length %2").arg(index).arg(length));
+}
+
+ScriptValue charAt(QStringView text, qint64 index) {
+    if (index < 1 || index > text.size())
+        stringIndexError(index, text.size());
+    return text[qsizetype(index - 1)];
+}
+
 ScriptValue indexValue(const ScriptValue& value, const ScriptArgs& indices) {
     switch (value.type()) {
     case ScriptType::String:
-    case ScriptType::Char: {
-        const QString text = value.toString();
-        const qint64 i = indices[0].toInteger();
-        if (i < 1 || i > text.size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
-                                     .arg(i)
-                                     .arg(text.size()));
-        return text.at(i - 1);
-    }
+    case ScriptType::Char:
+        return charAt(value.textView(), indices[0].toInteger());
     case ScriptType::Array: {
         const qint64 i = indices[0].toInteger();
         if (i < 0 || i >= qint64(value.items().size()))
@@ -69,9 +73,7 @@ void assignIndex(ScriptValue& target, const ScriptArgs& indices, const ScriptVal
     if (QString* text = target.stringPointer()) {
         const qint64 i = indices[0].toInteger();
         if (i < 1 || i > text->size())
-            raise("ERangeError", QStringLiteral("Range check error: index %1 of a string of length %2")
-                                     .arg(i)
-                                     .arg(text->size()));
+            stringIndexError(i, text->size());
         (*text)[i - 1] = value.toChar();
         return;
     }
@@ -107,27 +109,41 @@ void appendRange(std::vector<ScriptValue>& values, const ScriptValue& low, const
     }
 }
 
-struct FrameStorage {
-    explicit FrameStorage(const Routine& routine) {
-        const size_t size = routine.slotDefaults.size();
-        if (size > kInline) {
-            heap.resize(size);
-            values = heap.data();
+// The slots of a routine's frame, copies of their defaults; on the stack for small routines.
+class FrameStorage {
+public:
+    explicit FrameStorage(const Routine& routine) : m_count(routine.slotDefaults.size()) {
+        if (m_count > kInline) {
+            m_heap.assign(routine.slotDefaults.begin(), routine.slotDefaults.end());
+            values = m_heap.data();
+        } else {
+            values = std::launder(reinterpret_cast<ScriptValue*>(m_inline));
+            for (size_t i = 0; i < m_count; ++i)
+                new (values + i) ScriptValue(routine.slotDefaults[i]);
         }
-        for (size_t i = 0; i < size; ++i)
-            values[i] = routine.slotDefaults[i];
         if (size_t(routine.refCount) > kInline) {
-            heapRefs.resize(size_t(routine.refCount));
-            refs = heapRefs.data();
+            m_heapRefs.resize(size_t(routine.refCount));
+            refs = m_heapRefs.data();
         }
     }
+    FrameStorage(const FrameStorage&) = delete;
+    FrameStorage& operator=(const FrameStorage&) = delete;
+    ~FrameStorage() {
+        if (m_heap.empty())
+            for (size_t i = 0; i < m_count; ++i)
+                values[i].~ScriptValue();
+    }
+
+    ScriptValue* values;
+    ScriptValue** refs = m_inlineRefs;
+
+private:
     static constexpr size_t kInline = 8;
-    ScriptValue inlineValues[kInline];
-    ScriptValue* inlineRefs[kInline] = {};
-    std::vector<ScriptValue> heap;
-    std::vector<ScriptValue*> heapRefs;
-    ScriptValue* values = inlineValues;
-    ScriptValue** refs = inlineRefs;
+    size_t m_count;
+    alignas(ScriptValue) unsigned char m_inline[kInline * sizeof(ScriptValue)];
+    ScriptValue* m_inlineRefs[kInline];
+    std::vector<ScriptValue> m_heap;
+    std::vector<ScriptValue*> m_heapRefs;
 };
 
 class CallScope {
@@ -151,6 +167,18 @@ private:
     Frame* m_saved;
     ScriptLocation m_location;
 };
+
+// Runs the routine on a frame whose parameters are set.
+ScriptValue runFrame(Exec& exec, const Routine& routine, FrameStorage& storage, const ScriptValue* self) {
+    if (routine.selfSlot >= 0 && self)
+        storage.values[routine.selfSlot] = *self;
+    Frame frame{storage.values, storage.refs};
+    {
+        CallScope scope(exec, frame, routine);
+        routine.body->exec(exec);
+    }
+    return routine.resultSlot >= 0 ? std::move(storage.values[routine.resultSlot]) : ScriptValue();
+}
 
 std::vector<ScriptDeclType> refTypesOf(const BuiltinDef* def, const std::vector<CallArg>& args) {
     std::vector<ScriptDeclType> types(args.size(), ScriptDeclType::Variant);
@@ -203,14 +231,7 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
         else
             StoreValue(storage.values[p.index], std::move(*args[i]), p.type);
     }
-    if (routine.selfSlot >= 0 && self)
-        storage.values[routine.selfSlot] = *self;
-    Frame frame{storage.values, storage.refs};
-    {
-        CallScope scope(exec, frame, routine);
-        routine.body->exec(exec);
-    }
-    return routine.resultSlot >= 0 ? std::move(storage.values[routine.resultSlot]) : ScriptValue();
+    return runFrame(exec, routine, storage, self);
 }
 
 // --- expressions
@@ -284,21 +305,21 @@ ScriptValue ArrayNode::eval(Exec& exec) const {
     return ScriptValue(std::move(values));
 }
 
+// The arguments go straight into the callee's frame.
 ScriptValue CallRoutineNode::eval(Exec& exec) const {
-    ArgBuffer buffer(m_args.size());
+    FrameStorage storage(*m_routine);
     for (size_t i = 0; i < m_args.size(); ++i) {
-        if (m_routine->params[i].byRef) {
-            buffer.pointers[i] = m_args[i].variable->ref(exec);
-        } else {
-            buffer.values[i] = m_args[i].value->eval(exec);
-            buffer.pointers[i] = &buffer.values[i];
-        }
+        const ParamSlot& p = m_routine->params[i];
+        if (p.byRef)
+            storage.refs[p.index] = m_args[i].variable->ref(exec);
+        else
+            StoreValue(storage.values[p.index], m_args[i].value->eval(exec), p.type);
     }
     if (m_self) {
         const ScriptValue self = m_self->eval(exec);
-        return InvokeRoutine(exec, *m_routine, buffer.pointers, &self);
+        return runFrame(exec, *m_routine, storage, &self);
     }
-    return InvokeRoutine(exec, *m_routine, buffer.pointers, nullptr);
+    return runFrame(exec, *m_routine, storage, nullptr);
 }
 
 CallBuiltinNode::CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args)
@@ -493,9 +514,15 @@ void MemberNode::assign(Exec& exec, ScriptValue value) const {
 }
 
 ScriptValue IndexNode::eval(Exec& exec) const {
-    const ScriptValue base = m_base->eval(exec);
+    ScriptValue scratch;
+    const ScriptValue& base = m_base->evalRef(exec, scratch);
+    if (base.isString() && m_onePureIndex) {
+        ScriptValue index;
+        return charAt(base.string(), m_indices[0]->evalRef(exec, index).toInteger());
+    }
+    const ScriptValue value = base;
     ArgBuffer buffer(m_indices.size());
-    return indexValue(base, evalInto(exec, m_indices, buffer));
+    return indexValue(value, evalInto(exec, m_indices, buffer));
 }
 
 void IndexNode::assign(Exec& exec, ScriptValue value) const {

@@ -329,13 +329,16 @@ private:
 class IndexNode : public LValue {
 public:
     IndexNode(int line, ExprPtr base, std::vector<ExprPtr> indices)
-        : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)) {}
+        : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)),
+          m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()) {}
     ScriptValue eval(Exec& exec) const override;
     void assign(Exec& exec, ScriptValue value) const override;
 
 private:
     ExprPtr m_base;
     std::vector<ExprPtr> m_indices;
+    // The base may be read in place when its one index cannot change it.
+    bool m_onePureIndex;
 };
 
 // An identifier inside "with": a member of the innermost object that has one, else what the

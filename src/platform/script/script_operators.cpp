@@ -218,7 +218,7 @@ bool ValuesEqual(const ScriptValue& a, const ScriptValue& b) {
     if (a.isEmpty() && b.isEmpty())
         return true;
     if ((a.isText() || a.isEmpty()) && (b.isText() || b.isEmpty()))
-        return a.toString() == b.toString();
+        return a.textView() == b.textView();
     if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer)
         return a.integer() == b.integer();
     if (a.type() == ScriptType::Boolean && b.type() == ScriptType::Boolean)
@@ -237,7 +237,7 @@ int CompareValues(const ScriptValue& a, const ScriptValue& b) {
     if (a.isObject() || b.isObject() || a.type() == ScriptType::Array || b.type() == ScriptType::Array)
         invalidOperation();
     if ((a.isText() || a.isEmpty()) && (b.isText() || b.isEmpty()))
-        return a.toString().compare(b.toString());
+        return a.textView().compare(b.textView());
     if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer)
         return a.integer() < b.integer() ? -1 : a.integer() > b.integer() ? 1 : 0;
     const double x = isNumberLike(a) || a.isEmpty() ? a.toDouble() : numeric(a).toDouble();

@@ -84,6 +84,14 @@ public:
     double days() const { return m_u.scalar.d; }
     QChar character() const { return QChar(m_u.scalar.c); }
     const QString& string() const { return m_u.s; }
+    // The text of a String or Char without a copy; empty for other values.
+    QStringView textView() const {
+        if (m_type == ScriptType::String)
+            return m_u.s;
+        if (m_type == ScriptType::Char)
+            return QStringView(&m_u.scalar.c, 1);
+        return {};
+    }
     QString* stringPointer() { return m_type == ScriptType::String ? &m_u.s : nullptr; }
     const std::shared_ptr<ScriptObject>& object() const { return m_u.o; }
     const std::vector<ScriptValue>& items() const;
