@@ -6,6 +6,7 @@
 #include "platform/ui/modal_screens.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
