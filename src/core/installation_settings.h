@@ -12,3 +12,9 @@ QString ServiceCode();
 // The MD5 digest (32 lower-case hexadecimal digits) of the initial administrator password that the
 // empty-schema script gives the seed user "demo"; empty when the installation has not set it.
 QString InitialAdminPasswordDigest();
+
+// Time-outs in seconds of the data module's database sessions ("DbConnectTimeout", "DbReadTimeout",
+// "DbWriteTimeout"); the connection layer's defaults when a key is missing.
+int DbConnectTimeout();
+int DbReadTimeout();
+int DbWriteTimeout();

@@ -1,6 +1,7 @@
 #include "core/security_settings.h"
 
 #include "platform/crypto/password_cipher.h"
+#include "platform/os/atomic_file.h"
 #include "platform/ui/ini_file.h"
 
 SecurityValues ReadSecuritySettings(const QString& iniFile, const SecurityValues& defaults,
@@ -24,7 +25,7 @@ SecurityValues ReadSecuritySettings(const QString& iniFile, const SecurityValues
 
 void WriteSecuritySettings(const QString& iniFile, const SecurityValues& values) {
     namespace Key = SecuritySettings;
-    IniFile ini(iniFile);
+    IniFile ini(iniFile, PrivateFileMode);
     ini.writeString(Key::Section, Key::DbServer, values.dbServer);
     ini.writeString(Key::Section, Key::UserName, values.userName);
     ini.writeString(Key::Section, Key::DbName, values.dbName);

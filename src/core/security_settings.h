@@ -41,5 +41,6 @@ SecurityValues ReadSecuritySettings(const QString& iniFile, const SecurityValues
                                     bool* passwordReadable = nullptr);
 
 // Writes the keys in the order "DB_SERVER", "USERNAME", "DB_NAME", "PASSWORD" (enciphered), "DB_PORT"
-// (decimal text), "patchBackup". Throws std::runtime_error when the file cannot be written.
+// (decimal text), "patchBackup"; the file is created with mode 0600 (it holds the password). Throws
+// std::runtime_error when the file cannot be written.
 void WriteSecuritySettings(const QString& iniFile, const SecurityValues& values);

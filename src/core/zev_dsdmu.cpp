@@ -1,6 +1,7 @@
 #include "core/zev_dsdmu.h"
 
 #include "core/data_routines.h"
+#include "core/installation_settings.h"
 #include "core/security_settings.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/dialog_service.h"
@@ -34,6 +35,7 @@ Tzev_dsdm::Tzev_dsdm(QObject* owner) : QObject(owner) {
     MyQuery_zev.SetSql(QStringLiteral("SHOW CREATE TABLE pttype"));
     ZQuery_zev.SetParamCheck(false);
     DataModuleCreate();
+    setSessionTimeouts();
 }
 
 Tzev_dsdm::~Tzev_dsdm() {
@@ -60,6 +62,18 @@ void Tzev_dsdm::DataModuleCreate() {
     ReplQuery->SetConnection(zev_Connection.get());
     zr1.SetConnection(zev_Connection.get());
     ReplicationLogActive = true;
+}
+
+void Tzev_dsdm::setSessionTimeouts() {
+    const QString connect = QString::number(DbConnectTimeout());
+    const QString read = QString::number(DbReadTimeout());
+    const QString write = QString::number(DbWriteTimeout());
+    for (Connection* c : {&MyConnection1, &ZConnection1, &zev_MyConnection, &MyConnection_slave,
+                          DSDBConnection.get(), zev_Connection.get()}) {
+        c->Properties.Set(QStringLiteral("connect_timeout"), connect);
+        c->Properties.Set(QStringLiteral("read_timeout"), read);
+        c->Properties.Set(QStringLiteral("write_timeout"), write);
+    }
 }
 
 void Tzev_dsdm::CheckConnection() {}

@@ -93,6 +93,8 @@ public:
 
 private:
     void DataModuleCreate();
+    // The installation's time-outs into the option list of every connection of the module.
+    void setSessionTimeouts();
     // Reads section "SECURITY" into zev_Connection; false when the password cannot be deciphered.
     bool readArchiveSettings();
     bool connectArchiveAndReadCharsets(QString& databaseCharset, QString& serverCharset);

@@ -1,10 +1,16 @@
 #include "core/security_settings.h"
 #include "platform/crypto/password_cipher.h"
 #include "platform/os/app_paths.h"
+#include "platform/os/atomic_file.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -97,5 +103,43 @@ TEST(SecuritySettings, EachReaderHasItsDefaults) {
                   fields(c.check));
         EXPECT_EQ(readable, c.readable);
         EXPECT_EQ(fields(ReadSecuritySettings(settingsFile(), SettingsScreenLoadDefaults)), fields(c.screen));
+    }
+}
+
+TEST(SecuritySettings, SettingsAndKeyFilesArePrivateFromTheirFirstByte) {
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void()> write;
+    } cases[] = {
+        {"settings file", settingsFile(),
+         [] {
+             WriteSecuritySettings(settingsFile(), {"10.0.0.5", "zev", "zev_loterry", "รหัส", 3306, ""});
+         }},
+        {"key file", PasswordKeyPhraseFile(),
+         [] { WritePasswordKeyPhrase(QStringLiteral("phrase of the site")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QFileInfo(c.path).absolutePath();
+        QList<mode_t> seen; // the temporary file's mode once it holds the bytes
+        SetAtomicWriteProbe([&](const QString& temporary) {
+            EXPECT_GT(QFileInfo(temporary).size(), 0);
+            seen.append(FilePermissionBits(temporary));
+            throw std::runtime_error("interrupted");
+        });
+        EXPECT_THROW(c.write(), std::runtime_error);
+        SetAtomicWriteProbe({});
+        EXPECT_EQ(seen, QList<mode_t>{0600});
+        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_TRUE(QDir(folder).entryList({".*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+
+        // an older file readable by all is replaced by a private one
+        QFile older(c.path);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.close();
+        ASSERT_TRUE(older.setPermissions(older.permissions() | QFile::ReadOther | QFile::ReadGroup));
+        c.write();
+        EXPECT_EQ(FilePermissionBits(c.path), mode_t(0600));
     }
 }

@@ -1,5 +1,6 @@
 #include "core/data_routines.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/lookalike_rows.h"
 
 using UpdateDelta = CoreDbTest;
 
@@ -133,4 +134,38 @@ TEST_F(UpdateDelta, UnboundParameterRaisesBeforeAnyChange) {
     EXPECT_ANY_THROW(ArchiveUpdateDelta(ds.GetDelta(), "select * from item where id = :id"));
     EXPECT_EQ(ArchiveGetSqlValue("select count(*) from item"), DbValue(0));
     EXPECT_EQ(ArchiveUpdateDelta(ds.GetDelta(), "select * from item where id = :id", {1}), 0);
+}
+
+TEST_F(UpdateDelta, SecondAttemptChangesOnlyTheByteEqualRow) {
+    for (const QStringList& options : LookalikeSessions) {
+        Connection session(QStringLiteral("session"));
+        UseTestServer(session, database);
+        for (const QString& option : options)
+            session.Properties.Add(option);
+        session.Connect();
+        for (const LookalikeRows& rows : LookalikeRowCases) {
+            for (const bool remove : {false, true}) {
+                SCOPED_TRACE(options.join(',').toStdString() + ", " + rows.name +
+                             (remove ? ", delete" : ", edit"));
+                CreateLookalikeTable(*archive, rows);
+                // The first attempt is refused once, so the second attempt alone locates the row.
+                archive->Execute(QStringLiteral("create trigger refuse_once before %1 on look for each row "
+                                                "begin if @refuse then set @refuse = 0; "
+                                                "signal sqlstate '45000' set message_text = 'refused once'; "
+                                                "end if; end")
+                                     .arg(remove ? "delete" : "update"));
+                ClientDataSet ds;
+                ds.SetData(GetDataSetOn(session, LookalikeSelect, {}));
+                ChangeSecondLookalike(ds, rows, remove);
+                session.Execute("set @refuse = 1");
+                int errors = -1;
+                const QStringList sent =
+                    Sent([&] { errors = UpdateDeltaOn(session, ds.GetDelta(), LookalikeSelect, {}); });
+                EXPECT_EQ(errors, 0);
+                EXPECT_EQ(sent.filter(remove ? "DELETE" : "UPDATE").size(), 2)
+                    << sent.join('\n').toStdString();
+                EXPECT_EQ(LookalikeTableLines(*archive), ExpectedLookalikes(rows, remove));
+            }
+        }
+    }
 }
