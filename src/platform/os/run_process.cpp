@@ -24,13 +24,13 @@ std::function<void()> CloseOurDescriptorsOnExec() {
 void SetChannels(QProcess& process, const QDir& base, const ProcessOptions& options) {
     process.setStandardInputFile(options.inputFile.isEmpty() ? QProcess::nullDevice()
                                                              : base.absoluteFilePath(options.inputFile));
-    if (!options.outputFile.isEmpty())
+    const bool toFile = !options.outputFile.isEmpty();
+    if (toFile)
         process.setStandardOutputFile(base.absoluteFilePath(options.outputFile), QIODevice::Truncate);
     if (options.captureErrors)
-        process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        process.setProcessChannelMode(toFile ? QProcess::SeparateChannels : QProcess::ForwardedOutputChannel);
     else
-        process.setProcessChannelMode(options.outputFile.isEmpty() ? QProcess::ForwardedChannels
-                                                                   : QProcess::ForwardedErrorChannel);
+        process.setProcessChannelMode(toFile ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
 }
 
 void SetEnvironment(QProcess& process, const QMap<QString, QString>& extra) {

@@ -4,15 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+// Members have initializers so that designated initializers may leave any of them out.
 struct ProcessOptions {
     // Standard input; empty input when none is given. Relative names are taken in the folder.
-    QString inputFile;
+    QString inputFile = {};
     // Standard output, replaced; otherwise it goes where ours goes. Relative names as above.
-    QString outputFile;
+    QString outputFile = {};
     // Standard error is kept in ProcessEnd::errorText instead of going where ours goes.
     bool captureErrors = false;
     // Variables set for the program on top of our own environment.
-    QMap<QString, QString> environment;
+    QMap<QString, QString> environment = {};
 };
 
 struct ProcessEnd {

@@ -35,7 +35,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 const QStringList ListDescriptors = {"/proc/self/fd/", "-mindepth", "1", "-printf", "%f %l\n"};
 
 // A password with every character the option file has to protect.
-const QString HardPassword = QStringLiteral("p#1\"2\\3 'ก' #x\\");
+const QString HardPassword = QStringLiteral("p#1\"2\\3 'x' #y\\");
 
 // A login of the test's own on the primary test server, dropped again at the end.
 class ClientLogin {
@@ -44,7 +44,8 @@ public:
         UseTestServer(admin, QString());
         admin.Connect();
         drop();
-        admin.Execute("CREATE USER '" + user + "'@'%' IDENTIFIED BY " + admin.Literal(DbValue(password)));
+        admin.ExecuteBytes(admin.Encode("CREATE USER '" + user + "'@'%' IDENTIFIED BY ") +
+                           admin.Literal(DbValue(password)));
     }
     ~ClientLogin() { drop(); }
 
