@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+
 #include <chrono>
 
 bool RemoteDataMode = false;
@@ -17,17 +18,13 @@ QString LastRemoteSql;
 
 namespace {
 
-Connection& his() {
-    return *DataModule().DSDBConnection;
-}
+Connection& his() { return *DataModule().DSDBConnection; }
 
 QString randomName(const char* prefix, quint32 bound) {
     return QLatin1String(prefix) + QString::number(QRandomGenerator::global()->bounded(bound));
 }
 
-void letPendingMessagesRun() {
-    QCoreApplication::processEvents();
-}
+void letPendingMessagesRun() { QCoreApplication::processEvents(); }
 
 DbValue firstValue(const DataPacket& packet) {
     ClientDataSet dataSet;
@@ -98,9 +95,7 @@ qint64 CurrentTickCount() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Connection& ArchiveConnection() {
-    return *DataModule().zev_Connection;
-}
+Connection& ArchiveConnection() { return *DataModule().zev_Connection; }
 
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params) {
     LastDataRequestTick = CurrentTickCount();
@@ -234,13 +229,9 @@ qint64 GetSerialNumberOn(Connection& connection, const QString& name) {
     return number;
 }
 
-qint64 ArchiveGetSerialNumber(const QString& name) {
-    return GetSerialNumberOn(ArchiveConnection(), name);
-}
+qint64 ArchiveGetSerialNumber(const QString& name) { return GetSerialNumberOn(ArchiveConnection(), name); }
 
-qint64 HisGetSerialNumber(const QString& name) {
-    return GetSerialNumberOn(his(), name);
-}
+qint64 HisGetSerialNumber(const QString& name) { return GetSerialNumberOn(his(), name); }
 
 QString GetSysVar(const QString& name) {
     letPendingMessagesRun();
@@ -310,6 +301,23 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
     }
 }
 
-QString GetOnlineId() {
-    return OnlineId;
+QString GetOnlineId() { return OnlineId; }
+
+DataPacket GetDataSet(DataStore store, const QString& statement, const ParamValues& params) {
+    return store == DataStore::Hospital ? HisGetDataSet(statement, params)
+                                        : ArchiveGetDataSet(statement, params);
+}
+
+DbValue GetSqlValue(DataStore store, const QString& statement, const ParamValues& params) {
+    return store == DataStore::Hospital ? HisGetSqlValue(statement, params)
+                                        : ArchiveGetSqlValue(statement, params);
+}
+
+int UpdateDelta(DataStore store, const Delta& delta, const QString& statement, const ParamValues& params) {
+    return store == DataStore::Hospital ? HisUpdateDelta(delta, statement, params)
+                                        : ArchiveUpdateDelta(delta, statement, params);
+}
+
+qint64 GetSerialNumber(DataStore store, const QString& name) {
+    return store == DataStore::Hospital ? HisGetSerialNumber(name) : ArchiveGetSerialNumber(name);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/modal_screens.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -13,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+
 #include <cmath>
 
 namespace {
@@ -30,9 +32,7 @@ void paintPages(const ReportDocument& document, Device& device, QPainter& painte
     }
 }
 
-void removeQuietly(const QString& path) {
-    QFile::remove(path);
-}
+void removeQuietly(const QString& path) { QFile::remove(path); }
 
 } // namespace
 
