@@ -8,31 +8,21 @@ const QString AdmissionColumns = QStringLiteral(
     "p.admit as checkscan, p.hospital_department_id as checkup "
     "from ipt o left join patient p on p.hn = o.hn ");
 
-QString likePrefix(const QString& text) {
-    QString escaped;
-    for (QChar c : text) {
-        if (c == '!' || c == '%' || c == '_')
-            escaped += '!';
-        escaped += c;
-    }
-    return escaped + '%';
-}
-
 } // namespace
 
 IpdAdmissionStatements BuildIpdAdmissionStatements(const QString& anSearch, const QDate& dischargeDay) {
     const QString day = dischargeDay.toString(QStringLiteral("yyyy-MM-dd"));
     IpdAdmissionStatements statements;
     if (anSearch.isEmpty()) {
-        statements.admissions.text = AdmissionColumns + "where o.dchdate = :dchdate order by o.an desc";
-        statements.admissions.params.insert(QStringLiteral("dchdate"), day);
+        statements.admissions.sql = AdmissionColumns + "where o.dchdate = :dchdate order by o.an desc";
+        statements.admissions.values.append({QStringLiteral("dchdate"), day});
     } else {
-        statements.admissions.text =
+        statements.admissions.sql =
             AdmissionColumns + "where o.an like :an_prefix escape '!' order by o.an desc";
-        statements.admissions.params.insert(QStringLiteral("an_prefix"), likePrefix(anSearch));
+        statements.admissions.values.append({QStringLiteral("an_prefix"), EscapeLikeText(anSearch) + '%'});
     }
-    statements.filed.text =
+    statements.filed.sql =
         QStringLiteral("select an from zev_visit_ipd where dchdate = :dchdate group by an order by an desc");
-    statements.filed.params.insert(QStringLiteral("dchdate"), day);
+    statements.filed.values.append({QStringLiteral("dchdate"), day});
     return statements;
 }

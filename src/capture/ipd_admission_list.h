@@ -1,14 +1,9 @@
 #pragma once
 // The statements behind the inpatient capture screen's list of admissions not yet filed.
+#include "core/sql_statement.h"
+
 #include <QDate>
 #include <QString>
-#include <QVariantMap>
-
-// A statement with :name parameters and the values bound to them.
-struct SqlStatement {
-    QString text;
-    QVariantMap params;
-};
 
 struct IpdAdmissionStatements {
     // For the hospital system (HisGetDataSet): the admissions whose AN begins with the search text

@@ -6,6 +6,8 @@
 #include "core/data_routines.h"
 #include "core/date_edits.h"
 #include "core/schema_check_connection.h"
+#include "core/screen_names.h"
+#include "core/screen_value.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/db/db_error.h"
 #include "platform/imaging/multi_page_view.h"
@@ -483,28 +485,24 @@ void Tpreview_scan_ipd_f::emptyViewer() {
 }
 
 void Tpreview_scan_ipd_f::Visit1Click() {
-    if (CurrentUserTypeId != QLatin1String("1")) {
-        ShowAccessDenied();
+    if (!RequireAdministrator())
         return;
-    }
     if (!visit_cds.Active() || visit_cds.IsEmpty())
         return;
-    std::unique_ptr<QDialog> screen = CreateScreen(QStringLiteral("Tvisit_cover_sheet_f"), this);
+    std::unique_ptr<QDialog> screen = CreateScreen(ScreenName::ConfidentialVisitEdit, this);
     if (!screen)
         return;
-    screen->setProperty("mode_an", true);
-    screen->setProperty("fvn", admissionText(QStringLiteral("an")));
-    screen->setProperty("fhn", admissionText(QStringLiteral("hn")));
-    screen->setProperty("fspclty", admissionText(QStringLiteral("spclty")));
-    screen->setProperty("fvstdate", visit_cds.FieldByName(QStringLiteral("dchdate")).Value().toDate());
+    SetScreenValue(*screen, "mode_an", true);
+    SetScreenValue(*screen, "fvn", admissionText(QStringLiteral("an")));
+    SetScreenValue(*screen, "fhn", admissionText(QStringLiteral("hn")));
+    SetScreenValue(*screen, "fspclty", admissionText(QStringLiteral("spclty")));
+    SetScreenValue(*screen, "fvstdate", visit_cds.FieldByName(QStringLiteral("dchdate")).Value().toDate());
     OpenScreen(std::move(screen));
 }
 
 void Tpreview_scan_ipd_f::ForAdmin1Click() {
-    if (CurrentUserTypeId != QLatin1String("1")) {
-        ShowAccessDenied();
+    if (!RequireAdministrator())
         return;
-    }
     if (!visit_cds.Active() || visit_cds.IsEmpty())
         return;
     const std::optional<QString> table = selectedMonthlyTable();
@@ -520,9 +518,9 @@ void Tpreview_scan_ipd_f::ForAdmin1Click() {
     ShowMessage(QStringLiteral("delete success ..."));
 }
 
-void Tpreview_scan_ipd_f::cxButton2Click() { OpenScreen(QStringLiteral("Treport_ipd_f"), this); }
+void Tpreview_scan_ipd_f::cxButton2Click() { OpenScreen(ScreenName::IpdDocumentList, this); }
 
-void Tpreview_scan_ipd_f::cxButton5Click() { OpenScreen(QStringLiteral("Tzev_export_pdf_ipd_f"), this); }
+void Tpreview_scan_ipd_f::cxButton5Click() { OpenScreen(ScreenName::IpdPdfExport, this); }
 
 void Tpreview_scan_ipd_f::cxButton3Click() {
     const QString shown = WorkFile(kIpdViewerPdfFile);

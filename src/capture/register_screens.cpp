@@ -6,18 +6,14 @@
 #include "capture/scanner_loterry_u.h"
 #include "capture/scanner_menu_ipd_u.h"
 #include "capture/summary_loterry_u.h"
+#include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
 void RegisterCaptureScreens() {
-    RegisterScreen(QStringLiteral("Tscanner_loterry_f"),
-                   [](QWidget* parent) { return std::make_unique<Tscanner_loterry_f>(parent); });
-    RegisterScreen(QStringLiteral("Tsummary_loterry_f"),
-                   [](QWidget* parent) { return std::make_unique<Tsummary_loterry_f>(parent); });
-    RegisterScreen(QStringLiteral("Trename_f"),
-                   [](QWidget* parent) { return std::make_unique<Trename_f>(parent); });
-    RegisterScreen(QStringLiteral("Tscanner_menu_ipd_f"),
-                   [](QWidget* parent) { return std::make_unique<Tscanner_menu_ipd_f>(parent); });
-    RegisterScreen(QStringLiteral("Tpreview_scan_ipd_f"),
-                   [](QWidget* parent) { return std::make_unique<Tpreview_scan_ipd_f>(parent); });
+    RegisterScreenClass<Tscanner_loterry_f>(ScreenName::LotteryCapture);
+    RegisterScreenClass<Tsummary_loterry_f>(ScreenName::LotteryReview);
+    RegisterScreenClass<Trename_f>(ScreenName::LotteryRename);
+    RegisterScreenClass<Tscanner_menu_ipd_f>(ScreenName::IpdCapture);
+    RegisterScreenClass<Tpreview_scan_ipd_f>(ScreenName::IpdViewer);
     RegisterIpdImportScreens();
 }

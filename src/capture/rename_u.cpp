@@ -3,6 +3,7 @@
 #include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
 #include "capture/ticket_rename.h"
+#include "core/work_folders.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QGridLayout>

@@ -4,9 +4,12 @@
 #include "capture/code_file_name.h"
 #include "capture/form_parts.h"
 #include "capture/processing_copy.h"
+#include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
 #include "capture/work_guards.h"
-#include "core/zev_menu_u.h"
+#include "core/screen_file_list.h"
+#include "core/screen_names.h"
+#include "core/work_folders.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/tiff_page_file.h"
@@ -43,9 +46,9 @@
 
 namespace {
 
+constexpr int NarrowerThanMainForm = 100;
 const QString kStoragePath = QStringLiteral("scanner_menu_f");
 const QString kSourceProp = QStringLiteral("ComboBox1.Text");
-const QString kReviewScreen = QStringLiteral("Tsummary_loterry_f");
 const QString kPluginMissing =
     QStringLiteral("This application requires the ievision.dll plugin. Please download it from ");
 const QString kPluginAddress = QStringLiteral("https://quoralis.example/ievision");
@@ -213,9 +216,7 @@ void Tscanner_loterry_f::FormCreate() {
         return;
     }
     setWindowFlag(Qt::FramelessWindowHint);
-    move(0, 0);
-    if (zev_menu_f)
-        resize(zev_menu_f->width() - 100, zev_menu_f->height() - 63);
+    PlaceCaptureScreen(*this, NarrowerThanMainForm);
     fstype_page = 1;
 }
 
@@ -378,7 +379,8 @@ void Tscanner_loterry_f::cxButton4Click() {
         }
         if (!severalCodes.isEmpty())
             ShowMessage(SeveralCodesMessage(severalCodes));
-        if (auto review = CreateScreen(kReviewScreen, this); review && FileListEntryCount(*review) > 0)
+        if (auto review = CreateScreen(ScreenName::LotteryReview, this);
+            review && FileListEntryCount(*review) > 0)
             OpenScreen(std::move(review));
         ImageEnMView1->pages().clear();
         updatePageCount();
@@ -434,10 +436,10 @@ void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& pl
 
 void Tscanner_loterry_f::cxButton7Click() {
     GuardHandler([this] {
-        if (!IsScreenRegistered(kReviewScreen))
+        if (!IsScreenRegistered(ScreenName::LotteryReview))
             return;
         DeleteFilesByMask(LotteryWorkFolder() + QStringLiteral("*_old.tif"));
-        auto review = CreateScreen(kReviewScreen, this);
+        auto review = CreateScreen(ScreenName::LotteryReview, this);
         if (!review)
             return;
         if (FileListEntryCount(*review) == 0) {

@@ -10,9 +10,10 @@
 #include "capture/zbar_reader.h"
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
+#include "core/report_printing.h"
+#include "core/screen_file_list.h"
+#include "core/screen_names.h"
 #include "core/zev_dsdmu_helpers.h"
-#include "core/zev_menu_u.h"
-#include "platform/db/sql_params.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/thumbnail_layout.h"
 #include "platform/os/app_paths.h"
@@ -41,7 +42,6 @@
 
 #include <stdexcept>
 
-IpdScanViewReportRoutine PrintReportToIpdScanViewRoutine;
 Tscanner_menu_ipd_f* scanner_menu_ipd_f = nullptr;
 
 namespace {
@@ -49,18 +49,10 @@ namespace {
 constexpr double ScanResolution = 200;
 constexpr int NarrowerThanMainForm = 200;
 
-// The statement's values in the order of its parameters.
-ParamValues paramValuesOf(const SqlStatement& statement) {
-    ParamValues values;
-    for (const QString& name : ParseStatementParams(statement.text).names)
-        values.append(DbValue(statement.params.value(name).toString()));
-    return values;
-}
-
 QSet<QString> filedAdmissions(Query& query, const SqlStatement& statement) {
-    query.SetSql(statement.text);
-    for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
-        query.SetParam(it.key(), DbValue(it.value().toString()));
+    query.SetSql(statement.sql);
+    for (const SqlBinding& binding : statement.values)
+        query.SetParam(binding.name, DbValue(binding.value));
     query.Open();
     QSet<QString> ans;
     for (query.First(); !query.Eof(); query.Next())
@@ -226,7 +218,7 @@ void Tscanner_menu_ipd_f::cxButton1Click() {
 void Tscanner_menu_ipd_f::enableAfterNewPages() {
     cxButton4->setEnabled(true);
     cxButton6->setEnabled(true);
-    cxButton7->setEnabled(IsScreenRegistered(QString::fromLatin1(IpdWaitingFilesScreen)));
+    cxButton7->setEnabled(IsScreenRegistered(ScreenName::IpdWaitingFiles));
 }
 
 void Tscanner_menu_ipd_f::ImageEnMView1Progress(int percent) {
@@ -346,7 +338,7 @@ void Tscanner_menu_ipd_f::loadAdmissions() {
     const WaitStatusGuard wait;
     const IpdAdmissionStatements statements =
         BuildIpdAdmissionStatements(an_hn_search->text(), vstdate->date());
-    DataPacket admissions = HisGetDataSet(statements.admissions.text, paramValuesOf(statements.admissions));
+    DataPacket admissions = HisGetDataSet(statements.admissions.sql, StatementValues(statements.admissions));
     MyQuery_visit.SetConnection(&DataModule().zev_MyConnection);
     const QSet<QString> filed = filedAdmissions(MyQuery_visit, statements.filed);
     const FieldDefs fields = admissions.fields;
@@ -356,8 +348,8 @@ void Tscanner_menu_ipd_f::loadAdmissions() {
 
 void Tscanner_menu_ipd_f::updateReportItems() {
     for (QAction* report : {GenOPDCARD1, SummaryAdmit1, PrintCUSTOMALLAdmit1})
-        report->setEnabled(bool(PrintReportToIpdScanViewRoutine));
-    DesignReport1->setEnabled(IsScreenRegistered(QString::fromLatin1(ReportDesignerScreen)));
+        report->setEnabled(CurrentReportPrinting() != nullptr);
+    DesignReport1->setEnabled(IsScreenRegistered(ScreenName::ReportDesigner));
 }
 
 void Tscanner_menu_ipd_f::GenOPDCARD1Click() {
@@ -372,9 +364,10 @@ void Tscanner_menu_ipd_f::PrintCUSTOMALLAdmit1Click() {
     GuardHandler([this] { printReports(QStringLiteral("CUSTOM-ALL-Admit")); });
 }
 
-// Every ticked admission's report pages join the view.
+// Every ticked admission's report pages join the view before the selected page, else at its end.
 void Tscanner_menu_ipd_f::printReports(const QString& reportName) {
-    if (!PrintReportToIpdScanViewRoutine || !ipt_cds.Active() || ipt_cds.IsEmpty())
+    ReportPrinting* printing = CurrentReportPrinting();
+    if (!printing || !ipt_cds.Active() || ipt_cds.IsEmpty())
         return;
     QStringList ticked;
     for (ipt_cds.First(); !ipt_cds.Eof(); ipt_cds.Next())
@@ -385,18 +378,18 @@ void Tscanner_menu_ipd_f::printReports(const QString& reportName) {
             QFile::remove(GetTempFolder() + QLatin1String(name));
         QStringList values(10);
         values[0] = an;
-        PrintReportToIpdScanViewRoutine(reportName, values);
+        PageList& pages = ImageEnMView1->pages();
+        for (const QImage& page : printing->PrintReportToIpdScanView(reportName, values))
+            pages.insert(pages.insertionIndex(), PageImageOf(page));
     }
     cxButton4->setEnabled(true);
 }
 
 void Tscanner_menu_ipd_f::DesignReport1Click() {
     GuardHandler([this] {
-        if (CurrentUserTypeId != QLatin1String("1")) {
-            ShowAccessDenied();
+        if (!RequireAdministrator())
             return;
-        }
-        OpenScreen(QString::fromLatin1(ReportDesignerScreen), this);
+        OpenScreen(ScreenName::ReportDesigner, this);
     });
 }
 
@@ -405,7 +398,7 @@ void Tscanner_menu_ipd_f::cxButton7Click() {
 }
 
 void Tscanner_menu_ipd_f::openWaitingFiles(bool reportEmpty) {
-    auto screen = CreateScreen(QString::fromLatin1(IpdWaitingFilesScreen), this);
+    auto screen = CreateScreen(ScreenName::IpdWaitingFiles, this);
     if (!screen)
         return;
     if (FileListEntryCount(*screen) > 0)

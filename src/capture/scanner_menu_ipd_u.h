@@ -29,12 +29,6 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 
-// Prints a report template with ten values into page images that join the view of scanner_menu_ipd_f.
-// Empty until the report printing is linked in; the report items of the admission list stay disabled
-// meanwhile.
-using IpdScanViewReportRoutine = std::function<void(const QString& reportName, const QStringList& values)>;
-extern IpdScanViewReportRoutine PrintReportToIpdScanViewRoutine;
-
 class Tscanner_menu_ipd_f : public QDialog {
     Q_OBJECT
 public:
@@ -169,7 +163,3 @@ private:
 
 // The screen while it is open.
 extern Tscanner_menu_ipd_f* scanner_menu_ipd_f;
-
-// The class names of the screens this one opens.
-inline constexpr const char* IpdWaitingFilesScreen = "Tsummary_file_ipd_f";
-inline constexpr const char* ReportDesignerScreen = "TReportDesignForm";

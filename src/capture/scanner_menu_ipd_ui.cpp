@@ -2,6 +2,7 @@
 #include "capture/form_parts.h"
 #include "capture/scanner_menu_ipd_u.h"
 #include "core/date_edits.h"
+#include "core/screen_names.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/os/clock.h"
 #include "platform/ui/data_grid.h"
@@ -134,7 +135,7 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
     cxButton4 = NewButton("cxButton4", QStringLiteral("ประมวลผล"), Panel3);
     cxButton4->setEnabled(false);
     cxButton7 = NewButton("cxButton7", QStringLiteral("ไฟล์ที่รอนำเข้า"), Panel3);
-    cxButton7->setEnabled(IsScreenRegistered(QString::fromLatin1(IpdWaitingFilesScreen)));
+    cxButton7->setEnabled(IsScreenRegistered(ScreenName::IpdWaitingFiles));
     cxButton6 = NewButton("cxButton6", QStringLiteral("Check Barcode"), Panel3);
     cxButton6->setEnabled(false);
     cxButton6->hide();

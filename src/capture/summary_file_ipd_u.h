@@ -21,8 +21,8 @@ class MultiPageView;
 class Tsummary_file_ipd_f : public TModalForm {
     Q_OBJECT
 public:
-    // backupRoot: the backup folder setting "patchBackup"; the registered factory takes the main
-    // form's. An empty one refuses the import.
+    // backupRoot: the backup folder setting "patchBackup"; the registered factory takes
+    // BackupFolderSetting(). An empty one refuses the import.
     explicit Tsummary_file_ipd_f(QWidget* parent = nullptr, const QString& backupRoot = QString());
 
     QListWidget* FileListBox1 = nullptr; // hidden: the files of the work folder

@@ -6,6 +6,7 @@
 #include "capture/ticket_merge.h"
 #include "capture/ticket_review.h"
 #include "core/WaitStatusU.h"
+#include "core/work_folders.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"

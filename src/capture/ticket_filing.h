@@ -9,10 +9,6 @@
 #include <functional>
 #include <optional>
 
-// The lottery work folder: the temporary folder + "zevo/". One definition, beside the main menu
-// (core/zev_menu_u), which clears the folder's old files too.
-QString LotteryWorkFolder();
-
 // Of several codes read from one page: with two the longer stays (a tie keeps the first); with three
 // or more the strictly longest of the first three stays with every code from the fourth on, and all
 // stay when none of the first three is strictly longest.

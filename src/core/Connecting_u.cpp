@@ -9,7 +9,6 @@
 #include "platform/os/ping_host.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -155,7 +154,7 @@ void TConnecting_F::FormKeyDown(const QKeyEvent& event) {
 }
 
 void TConnecting_F::choosePatchBackup() {
-    const QString folder = QFileDialog::getExistingDirectory(this, Label8->text(), patchBACKUP->text());
+    const QString folder = ChooseDirectory(this, Label8->text(), patchBACKUP->text());
     if (!folder.isEmpty())
         patchBACKUP->setText(folder);
 }

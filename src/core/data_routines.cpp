@@ -307,3 +307,23 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
 }
 
 QString GetOnlineId() { return OnlineId; }
+
+DataPacket GetDataSet(DataStore store, const QString& statement, const ParamValues& params) {
+    return store == DataStore::Hospital ? HisGetDataSet(statement, params)
+                                        : ArchiveGetDataSet(statement, params);
+}
+
+DbValue GetSqlValue(DataStore store, const QString& statement, const ParamValues& params) {
+    return store == DataStore::Hospital ? HisGetSqlValue(statement, params)
+                                        : ArchiveGetSqlValue(statement, params);
+}
+
+int UpdateDelta(DataStore store, const Delta& delta, const QString& statement, const ParamValues& params,
+                QStringList* errors) {
+    return store == DataStore::Hospital ? HisUpdateDelta(delta, statement, params, errors)
+                                        : ArchiveUpdateDelta(delta, statement, params, errors);
+}
+
+qint64 GetSerialNumber(DataStore store, const QString& name) {
+    return store == DataStore::Hospital ? HisGetSerialNumber(name) : ArchiveGetSerialNumber(name);
+}

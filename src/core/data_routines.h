@@ -63,6 +63,17 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
                     const QString& an, const QString& unused = QString());
 QString GetOnlineId();
 
+// The database of a screen written once for both: the hospital system's or the archive; each call
+// takes the store's connection as it is at that moment.
+enum class DataStore { Hospital, Archive };
+
+// The His* or Archive* routine of the store.
+DataPacket GetDataSet(DataStore store, const QString& statement, const ParamValues& params = {});
+DbValue GetSqlValue(DataStore store, const QString& statement, const ParamValues& params = {});
+int UpdateDelta(DataStore store, const Delta& delta, const QString& statement, const ParamValues& params = {},
+                QStringList* errors = nullptr);
+qint64 GetSerialNumber(DataStore store, const QString& name);
+
 // The routines on a given connection, behind the pairs above.
 DataPacket GetDataSetOn(Connection& connection, const QString& statement, const ParamValues& params);
 int UpdateDeltaOn(Connection& connection, const Delta& delta, const QString& statement,

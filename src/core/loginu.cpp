@@ -4,6 +4,7 @@
 #include "core/installation_settings.h"
 #include "core/login_check.h"
 #include "core/screen_centre.h"
+#include "core/screen_names.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_menu_u.h"
 #include "platform/ui/modal_screens.h"
@@ -92,7 +93,7 @@ void TloginF::OKButtonClick() {
         const QString password = PasswordEdit->text();
         const QString serviceCode = ServiceCode();
         if (!serviceCode.isEmpty() && userName == serviceCode && password == serviceCode) {
-            OpenScreen(QStringLiteral("TRestoreMySQL_f"), this);
+            OpenScreen(ScreenName::DatabaseRestore, this);
             return;
         }
         login(userName, password);
@@ -119,6 +120,8 @@ void TloginF::CancelButtonClick() {
     endProgram();
 }
 
-void TloginF::cxButton1Click() {
+void TloginF::cxButton1Click() { OpenConnectionSettings(); }
+
+void TloginF::OpenConnectionSettings() {
     GuardHandler([this] { OpenScreen(std::make_unique<TConnecting_F>(this)); });
 }

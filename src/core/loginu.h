@@ -1,13 +1,14 @@
 #pragma once
 // The login dialog: checks a user name and password against zev_user of the archive and sets the
 // user values; closing it without a login ends the program.
+#include "core/connection_settings_opener.h"
 #include "core/modal_form.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TloginF : public TModalForm {
+class TloginF : public TModalForm, public ConnectionSettingsOpener {
     Q_OBJECT
 public:
     explicit TloginF(QWidget* parent = nullptr);
@@ -21,11 +22,12 @@ public:
     QPushButton* cxButton1 = nullptr;
 
     void done(int result) override;
+    // The connection-settings button's action, also run by the main form's start chain.
+    void OpenConnectionSettings() override;
 
 public slots:
     void OKButtonClick();
     void CancelButtonClick();
-    // Opens the connection settings screen; the main form's start chain calls it by name.
     void cxButton1Click();
 
 protected:

@@ -1,7 +1,6 @@
 #include "core/patient_search_run.h"
 
 #include "core/zev_dsdmu.h"
-#include "platform/db/sql_params.h"
 #include "platform/os/clock.h"
 
 namespace {
@@ -25,17 +24,6 @@ QStringList cardHns(const QString& typed) {
 }
 
 } // namespace
-
-ParamValues StatementValues(const SqlStatement& statement) {
-    ParamValues values;
-    for (const QString& name : ParseStatementParams(statement.sql).names)
-        for (const SqlBinding& binding : statement.values)
-            if (binding.name.compare(name, Qt::CaseInsensitive) == 0) {
-                values.append(binding.value);
-                break;
-            }
-    return values;
-}
 
 PatientSearchRun RunPatientSearch(const QString& typed, int limit) {
     const SqlStatement statement = PatientSearchStatement(typed, HnLength, ClockNow().date(), cardHns(typed));

@@ -4,9 +4,6 @@
 #include "core/data_routines.h"
 #include "core/patient_search_sql.h"
 
-// The statement's values in the order of its parameters' first occurrence, as the data routines bind them.
-ParamValues StatementValues(const SqlStatement& statement);
-
 struct PatientSearchRun {
     QString sqlText; // the archive statement without its row limit
     DataPacket rows; // code, ptname, hn

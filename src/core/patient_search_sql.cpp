@@ -75,17 +75,6 @@ QString PatientSearchKey(const QString& typed) {
     return ReplaceAllText(key, QStringLiteral(" "), QStringLiteral(":"));
 }
 
-QString EscapeLikeText(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_')
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return escaped;
-}
-
 std::optional<SqlStatement> PatientCardNumberStatement(const QString& typed, bool hospitalConnected) {
     const QString key = PatientSearchKey(typed);
     if (!hospitalConnected || key.size() != kCitizenIdLength)

@@ -5,29 +5,18 @@
 //
 // Every typed text is a bound value. Name patterns are matched with LIKE ... ESCAPE '!': a typed "%",
 // "_" or "!" is preceded by "!" so that it matches itself, and the pattern ends in "%".
+#include "core/sql_statement.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
-
-struct SqlBinding {
-    QString name; // without the colon
-    QString value;
-    bool operator==(const SqlBinding&) const = default;
-};
-
-struct SqlStatement {
-    QString sql; // with ":name" parameters
-    QList<SqlBinding> values;
-};
 
 // The search text as the steps read it: a text of two or more characters that starts with exactly one
 // blank gets a second one (a last name only), then every blank becomes ":".
 QString PatientSearchKey(const QString& typed);
-
-// "!" put before every "!", "%" and "_".
-QString EscapeLikeText(const QString& text);
 
 // Step 1, on the hospital database: the hn of the ptcardno rows whose cardno is the key, its 2-4-6-1
 // form or, for a valid citizen id, its 1-4-5-2-1 form. None unless the key has 13 characters and the

@@ -6,3 +6,12 @@
 void ShowAccessDenied() {
     MessageDlg(QStringLiteral("Access denied\r") + CurrentUserTypeName, MsgDlgType::Error, mbOK);
 }
+
+bool IsAdministrator() { return CurrentUserTypeId == QLatin1String("1"); }
+
+bool RequireAdministrator() {
+    if (IsAdministrator())
+        return true;
+    ShowAccessDenied();
+    return false;
+}

@@ -1,11 +1,15 @@
 #include "core/zev_menu_u.h"
 
+#include "core/connection_settings_opener.h"
 #include "core/connection_state.h"
 #include "core/data_routines.h"
 #include "core/menu_user_type.h"
 #include "core/report_printing.h"
 #include "core/schema_check_connection.h"
+#include "core/screen_file_list.h"
+#include "core/screen_names.h"
 #include "core/script_host.h"
+#include "core/work_folders.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/os/app_paths.h"
@@ -18,7 +22,6 @@
 #include "platform/ui/nav_bar.h"
 #include "platform/ui/status_panels.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,48 +39,48 @@ namespace {
 
 const QString kSeparator = QStringLiteral("----------------------");
 
-// Items of "เมนูหลัก" in their order. screen: the screen a click opens; nullptr where the item has
+// Items of "เมนูหลัก" in their order. screen: the screen a click opens; empty where the item has
 // its own handler or none.
 struct MenuItem {
     const char* name;
     QString caption;
     bool visible;
     bool enabled;
-    const char* screen;
+    QLatin1StringView screen;
 };
 
 const MenuItem kMainItems[] = {
-    {"dxNavBar1Item_import_opd", QStringLiteral("นำเข้า Scanner สลากกินแบ่ง"), true, true, nullptr},
-    {"dxNavBar1Item_view_opd", QStringLiteral("แสดงข้อมูล สลากกินแบ่ง"), true, true, nullptr},
-    {"dxNavBar1Item_stock", QStringLiteral("ตัดสต๊อก สลากกินแบ่ง"), false, true, "Tzev_cut_loterry_f"},
-    {"dxNavBar1Item_Refer", QStringLiteral("นำเข้าใบ Refer"), false, true, nullptr},
-    {"dxNavBar1ItemWarfarin", QStringLiteral("นำเข้าใบ Warfarin"), false, true, nullptr},
-    {"dxNavBar1Item_LAB", QStringLiteral("นำเข้าใบ LAB"), false, true, nullptr},
-    {"dxNavBar1ItemUltrasound", QStringLiteral("นำเข้าใบ Ultrasound"), false, true, nullptr},
-    {"dxNavBar1ItemDental", QStringLiteral("นำเข้าใบ ทันตกรรม"), false, true, nullptr},
-    {"dxNavBar1Item19", QStringLiteral("นำเข้าใบ Endoscopy"), false, true, nullptr},
-    {"dxNavBar1Item20", QStringLiteral("นำเข้าใบ Pathology"), false, true, nullptr},
-    {"dxNavBar1Item_line", kSeparator, true, false, nullptr},
-    {"dxNavBar1Item_import_ipd", QStringLiteral("นำเข้า Scanner IPD"), false, true, nullptr},
-    {"dxNavBar1Item_view_ipd", QStringLiteral("แสดงข้อมูล IPD"), false, true, nullptr},
-    {"dxNavBar1Item_line2", kSeparator, false, false, nullptr},
-    {"dxNavBar1Item3", QStringLiteral("นำเข้า Scanner เอกสารทั่วไป"), false, false, "Tscanner_menu_other_f"},
-    {"dxNavBar1Item5", QStringLiteral("แสดงข้อมูลเอกสารทั่วไป"), false, false, "Tpreview_scan_other_f"},
-    {"dxNavBar1Item4", kSeparator, false, true, nullptr},
-    {"dxNavBar1Item2", QStringLiteral("สำรองข้อมูล"), false, true, "TBackupMySql_f"},
-    {"dxNavBar1Item6", QStringLiteral("นำเข้าข้อมูล"), false, true, "TRestoreMySQL_f"},
-    {"dxNavBar1Item7", QStringLiteral("การตั้งค่า / กำหนดผู้ใช้งาน"), false, true, "Tzev_user_f"},
-    {"dxNavBar1Item8", QStringLiteral("ชนิดเอกสาร "), false, false, "Tzev_spclty_f"},
-    {"dxNavBar1Item9", QStringLiteral("ชนิดเอกสาร IPD"), false, true, "Tzev_ipd_category_f"},
-    {"dxNavBar1Item10", QStringLiteral("ชนิดเอกสารทั่วไป"), false, true, "Tzev_other_type_f"},
-    {"dxNavBar1Item11", QStringLiteral("หน่วยงาน"), false, true, "Tzev_department_f"},
-    {"dxNavBar1Item12", QStringLiteral("ชื่อย่อ เอกสาร"), false, true, "Tzev_short_f"},
-    {"dxNavBar1Item14", QStringLiteral("ทะเบียนเอกสาร Visit ปกปิด"), false, true, nullptr},
-    {"dxNavBar1Item13", QStringLiteral("Change log การพัฒนา"), false, true, "Tchange_log_f"},
-    {"dxNavBar1Item15", QStringLiteral("รายการรออนุมัติ"), false, true, "Tuser_request_f"},
-    {"dxNavBar1Item16", QStringLiteral("รายการขอปริ้น"), false, true, "Trequest_f"},
-    {"dxNavBar1Item17", QStringLiteral("ประเภทร้านค้า/บริษัท"), false, true, "Tzev_store_type_f"},
-    {"dxNavBar1Item18", QStringLiteral("ประเภทเงินงบ"), false, true, "Tzev_money_type_f"},
+    {"dxNavBar1Item_import_opd", QStringLiteral("นำเข้า Scanner สลากกินแบ่ง"), true, true, {}},
+    {"dxNavBar1Item_view_opd", QStringLiteral("แสดงข้อมูล สลากกินแบ่ง"), true, true, {}},
+    {"dxNavBar1Item_stock", QStringLiteral("ตัดสต๊อก สลากกินแบ่ง"), false, true, ScreenName::LotteryStockCut},
+    {"dxNavBar1Item_Refer", QStringLiteral("นำเข้าใบ Refer"), false, true, {}},
+    {"dxNavBar1ItemWarfarin", QStringLiteral("นำเข้าใบ Warfarin"), false, true, {}},
+    {"dxNavBar1Item_LAB", QStringLiteral("นำเข้าใบ LAB"), false, true, {}},
+    {"dxNavBar1ItemUltrasound", QStringLiteral("นำเข้าใบ Ultrasound"), false, true, {}},
+    {"dxNavBar1ItemDental", QStringLiteral("นำเข้าใบ ทันตกรรม"), false, true, {}},
+    {"dxNavBar1Item19", QStringLiteral("นำเข้าใบ Endoscopy"), false, true, {}},
+    {"dxNavBar1Item20", QStringLiteral("นำเข้าใบ Pathology"), false, true, {}},
+    {"dxNavBar1Item_line", kSeparator, true, false, {}},
+    {"dxNavBar1Item_import_ipd", QStringLiteral("นำเข้า Scanner IPD"), false, true, {}},
+    {"dxNavBar1Item_view_ipd", QStringLiteral("แสดงข้อมูล IPD"), false, true, {}},
+    {"dxNavBar1Item_line2", kSeparator, false, false, {}},
+    {"dxNavBar1Item3", QStringLiteral("นำเข้า Scanner เอกสารทั่วไป"), false, false, ScreenName::OtherCapture},
+    {"dxNavBar1Item5", QStringLiteral("แสดงข้อมูลเอกสารทั่วไป"), false, false, ScreenName::OtherViewer},
+    {"dxNavBar1Item4", kSeparator, false, true, {}},
+    {"dxNavBar1Item2", QStringLiteral("สำรองข้อมูล"), false, true, ScreenName::DatabaseBackup},
+    {"dxNavBar1Item6", QStringLiteral("นำเข้าข้อมูล"), false, true, ScreenName::DatabaseRestore},
+    {"dxNavBar1Item7", QStringLiteral("การตั้งค่า / กำหนดผู้ใช้งาน"), false, true, ScreenName::Users},
+    {"dxNavBar1Item8", QStringLiteral("ชนิดเอกสาร "), false, false, ScreenName::Specialties},
+    {"dxNavBar1Item9", QStringLiteral("ชนิดเอกสาร IPD"), false, true, ScreenName::IpdCategories},
+    {"dxNavBar1Item10", QStringLiteral("ชนิดเอกสารทั่วไป"), false, true, ScreenName::OtherTypes},
+    {"dxNavBar1Item11", QStringLiteral("หน่วยงาน"), false, true, ScreenName::Departments},
+    {"dxNavBar1Item12", QStringLiteral("ชื่อย่อ เอกสาร"), false, true, ScreenName::ShortNames},
+    {"dxNavBar1Item14", QStringLiteral("ทะเบียนเอกสาร Visit ปกปิด"), false, true, {}},
+    {"dxNavBar1Item13", QStringLiteral("Change log การพัฒนา"), false, true, ScreenName::ChangeLog},
+    {"dxNavBar1Item15", QStringLiteral("รายการรออนุมัติ"), false, true, ScreenName::UserRequests},
+    {"dxNavBar1Item16", QStringLiteral("รายการขอปริ้น"), false, true, ScreenName::PrintRequests},
+    {"dxNavBar1Item17", QStringLiteral("ประเภทร้านค้า/บริษัท"), false, true, ScreenName::StoreTypes},
+    {"dxNavBar1Item18", QStringLiteral("ประเภทเงินงบ"), false, true, ScreenName::MoneyTypes},
 };
 
 const QList<int> kStatusPanelWidths = {70, 120, 40, 100, 100, 150};
@@ -98,13 +101,25 @@ QFont desktopFont() {
     return font;
 }
 
+// The login screen's connection-settings action; a login screen without one is a fault of the build.
+ConnectionSettingsOpener& connectionSettingsOpener(QDialog& login) {
+    auto* opener = dynamic_cast<ConnectionSettingsOpener*>(&login);
+    if (!opener)
+        throw std::logic_error(std::string(login.metaObject()->className()) +
+                               " does not open the connection settings");
+    return *opener;
+}
+
 } // namespace
 
-QString LotteryWorkFolder() { return GetTempFolder() + QStringLiteral("zevo/"); }
-
-int FileListEntryCount(const QWidget& screen) {
-    const auto* list = screen.findChild<QAbstractItemView*>(QStringLiteral("FileListBox1"));
-    return list && list->model() ? list->model()->rowCount() : 0;
+QStringList MainMenuScreens() {
+    // The screens of the items with handlers of their own, then those of the table.
+    QStringList screens{ScreenName::LotteryCapture, ScreenName::LotteryReview, ScreenName::IpdCapture,
+                        ScreenName::IpdViewer, ScreenName::ConfidentialVisits};
+    for (const MenuItem& entry : kMainItems)
+        if (!entry.screen.isEmpty())
+            screens.append(entry.screen);
+    return screens;
 }
 
 Tzev_menu_f::Tzev_menu_f(QWidget* parent)
@@ -172,9 +187,9 @@ void Tzev_menu_f::setupMenu() {
         NavBarItem* item = main->addItem(QString::fromLatin1(entry.name), entry.caption);
         item->setVisible(entry.visible);
         item->setEnabled(entry.enabled);
-        if (entry.screen)
+        if (!entry.screen.isEmpty())
             connect(item, &NavBarItem::clicked, this,
-                    [this, screen = QString::fromLatin1(entry.screen)] { openMenuScreen(screen); });
+                    [this, screen = QString(entry.screen)] { openMenuScreen(screen); });
     }
     NavBarItem* exitItem = exit->addItem(QStringLiteral("dxNavBar1Item_exit"), QStringLiteral("exit"));
     dxNavBar1->setActiveGroupIndex(0);
@@ -282,8 +297,8 @@ void Tzev_menu_f::Timer1Timer() {
             return;
         ShowMessage(QStringLiteral("ยังไม่ได้กำหนด โฟรเดอร์ Backup !"));
         // The login dialog's connection-settings button opens the connection settings screen.
-        if (const auto login = CreateScreen(QStringLiteral("TloginF"), this))
-            QMetaObject::invokeMethod(login.get(), "cxButton1Click");
+        if (const auto login = CreateScreen(ScreenName::Login, this))
+            connectionSettingsOpener(*login).OpenConnectionSettings();
     });
 }
 
@@ -325,11 +340,11 @@ void Tzev_menu_f::dxNavBar1Group_exitClick() { close(); }
 
 void Tzev_menu_f::dxNavBar1Item_exitClick() { close(); }
 
-void Tzev_menu_f::dxNavBar1Item_import_opdClick() { openMenuScreen(QStringLiteral("Tscanner_loterry_f")); }
+void Tzev_menu_f::dxNavBar1Item_import_opdClick() { openMenuScreen(ScreenName::LotteryCapture); }
 
 void Tzev_menu_f::dxNavBar1Item_view_opdClick() {
     GuardHandler([this] {
-        const QString review = QStringLiteral("Tsummary_loterry_f");
+        const QString review = ScreenName::LotteryReview;
         if (!IsScreenRegistered(review))
             return;
         DeleteFilesByMask(LotteryWorkFolder() + QStringLiteral("*_old.tif"));
@@ -349,7 +364,7 @@ void Tzev_menu_f::dxNavBar1Item_import_ipdClick() {
         ShowMessage(QStringLiteral("Not Connected Vizor !"));
         return;
     }
-    openMenuScreen(QStringLiteral("Tscanner_menu_ipd_f"));
+    openMenuScreen(ScreenName::IpdCapture);
 }
 
 void Tzev_menu_f::dxNavBar1Item_view_ipdClick() {
@@ -357,13 +372,11 @@ void Tzev_menu_f::dxNavBar1Item_view_ipdClick() {
         ShowMessage(QStringLiteral("Not Connected Vizor !"));
         return;
     }
-    openMenuScreen(QStringLiteral("Tpreview_scan_ipd_f"));
+    openMenuScreen(ScreenName::IpdViewer);
 }
 
 void Tzev_menu_f::dxNavBar1Item14Click() {
-    if (CurrentUserTypeId != QLatin1String("1")) {
-        ShowAccessDenied();
+    if (!RequireAdministrator())
         return;
-    }
-    openMenuScreen(QStringLiteral("Tzev_cover_sheet_f"));
+    openMenuScreen(ScreenName::ConfidentialVisits);
 }

@@ -83,8 +83,5 @@ private:
 // The one main form, set while it exists.
 extern Tzev_menu_f* zev_menu_f;
 
-// The lottery work folder "zevo/" in the temporary folder.
-QString LotteryWorkFolder();
-
-// Number of entries of the screen's file list, the item view named "FileListBox1"; 0 without one.
-int FileListEntryCount(const QWidget& screen);
+// The class names of the screens that the entries of the main menu open.
+QStringList MainMenuScreens();

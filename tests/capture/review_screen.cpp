@@ -1,6 +1,7 @@
 #include "review_screen.h"
 
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "review_files.h"
 
 #include <QAction>

@@ -36,9 +36,9 @@ public:
     // The first column of every row.
     QStringList column(const SqlStatement& statement) {
         Query query(&session_);
-        query.SetSql(statement.text);
-        for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
-            query.SetParam(it.key(), it.value().toString());
+        query.SetSql(statement.sql);
+        for (const SqlBinding& binding : statement.values)
+            query.SetParam(binding.name, binding.value);
         query.Open();
         QStringList values;
         for (; !query.Eof(); query.Next())
@@ -63,15 +63,15 @@ TEST(IpdAdmissionList, Statements) {
     };
     for (const AdmissionCase& c : cases) {
         const IpdAdmissionStatements s = BuildIpdAdmissionStatements(c.search, QDate(2024, 3, 5));
-        EXPECT_TRUE(s.admissions.text.startsWith("select o.an, o.hn, p.pname, p.fname, p.lname, "
-                                                 "concat(p.pname, p.fname, ' ', p.lname) as ptname, "))
+        EXPECT_TRUE(s.admissions.sql.startsWith("select o.an, o.hn, p.pname, p.fname, p.lname, "
+                                                "concat(p.pname, p.fname, ' ', p.lname) as ptname, "))
             << c.search;
-        EXPECT_TRUE(s.admissions.text.contains("from ipt o left join patient p on p.hn = o.hn "));
-        EXPECT_TRUE(s.admissions.text.endsWith(c.where)) << s.admissions.text.toStdString();
-        EXPECT_EQ(s.admissions.params, QVariantMap({{c.param, c.value}})) << c.search;
-        EXPECT_EQ(s.filed.text,
+        EXPECT_TRUE(s.admissions.sql.contains("from ipt o left join patient p on p.hn = o.hn "));
+        EXPECT_TRUE(s.admissions.sql.endsWith(c.where)) << s.admissions.sql.toStdString();
+        EXPECT_EQ(s.admissions.values, QList<SqlBinding>({{c.param, c.value}})) << c.search;
+        EXPECT_EQ(s.filed.sql,
                   "select an from zev_visit_ipd where dchdate = :dchdate group by an order by an desc");
-        EXPECT_EQ(s.filed.params, QVariantMap({{"dchdate", "2024-03-05"}}));
+        EXPECT_EQ(s.filed.values, QList<SqlBinding>({{"dchdate", "2024-03-05"}}));
     }
 }
 

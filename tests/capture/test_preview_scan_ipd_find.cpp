@@ -11,6 +11,21 @@ namespace {
 
 const QDate March10(2024, 3, 10);
 
+// The confidential-visit screen with the values the viewer hands over.
+class VisitCoverSheetStub : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(bool mode_an MEMBER mode_an)
+    Q_PROPERTY(QString fvn MEMBER fvn)
+    Q_PROPERTY(QString fhn MEMBER fhn)
+    Q_PROPERTY(QString fspclty MEMBER fspclty)
+    Q_PROPERTY(QDate fvstdate MEMBER fvstdate)
+public:
+    using QDialog::QDialog;
+    bool mode_an = false;
+    QString fvn, fhn, fspclty;
+    QDate fvstdate;
+};
+
 class IpdViewerFind : public PreviewScanIpdTest {
 protected:
     void SetUp() override {
@@ -171,13 +186,10 @@ TEST_F(IpdViewerFind, DeleteNeedsADischargeDate) {
 }
 
 TEST_F(IpdViewerFind, ConfidentialFlagForAdmins) {
-    RegisterScreen(QStringLiteral("Tvisit_cover_sheet_f"), [](QWidget* parent) {
-        auto screen = std::make_unique<QDialog>(parent);
-        screen->setObjectName(QStringLiteral("visit_cover_sheet_f"));
-        return screen;
-    });
+    RegisterScreen(QStringLiteral("Tvisit_cover_sheet_f"),
+                   [](QWidget* parent) { return std::make_unique<VisitCoverSheetStub>(parent); });
     QVariantMap seen;
-    Modals().expect(QStringLiteral("QDialog"), [&](QDialog& screen) {
+    Modals().expect(QStringLiteral("VisitCoverSheetStub"), [&](QDialog& screen) {
         for (const char* name : {"mode_an", "fvn", "fhn", "fspclty", "fvstdate"})
             seen[QLatin1String(name)] = screen.property(name);
         return int(QDialog::Accepted);
@@ -195,7 +207,7 @@ TEST_F(IpdViewerFind, ConfidentialFlagForAdmins) {
     Dialogs().acceptMessages();
     screen->Visit1->trigger();
     EXPECT_EQ(Dialogs().texts(), (QStringList{"Access denied\r"}));
-    EXPECT_EQ(Modals().opened(), (QStringList{"QDialog"}));
+    EXPECT_EQ(Modals().opened(), (QStringList{"VisitCoverSheetStub"}));
     ClearScreenRegistry();
 }
 
@@ -221,3 +233,5 @@ TEST(IpdViewerScreen, IsRegisteredWithItsCaptions) {
 }
 
 } // namespace
+
+#include "test_preview_scan_ipd_find.moc"

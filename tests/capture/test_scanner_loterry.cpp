@@ -2,6 +2,7 @@
 #include "capture/register_screens.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "core/zev_menu_u.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"

@@ -2,6 +2,8 @@
 #include "capture/processing_copy.h"
 #include "capture/register_screens.h"
 #include "capture/scanner_menu_ipd_u.h"
+#include "core/report_printing.h"
+#include "core/screen_names.h"
 #include "core/zev_dsdmu.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
@@ -86,6 +88,42 @@ void expectOpenFile(const QString& path) {
     });
 }
 
+// Admission rows of an and checkup.
+DataPacket admissionList(std::vector<Row> rows) {
+    FieldDef an, checkup;
+    an.name = "an";
+    an.type = FieldType::String;
+    an.size = 9;
+    checkup.name = "checkup";
+    checkup.type = FieldType::Integer;
+    checkup.size = 11;
+    DataPacket packet;
+    packet.fields = {an, checkup};
+    packet.rows = std::move(rows);
+    return packet;
+}
+
+// Records each print and answers with pages of the given widths.
+class FakeReportPrinting : public ReportPrinting {
+public:
+    QList<QPair<QString, QStringList>> printed;
+    QList<int> pageWidths;
+
+    QList<QImage> PrintReportToIpdScanView(const QString& name, const QStringList& values10) override {
+        printed.append({name, values10});
+        EXPECT_FALSE(QFile::exists(GetTempFolder() + "Rodiro-Report.SQL"));
+        QFile(GetTempFolder() + "Rodiro-Report.SQL").open(QIODevice::WriteOnly);
+        QList<QImage> pages;
+        for (int width : pageWidths) {
+            QImage page(width, 300, QImage::Format_Grayscale8);
+            page.fill(255);
+            pages.append(page);
+        }
+        return pages;
+    }
+    void PrintReportToScanView(const QString&, const QStringList&) override { ADD_FAILURE(); }
+};
+
 // The waiting-files screen as the import will make it: a list of the page files of the work folder.
 std::unique_ptr<QDialog> waitingFilesScreen(QWidget* parent) {
     auto screen = std::make_unique<QDialog>(parent);
@@ -109,7 +147,7 @@ protected:
         qunsetenv("QUORALIS_SCAN_FOLDERS");
         SetClock({});
         ClearScreenRegistry();
-        PrintReportToIpdScanViewRoutine = {};
+        InstallReportPrinting(nullptr);
         CurrentUserTypeId.clear();
         IeVisionPlugin::instance().load(FindIeVisionPlugin());
     }
@@ -187,7 +225,7 @@ TEST_F(ScannerMenuIpdTest, ScanAndProcessFileEveryPageInItsFileInOrder) {
 }
 
 TEST_F(ScannerMenuIpdTest, LoadAppendsEveryPageAndTheWaitingFilesScreenFollowsProcessing) {
-    RegisterScreen(QString::fromLatin1(IpdWaitingFilesScreen), waitingFilesScreen);
+    RegisterScreen(ScreenName::IpdWaitingFiles, waitingFilesScreen);
     const QString tiff = TestHome() + "/batch.tif";
     WritePageFile(tiff, pageImage(render({"67000000404", 800, 600})));
     InsertPageFilePage(tiff, 1, pageImage(render({"", 810, 600})));
@@ -428,17 +466,15 @@ TEST_F(ScannerMenuIpdTest, Layouts) {
 TEST_F(ScannerMenuIpdTest, ReportItemsPrintTheTickedAdmissions) {
     {
         Tscanner_menu_ipd_f screen;
+        emit screen.PopupMenu3->aboutToShow();
         for (QAction* item :
              {screen.GenOPDCARD1, screen.SummaryAdmit1, screen.PrintCUSTOMALLAdmit1, screen.DesignReport1})
             EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
     }
-    QList<QPair<QString, QStringList>> printed;
-    PrintReportToIpdScanViewRoutine = [&](const QString& name, const QStringList& values) {
-        printed.append({name, values});
-        EXPECT_FALSE(QFile::exists(GetTempFolder() + "Rodiro-Report.SQL"));
-        QFile(GetTempFolder() + "Rodiro-Report.SQL").open(QIODevice::WriteOnly);
-    };
-    RegisterScreen(QString::fromLatin1(ReportDesignerScreen),
+    FakeReportPrinting printing;
+    QList<QPair<QString, QStringList>>& printed = printing.printed;
+    InstallReportPrinting(&printing);
+    RegisterScreen(ScreenName::ReportDesigner,
                    [](QWidget* parent) { return std::make_unique<QDialog>(parent); });
     Tscanner_menu_ipd_f screen;
     emit screen.PopupMenu3->aboutToShow();
@@ -450,17 +486,7 @@ TEST_F(ScannerMenuIpdTest, ReportItemsPrintTheTickedAdmissions) {
     EXPECT_TRUE(printed.isEmpty()) << "no admission list";
     EXPECT_FALSE(screen.cxButton4->isEnabled());
 
-    DataPacket packet;
-    FieldDef an, checkup;
-    an.name = "an";
-    an.type = FieldType::String;
-    an.size = 9;
-    checkup.name = "checkup";
-    checkup.type = FieldType::Integer;
-    checkup.size = 11;
-    packet.fields = {an, checkup};
-    packet.rows = {{"670000003", 0}, {"670000002", 0}, {"670000001", 0}};
-    screen.ipt_cds.SetData(packet);
+    screen.ipt_cds.SetData(admissionList({{"670000003", 0}, {"670000002", 0}, {"670000001", 0}}));
     screen.PrintCUSTOMALLAdmit1->trigger();
     EXPECT_TRUE(printed.isEmpty()) << "nothing ticked";
     EXPECT_TRUE(screen.cxButton4->isEnabled());
@@ -493,6 +519,31 @@ TEST_F(ScannerMenuIpdTest, ReportItemsPrintTheTickedAdmissions) {
     Modals().expect(QStringLiteral("QDialog"), {});
     screen.DesignReport1->trigger();
     EXPECT_EQ(Modals().opened(), QStringList{"QDialog"});
+}
+
+TEST_F(ScannerMenuIpdTest, ReportPagesLandBeforeTheSelectedPageElseAtTheEnd) {
+    FakeReportPrinting printing;
+    printing.pageWidths = {510, 520};
+    InstallReportPrinting(&printing);
+    const struct {
+        const char* name;
+        int selected;
+        QList<int> widths;
+    } cases[] = {
+        {"selected second", 1, {100, 510, 520, 200, 300}},
+        {"selected first", 0, {510, 520, 100, 200, 300}},
+        {"none selected", -1, {100, 200, 300, 510, 520}},
+    };
+    for (const auto& c : cases) {
+        Tscanner_menu_ipd_f screen;
+        for (int width : {100, 200, 300})
+            screen.ImageEnMView1->pages().append(pageImage(render({"", width})));
+        screen.ImageEnMView1->pages().setCurrent(c.selected);
+        screen.ipt_cds.SetData(admissionList({{"670000001", 1}}));
+        screen.SummaryAdmit1->trigger();
+        EXPECT_EQ(viewWidths(screen), c.widths) << c.name;
+        QFile::remove(GetTempFolder() + "Rodiro-Report.SQL");
+    }
 }
 
 TEST_F(ScannerMenuIpdTest, BarcodeCheckPaintsEachPagesCodes) {

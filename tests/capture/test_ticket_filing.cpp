@@ -1,4 +1,5 @@
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 

@@ -8,9 +8,13 @@
 #include "platform/ui/ini_file.h"
 #include "tests/core/archive_schema_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -284,4 +288,35 @@ TEST_F(Connecting, CloseButtonClosesTheScreen) {
     button(screen, "cxButton2")->click();
     EXPECT_FALSE(screen.isVisible());
     EXPECT_FALSE(QFile::exists(iniFile));
+}
+
+TEST_F(Connecting, FolderButtonTakesTheChosenFolderAndKeepsTheTextOnCancel) {
+    const QString chosen = GetTempFolder() + "chosen";
+    const QString kept = GetTempFolder() + "kept";
+    QDir().mkpath(chosen);
+    QDir().mkpath(kept);
+    const struct {
+        const char* name;
+        int result;
+        QString after;
+    } cases[] = {
+        {"chosen", QDialog::Accepted, chosen},
+        {"cancelled", QDialog::Rejected, kept},
+    };
+    for (const auto& c : cases) {
+        TConnecting_F screen;
+        edit(screen, "patchBACKUP")->setText(kept);
+        QString startFolder;
+        Modals().expect(QStringLiteral("QFileDialog"), [&](QDialog& dialog) {
+            auto& folders = dynamic_cast<QFileDialog&>(dialog);
+            startFolder = folders.directory().absolutePath();
+            EXPECT_EQ(folders.windowTitle(), "โฟรเดอร์ Backup");
+            EXPECT_EQ(folders.fileMode(), QFileDialog::Directory);
+            folders.selectFile(chosen);
+            return c.result;
+        });
+        edit(screen, "patchBACKUP")->actions().first()->trigger();
+        EXPECT_EQ(QDir(startFolder), QDir(kept)) << c.name;
+        EXPECT_EQ(text(screen, "patchBACKUP"), c.after) << c.name;
+    }
 }

@@ -237,3 +237,40 @@ TEST_F(DataRoutines, HisGetDataSetRunsUnderTheReentrantModuleLock) {
     const QMutexLocker mine(&DataModuleLock); // the thread that holds it enters again
     EXPECT_EQ(HisGetSqlValue("select 8"), DbValue(8));
 }
+
+TEST_F(DataRoutines, EachDataStoreReachesItsOwnDatabase) {
+    const QString hospital = TestDatabaseName("his");
+    RecreateTestDatabase(hospital);
+    Connection& his = *dm->DSDBConnection;
+    his.Disconnect();
+    his.Database = hospital;
+    his.Connect();
+    his.Execute("create table serial (name varchar(50) not null default '', serial_no int(11), primary key "
+                "(name))");
+    his.Execute("insert into serial values ('n', 40)");
+    archive->Execute("insert into serial values ('n', 7)");
+    for (Connection* c : {&his, archive})
+        c->Execute("create table item (id int primary key, name varchar(20))");
+    const struct {
+        DataStore store;
+        QString database;
+        qint64 next;
+    } cases[] = {{DataStore::Hospital, hospital, 41}, {DataStore::Archive, database, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        EXPECT_EQ(GetSqlValue(c.store, "select database()"), DbValue(c.database));
+        EXPECT_EQ(GetDataSet(c.store, "select :v as v, database() as d", {"x"}).rows,
+                  (std::vector<Row>{{DbValue("x"), DbValue(c.database)}}));
+        EXPECT_EQ(GetSerialNumber(c.store, "n"), c.next);
+        ClientDataSet ds;
+        ds.SetData(GetDataSet(c.store, "select * from item"));
+        ds.Append();
+        ds.FieldByName("id").SetValue(1);
+        ds.FieldByName("name").SetValue(c.database);
+        ds.Post();
+        EXPECT_EQ(UpdateDelta(c.store, ds.GetDelta(), "select * from item"), 0);
+    }
+    EXPECT_EQ(his.Open("select name from item").rows, (std::vector<Row>{{DbValue(hospital)}}));
+    EXPECT_EQ(archive->Open("select name from item").rows, (std::vector<Row>{{DbValue(database)}}));
+    his.Execute("DROP DATABASE `" + hospital + "`");
+}

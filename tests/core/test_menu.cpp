@@ -1,3 +1,5 @@
+#include "core/connection_settings_opener.h"
+#include "core/work_folders.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_menu_u.h"
 #include "platform/os/app_paths.h"
@@ -21,12 +23,11 @@
 namespace {
 
 // Stands for a screen of another unit; its object name is the class it stands for.
-class FakeScreen : public QDialog {
+class FakeScreen : public QDialog, public ConnectionSettingsOpener {
     Q_OBJECT
 public:
     FakeScreen(const QString& name, QWidget* parent) : QDialog(parent) { setObjectName(name); }
-public slots:
-    void cxButton1Click() { ++settingsClicks; }
+    void OpenConnectionSettings() override { ++settingsClicks; }
 
 public:
     static inline int settingsClicks = 0;

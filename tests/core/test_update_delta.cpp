@@ -2,7 +2,7 @@
 #include "tests/core/core_fixture.h"
 #include "tests/support/lookalike_rows.h"
 
-using UpdateDelta = CoreDbTest;
+using ArchiveUpdateDeltaTest = CoreDbTest;
 
 namespace {
 
@@ -20,7 +20,7 @@ QString itemsText(Connection& c, const char* table) {
 
 } // namespace
 
-TEST_F(UpdateDelta, CountsOnlyWhatStaysRefused) {
+TEST_F(ArchiveUpdateDeltaTest, CountsOnlyWhatStaysRefused) {
     const char* sql = "select * from item";
     const struct {
         const char* name;
@@ -102,7 +102,7 @@ TEST_F(UpdateDelta, CountsOnlyWhatStaysRefused) {
     }
 }
 
-TEST_F(UpdateDelta, KeylessTableNeverGetsARowTwice) {
+TEST_F(ArchiveUpdateDeltaTest, KeylessTableNeverGetsARowTwice) {
     archive->Execute("create table note (txt varchar(20), n int)");
     archive->Execute("insert into note values ('a', 1), ('b', 2)");
     const char* sql = "select * from note";
@@ -124,7 +124,7 @@ TEST_F(UpdateDelta, KeylessTableNeverGetsARowTwice) {
     EXPECT_EQ(itemsText(*archive, "note").toStdString(), "a,11;b,3;new,NULL");
 }
 
-TEST_F(UpdateDelta, UnboundParameterRaisesBeforeAnyChange) {
+TEST_F(ArchiveUpdateDeltaTest, UnboundParameterRaisesBeforeAnyChange) {
     archive->Execute("create table item (id int primary key, name varchar(20))");
     ClientDataSet ds;
     ds.SetData(ArchiveGetDataSet("select * from item where id = :id", {1}));

@@ -47,6 +47,10 @@ QImage rotateBytes(const QImage& image) {
 
 } // namespace
 
+PageImage PageImageOf(const QImage& image) {
+    return {image, image.dotsPerMeterX() * 0.0254, image.dotsPerMeterY() * 0.0254};
+}
+
 QImage RotatedCounterClockwise(const QImage& image) {
     if (image.isNull())
         return image;

@@ -12,6 +12,9 @@ struct PageImage {
     bool isNull() const { return pixels.isNull(); }
 };
 
+// The picture with the resolution it carries.
+PageImage PageImageOf(const QImage& image);
+
 // Quarter turn in the image library's positive direction (counter-clockwise), pixel for pixel.
 QImage RotatedCounterClockwise(const QImage& image);
 // Rotates by 90 (counter-clockwise), 180 or 270 degrees, losslessly; the resolution turns with the page.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ PageImage readPicture(const QString& path) {
     if (image.isNull())
         throw std::runtime_error(
             QStringLiteral("Cannot read the picture %1: %2").arg(path, reader.errorString()).toStdString());
-    return {image, image.dotsPerMeterX() * 0.0254, image.dotsPerMeterY() * 0.0254};
+    return PageImageOf(image);
 }
 
 bool isTiff(const QString& path) {
@@ -318,9 +319,7 @@ QImage PageList::preview(int index, QSize box) const {
     return image;
 }
 
-void PageList::beginUpdate() {
-    ++m_lock;
-}
+void PageList::beginUpdate() { ++m_lock; }
 
 void PageList::endUpdate() {
     if (m_lock == 0 || --m_lock > 0)

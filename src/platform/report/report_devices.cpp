@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+
 #include <cmath>
 
 namespace {
@@ -31,9 +32,7 @@ void paintPages(const ReportDocument& document, Device& device, QPainter& painte
     }
 }
 
-void removeQuietly(const QString& path) {
-    QFile::remove(path);
-}
+void removeQuietly(const QString& path) { QFile::remove(path); }
 
 } // namespace
 

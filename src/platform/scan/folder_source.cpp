@@ -72,7 +72,7 @@ int FolderSource::scan(const AcquireHooks& hooks) {
         if (image.isNull())
             throw ScanError(
                 QStringLiteral("Cannot read %1: %2").arg(file, reader.errorString()).toStdString());
-        deliver({image, image.dotsPerMeterX() * 0.0254, image.dotsPerMeterY() * 0.0254});
+        deliver(PageImageOf(image));
     }
     return pages;
 }

@@ -1,6 +1,9 @@
 #include "platform/ui/dialog_service.h"
 
+#include "platform/ui/modal_screens.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <exception>
@@ -32,10 +35,14 @@ struct ButtonMap {
 };
 
 constexpr ButtonMap kButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort}, {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore}, {mbAll, QMessageBox::YesToAll, mrAll},
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbAll, QMessageBox::YesToAll, mrAll},
 };
 
 // Texts break lines with CR LF or a lone CR as well; the box needs LF.
@@ -67,17 +74,13 @@ void SetDialogHandler(DialogHandler* handler) { g_handler = handler; }
 
 DialogHandler* CurrentDialogHandler() { return g_handler; }
 
-void ShowMessage(const QString& text) {
-    dispatch({DialogKind::Message, text, MsgDlgType::Custom, mbOK});
-}
+void ShowMessage(const QString& text) { dispatch({DialogKind::Message, text, MsgDlgType::Custom, mbOK}); }
 
 int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons) {
     return dispatch({DialogKind::MessageDlg, text, type, buttons});
 }
 
-void ShowErrorBox(const QString& text) {
-    dispatch({DialogKind::ErrorBox, text, MsgDlgType::Error, mbOK});
-}
+void ShowErrorBox(const QString& text) { dispatch({DialogKind::ErrorBox, text, MsgDlgType::Error, mbOK}); }
 
 void ShowExceptionBox(const std::exception_ptr& error) {
     try {
@@ -87,4 +90,14 @@ void ShowExceptionBox(const std::exception_ptr& error) {
     } catch (...) {
         ShowErrorBox(QStringLiteral("Unknown error"));
     }
+}
+
+QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& start) {
+    QFileDialog dialog(parent, caption, start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }

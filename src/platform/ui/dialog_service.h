@@ -3,6 +3,8 @@
 #include <QFlags>
 #include <QString>
 
+class QWidget;
+
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
 enum MsgDlgBtn {
@@ -19,7 +21,17 @@ Q_DECLARE_FLAGS(MsgDlgButtons, MsgDlgBtn)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MsgDlgButtons)
 
 // Modal results, with the values screens compare against.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
+enum ModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8
+};
 
 enum class DialogKind { Message, MessageDlg, ErrorBox };
 
@@ -49,6 +61,10 @@ void ShowErrorBox(const QString& text);
 template <typename F> void GuardHandler(F&& body);
 
 void ShowExceptionBox(const std::exception_ptr& error);
+
+// The folder chosen in a folder dialog that opens at start; empty when the operator cancels. The
+// dialog runs through ExecModal, so tests answer it as a modal "QFileDialog".
+QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& start);
 
 template <typename F> void GuardHandler(F&& body) {
     try {

@@ -11,6 +11,10 @@
 using ScreenFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
 
 void RegisterScreen(const QString& className, ScreenFactory factory);
+// Registers the class Screen, made with its parent only, under the name.
+template <typename Screen> void RegisterScreenClass(const QString& className) {
+    RegisterScreen(className, [](QWidget* parent) { return std::make_unique<Screen>(parent); });
+}
 bool IsScreenRegistered(const QString& className);
 // Creates a registered screen, or nullptr when no factory is registered under the name.
 std::unique_ptr<QDialog> CreateScreen(const QString& className, QWidget* parent);

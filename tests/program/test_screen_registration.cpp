@@ -1,0 +1,86 @@
+#include "admin/register_screens.h"
+#include "archive/register_screens.h"
+#include "capture/register_screens.h"
+#include "core/register_screens.h"
+#include "core/screen_names.h"
+#include "core/zev_menu_u.h"
+#include "platform/ui/modal_screens.h"
+#include "reports/register_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// The screens that are named but not built yet; each takes its name off when it is registered.
+const QStringList ExpectedMissing = {
+    ScreenName::SqlTrace,
+    ScreenName::Users,
+    ScreenName::UserEdit,
+    ScreenName::OfficerGroups,
+    ScreenName::HospitalUsers,
+    ScreenName::UserRequests,
+    ScreenName::UserRequestApproval,
+    ScreenName::PrintRequests,
+    ScreenName::UserRequestPrint,
+    ScreenName::UserHistory,
+    ScreenName::Specialties,
+    ScreenName::SpecialtyEdit,
+    ScreenName::IpdCategories,
+    ScreenName::IpdCategoryEdit,
+    ScreenName::OtherTypes,
+    ScreenName::OtherTypeEdit,
+    ScreenName::Departments,
+    ScreenName::DepartmentEdit,
+    ScreenName::ShortNames,
+    ScreenName::ShortNameEdit,
+    ScreenName::StoreTypes,
+    ScreenName::StoreTypeEdit,
+    ScreenName::MoneyTypes,
+    ScreenName::MoneyTypeEdit,
+    ScreenName::DatabaseBackup,
+    ScreenName::DatabaseRestore,
+    ScreenName::Replication,
+    ScreenName::MasterReplicaCheck,
+    ScreenName::DocumentTransfer,
+    ScreenName::PatientResync,
+    ScreenName::OpdCapture, // not part of this edition: nothing creates it
+    ScreenName::IpdPdfExport,
+    ScreenName::IpdDocumentList,
+    ScreenName::OtherCapture,
+    ScreenName::OtherViewer,
+    ScreenName::ConfidentialVisits,
+    ScreenName::ConfidentialVisitEdit,
+    ScreenName::ReportPrint,
+    ScreenName::ArchiveReportPrint,
+    ScreenName::ReportDesigner,
+    ScreenName::ArchiveReportDesigner,
+    ScreenName::ModuleReports,
+};
+
+} // namespace
+
+TEST(ScreenRegistration, EveryNamedScreenIsRegisteredOrExpectedMissing) {
+    RegisterCoreScreens();
+    RegisterCaptureScreens();
+    RegisterArchiveScreens();
+    RegisterReportsScreens();
+    RegisterAdminScreens();
+    QStringList named = MainMenuScreens();
+    for (QLatin1StringView name : ScreenName::All)
+        named.append(name);
+    named.removeDuplicates();
+    for (const QString& name : named) {
+        const bool expectedMissing = ExpectedMissing.contains(name);
+        if (IsScreenRegistered(name) && expectedMissing)
+            std::cout << "Now registered, take it off the expected-missing list: " << name.toStdString()
+                      << '\n';
+        else if (!IsScreenRegistered(name) && !expectedMissing)
+            ADD_FAILURE() << name.toStdString() << " is neither registered nor expected missing";
+    }
+    for (const QString& name : MainMenuScreens())
+        EXPECT_TRUE(std::find(ScreenName::All.begin(), ScreenName::All.end(), name) != ScreenName::All.end())
+            << name.toStdString() << " has no screen name constant";
+    ClearScreenRegistry();
+}
