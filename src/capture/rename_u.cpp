@@ -1,8 +1,8 @@
 #include "capture/rename_u.h"
 
-#include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
 #include "capture/ticket_rename.h"
+#include "core/screen_placement.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QGridLayout>

@@ -2,6 +2,7 @@
 #include "platform/crypto/password_cipher.h"
 #include "platform/os/app_paths.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/test_files.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -9,12 +10,6 @@
 namespace {
 
 QString settingsFile() { return GetTempFolder() + "ZEVDB-Loterry-Excel.ini"; }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList fileLines(const QString& path) {
     QFile file(path);

@@ -19,7 +19,17 @@ Q_DECLARE_FLAGS(MsgDlgButtons, MsgDlgBtn)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MsgDlgButtons)
 
 // Modal results, with the values screens compare against.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
+enum ModalResult {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8
+};
 
 enum class DialogKind { Message, MessageDlg, ErrorBox };
 
@@ -47,6 +57,8 @@ int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons);
 void ShowErrorBox(const QString& text);
 // Runs the body; an exception becomes the error box. For slot and event-handler boundaries.
 template <typename F> void GuardHandler(F&& body);
+// A slot for connect() that runs the body through GuardHandler.
+template <typename F> auto Guarded(F body);
 
 void ShowExceptionBox(const std::exception_ptr& error);
 
@@ -56,4 +68,8 @@ template <typename F> void GuardHandler(F&& body) {
     } catch (...) {
         ShowExceptionBox(std::current_exception());
     }
+}
+
+template <typename F> auto Guarded(F body) {
+    return [body = std::move(body)] { GuardHandler(body); };
 }

@@ -2,6 +2,7 @@
 #include "platform/os/run_process.h"
 #include "platform/os/shell_open.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,20 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(RunProcess, PassesArgumentsWithoutAShell) {
     const QString out = TestHome() + "/out.txt";
