@@ -40,6 +40,18 @@ function(quoralis_library name)
   endif()
 endfunction()
 
+# quoralis_test_support(NAME SOURCES files... [LIBS targets...])
+# Fixtures of the calling folder as a library that other test folders link; call it before
+# quoralis_test, whose program then links the library instead of compiling the files again.
+function(quoralis_test_support name)
+  cmake_parse_arguments(Q "" "" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM Q_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_library(${name} STATIC ${Q_SOURCES})
+  target_link_libraries(${name} PUBLIC test_support ${Q_LIBS})
+  set_property(DIRECTORY APPEND PROPERTY QUORALIS_TEST_SUPPORT_SOURCES ${Q_SOURCES})
+  set_property(DIRECTORY APPEND PROPERTY QUORALIS_TEST_SUPPORT_LIBS ${name})
+endfunction()
+
 # quoralis_test(NAME [LIBS targets...] [TIMEOUT seconds])
 # One GoogleTest executable from the .cpp files of the calling folder, each test a ctest entry.
 function(quoralis_test name)
@@ -48,12 +60,17 @@ function(quoralis_test name)
     set(Q_TIMEOUT 120)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  get_property(support_sources DIRECTORY PROPERTY QUORALIS_TEST_SUPPORT_SOURCES)
+  get_property(support_libs DIRECTORY PROPERTY QUORALIS_TEST_SUPPORT_LIBS)
+  if(support_sources)
+    list(REMOVE_ITEM sources ${support_sources})
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   quoralis_autogen_on_new_files(${name} ${sources})
-  target_link_libraries(${name} PRIVATE test_support ${Q_LIBS})
+  target_link_libraries(${name} PRIVATE test_support ${support_libs} ${Q_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."

@@ -5,7 +5,7 @@
 // files go into a folder under the current directory, so that the flushes reach a real disk.
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
-#include "capture/ipd_monthly_table.h"
+#include "core/monthly_tables.h"
 #include "core/schema_check.h"
 #include "core/schema_check_connection.h"
 #include "core/schema_sql.h"
@@ -193,7 +193,7 @@ private:
 
     void insertBlobs() {
         Connection& c = *m_dm.zev_Connection;
-        c.Execute(IpdMonthlyTableCreateStatement(c, QStringLiteral("raw_ipd")));
+        c.Execute(MonthlyTableCreateStatement(IpdMonthlyTables, c, QStringLiteral("raw_ipd")));
         MYSQL* mysql = mysql_init(nullptr);
         mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "tis620");
         if (!mysql_real_connect(mysql, qPrintable(env("QUORALIS_TEST_DB_PRIMARY_HOST")),

@@ -1,8 +1,8 @@
 #include "archive/zev_cut_loterry_edit_u.h"
 
 #include "archive/cut_loterry_ticket.h"
-#include "capture/screen_placement.h"
 #include "core/data_routines.h"
+#include "core/screen_placement.h"
 #include "core/zev_dsdmu.h"
 #include "platform/os/clock.h"
 #include "platform/ui/dialog_service.h"

@@ -2,8 +2,8 @@
 
 #include "archive/cut_loterry_ticket.h"
 #include "archive/zev_cut_loterry_edit_u.h"
-#include "capture/screen_placement.h"
 #include "core/data_routines.h"
+#include "core/screen_placement.h"
 #include "platform/os/clock.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/modal_screens.h"

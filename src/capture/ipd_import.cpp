@@ -2,9 +2,9 @@
 
 #include "capture/ipd_backup_copy.h"
 #include "capture/ipd_entry_name.h"
-#include "capture/ipd_monthly_table.h"
 #include "capture/ipd_page_merge.h"
 #include "core/data_routines.h"
+#include "core/monthly_tables.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_script.h"
@@ -57,16 +57,13 @@ std::optional<Admission> lookUpAdmission(const QString& entry) {
 void ensureMonthlyTable(IpdImportSetup& setup, const QString& table) {
     if (setup.knownTables.contains(table))
         return;
-    const DbValue found =
-        ArchiveGetSqlValue(QStringLiteral("select count(*) as cc from information_schema.tables "
-                                          "where table_schema = database() and table_name = :table_name"),
-                           {table});
-    if (found.toInt() > 0) {
+    if (MonthlyTableExists(table)) {
         setup.knownTables.insert(table);
         return;
     }
     try {
-        RunSqlScript(*setup.script, IpdMonthlyTableCreateStatement(*setup.query->GetConnection(), table));
+        RunSqlScript(*setup.script,
+                     MonthlyTableCreateStatement(IpdMonthlyTables, *setup.query->GetConnection(), table));
         setup.knownTables.insert(table);
     } catch (const std::exception& e) {
         ShowMessage(QString::fromUtf8(e.what()));
@@ -318,7 +315,8 @@ IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const Q
     const std::optional<Admission> admission = lookUpAdmission(entry);
     if (!admission)
         return {{IpdEntryResult::NotFound, {}, {}}, {}, {}, {}};
-    const std::optional<QString> table = IpdMonthlyTableName(admission->year, admission->month);
+    const std::optional<QString> table =
+        MonthlyTableName(IpdMonthlyTables, admission->year, admission->month);
     if (admission->dchdate.isEmpty() || !table)
         return {{IpdEntryResult::NotDischarged, {}, {}}, {}, {}, {}};
     if (!setup.categories.contains(admission->category))
@@ -339,7 +337,8 @@ IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const Q
         throw IpdEntryFailure(errors.join(QStringLiteral(" ; ")).toStdString());
     }
     if (filing.outcome.filed())
-        filing.backupFolder = IpdBackupFolder(setup.backupRoot, admission->year, admission->month);
+        filing.backupFolder =
+            MonthlyBackupFolder(IpdMonthlyTables, setup.backupRoot, admission->year, admission->month);
     return filing;
 }
 

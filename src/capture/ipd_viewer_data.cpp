@@ -1,9 +1,8 @@
 #include "capture/ipd_viewer_data.h"
 
-#include "capture/ipd_monthly_table.h"
 #include "core/data_routines.h"
+#include "core/monthly_tables.h"
 #include "platform/db/query.h"
-#include "platform/db/sql_script.h"
 
 namespace {
 
@@ -19,15 +18,6 @@ constexpr quint32 White = 0xFFFFFF;
 
 QString quoted(const Connection& session, const QString& table) {
     return QString::fromLatin1(session.QuoteIdentifier(table));
-}
-
-// A LIKE pattern that matches the name only.
-QString exactLikePattern(const QString& name) {
-    QString pattern = name;
-    pattern.replace('\\', QStringLiteral("\\\\"))
-        .replace('_', QStringLiteral("\\_"))
-        .replace('%', QStringLiteral("\\%"));
-    return pattern;
 }
 
 } // namespace
@@ -62,14 +52,6 @@ IpdRowColours IpdAdmissionRowColours(const QString& checkscan) {
     return {Red, White};
 }
 
-bool IpdMonthlyTableExists(const QString& table) {
-    return !ArchiveGetSqlValue(QStringLiteral("show tables like :name"), {exactLikePattern(table)}).isEmpty();
-}
-
-void CreateIpdMonthlyTable(SqlExecutor& script, const Connection& session, const QString& table) {
-    script.execute(IpdMonthlyTableCreateStatement(session, table));
-}
-
 void OpenIpdDocument(Query& query, IpdViewVariant variant, const IpdDocumentKey& key) {
     const QString table = quoted(*query.GetConnection(), key.table);
     if (variant == IpdViewVariant::Category) {
@@ -85,15 +67,6 @@ void OpenIpdDocument(Query& query, IpdViewVariant variant, const IpdDocumentKey&
         query.SetParamValues({key.hn, key.an, key.spclty});
     }
     query.Open();
-}
-
-void StoreIpdDocumentPdf(Connection& archive, const QString& table, const DbValue& yearMonthId,
-                         const QByteArray& pdf) {
-    Query update(&archive);
-    update.SetSql(QStringLiteral("update ") + quoted(archive, table) +
-                  QStringLiteral(" set pdf = :pdf where year_month_id = :id"));
-    update.SetParamValues({pdf, yearMonthId});
-    update.ExecSqlPrepared();
 }
 
 DataPacket IpdCategoryRows(const QString& an) {
@@ -117,7 +90,7 @@ bool DeleteIpdDocument(Query& query, const IpdDocumentKey& key) {
     query.SetSql(QStringLiteral("delete from zev_visit_ipd where visit_ipd_id = :id"));
     query.SetParamValues({visitId});
     query.ExecSql();
-    if (!IpdMonthlyTableExists(key.table))
+    if (!MonthlyTableExists(key.table))
         return true;
     const QString table = quoted(*query.GetConnection(), key.table);
     query.SetSql(

@@ -11,7 +11,6 @@
 
 class Connection;
 class Query;
-class SqlExecutor;
 
 // Admissions by HN or AN (at most 50, newest AN first) when either text is given, else every
 // admission discharged on the date (newest AN first).
@@ -38,17 +37,9 @@ struct IpdDocumentKey {
     QString categoryId;
 };
 
-// Whether the archive has the monthly table.
-bool IpdMonthlyTableExists(const QString& table);
-// The table's CREATE statement through the script component on its connection.
-void CreateIpdMonthlyTable(SqlExecutor& script, const Connection& session, const QString& table);
-
 // Opens the query on the monthly rows that the view variant takes, oldest row first: the first row of
 // hn, an and spclty (admission; every such row for rebuild), or of hn, an and category_id (category).
 void OpenIpdDocument(Query& query, IpdViewVariant variant, const IpdDocumentKey& key);
-// Stores the PDF in the monthly row.
-void StoreIpdDocumentPdf(Connection& archive, const QString& table, const DbValue& yearMonthId,
-                         const QByteArray& pdf);
 
 // The zev_visit_ipd rows of the AN, each with its zev_ipd_category row.
 DataPacket IpdCategoryRows(const QString& an);

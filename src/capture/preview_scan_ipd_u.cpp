@@ -1,21 +1,18 @@
 #include "capture/preview_scan_ipd_u.h"
 
-#include "capture/ipd_monthly_table.h"
-#include "capture/view_pages_export.h"
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
 #include "core/date_edits.h"
+#include "core/form_parts.h"
+#include "core/monthly_tables.h"
 #include "core/schema_check_connection.h"
 #include "core/screen_names.h"
 #include "core/screen_value.h"
+#include "core/work_guards.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/db/db_error.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/pdf_view.h"
-#include "platform/imaging/pdf_view_print.h"
-#include "platform/imaging/thumbnail_layout.h"
-#include "platform/os/app_paths.h"
-#include "platform/os/atomic_file.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/keyboard_layout.h"
@@ -23,52 +20,16 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/modal_screens.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
-
-// Disables the widgets for its scope, so that a click meanwhile is dropped, and then gives each its
-// state back (or the one set with restoreAs).
-class DisabledWhileBusy {
-public:
-    explicit DisabledWhileBusy(const QList<QWidget*>& widgets) {
-        for (QWidget* w : widgets) {
-            m_states.append({w, w->isEnabled()});
-            w->setEnabled(false);
-        }
-    }
-    ~DisabledWhileBusy() {
-        for (const State& s : m_states)
-            s.widget->setEnabled(s.enabled);
-    }
-    DisabledWhileBusy(const DisabledWhileBusy&) = delete;
-    DisabledWhileBusy& operator=(const DisabledWhileBusy&) = delete;
-
-    void restoreAs(QWidget* widget, bool enabled) {
-        for (State& s : m_states)
-            if (s.widget == widget)
-                s.enabled = enabled;
-    }
-
-private:
-    struct State {
-        QWidget* widget;
-        bool enabled;
-    };
-    QList<State> m_states;
-};
 
 // Hands every admission cell to the screen's draw handler.
 class AdmissionCellDelegate : public QStyledItemDelegate {
@@ -86,28 +47,6 @@ private:
     Tpreview_scan_ipd_f& m_screen;
 };
 
-template <typename F> auto guarded(F body) {
-    return [body] { GuardHandler(body); };
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QAction* menuAction(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-QLineEdit* searchEdit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 } // namespace
 
 Tpreview_scan_ipd_f::Tpreview_scan_ipd_f(QWidget* parent)
@@ -124,9 +63,9 @@ Tpreview_scan_ipd_f::Tpreview_scan_ipd_f(QWidget* parent)
     connectHandlers();
 }
 
-QString Tpreview_scan_ipd_f::WorkFile(const char* name) { return GetTempFolder() + QLatin1String(name); }
+QString Tpreview_scan_ipd_f::WorkFile(const char* name) { return StoredDocumentView::WorkFile(name); }
 
-bool Tpreview_scan_ipd_f::pdfViewerShown() const { return m_pageStack->currentWidget() == dxPDFViewer1; }
+bool Tpreview_scan_ipd_f::pdfViewerShown() const { return m_document->pdfViewerShown(); }
 
 void Tpreview_scan_ipd_f::setupUi() {
     setObjectName(QStringLiteral("preview_scan_ipd_f"));
@@ -138,11 +77,6 @@ void Tpreview_scan_ipd_f::setupUi() {
     splitter->addWidget(setupSearchPanel());
     splitter->addWidget(setupPagePanel());
     splitter->setStretchFactor(1, 1);
-
-    ZoomBar = new QToolBar(QStringLiteral("Zoom"), this);
-    ZoomBar->setObjectName(QStringLiteral("ZoomBar"));
-    ZoomBar->setOrientation(Qt::Vertical);
-    dxPDFViewer1->addActionsTo(ZoomBar);
 
     auto* body = new QHBoxLayout;
     body->addWidget(ZoomBar);
@@ -158,8 +92,8 @@ QWidget* Tpreview_scan_ipd_f::setupSearchPanel() {
     vstdate = new RegionalDateEdit(panel);
     vstdate->setObjectName(QStringLiteral("vstdate"));
     vstdate->setDate(vstdate->minimumDate());
-    hn_search = searchEdit("hn_search", panel);
-    an_search = searchEdit("an_search", panel);
+    hn_search = Named<QLineEdit>("hn_search", panel);
+    an_search = Named<QLineEdit>("an_search", panel);
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("วันที่จำหน่าย"), panel), 0, 0);
     top->addWidget(vstdate, 0, 1);
@@ -171,10 +105,10 @@ QWidget* Tpreview_scan_ipd_f::setupSearchPanel() {
     cxGrid1 = new DataGrid(panel, QStringLiteral("cxGrid1"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Visit1 = menuAction(PopupMenu1, "Visit1", QStringLiteral("กำหนดให้เป็น AN ปกปิด"));
-    resettemp1 = menuAction(PopupMenu1, "resettemp1", QStringLiteral("ดูเอกสาร  (reset temp)"));
+    Visit1 = NewMenuItem(PopupMenu1, "Visit1", QStringLiteral("กำหนดให้เป็น AN ปกปิด"));
+    resettemp1 = NewMenuItem(PopupMenu1, "resettemp1", QStringLiteral("ดูเอกสาร  (reset temp)"));
     PopupMenu1->addSeparator();
-    ForAdmin1 = menuAction(PopupMenu1, "ForAdmin1", QStringLiteral("ลบข้อมูล [ สำหรับ Admin]"));
+    ForAdmin1 = NewMenuItem(PopupMenu1, "ForAdmin1", QStringLiteral("ลบข้อมูล [ สำหรับ Admin]"));
     PopupMenu1->addSeparator();
 
     auto* categories = new QGroupBox(QStringLiteral("ชนิดเอกสาร"), panel);
@@ -194,42 +128,26 @@ QWidget* Tpreview_scan_ipd_f::setupSearchPanel() {
 }
 
 QWidget* Tpreview_scan_ipd_f::setupPagePanel() {
-    auto* panel = new QWidget(this);
-    ProgressBar1 = new QProgressBar(panel);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ImageEnMView1 = new MultiPageView(panel);
-    ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
-    ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    exportPDF1 = menuAction(PopupMenu2, "exportPDF1", QStringLiteral("export PDF"));
-    exportTiff1 = menuAction(PopupMenu2, "exportTiff1", QStringLiteral("export Tiff"));
-    Print1 = menuAction(PopupMenu2, "Print1", QStringLiteral("Print"));
-    PrintWizard1 = menuAction(PopupMenu2, "PrintWizard1", QStringLiteral("Print Wizard"));
-    ImageEnMView1->setPopupMenu(PopupMenu2);
-    dxPDFViewer1 = new PdfView(panel);
-    dxPDFViewer1->setObjectName(QStringLiteral("dxPDFViewer1"));
-    dxPDFViewer1->setZoomMode(PdfView::ZoomMode::PageWidth);
-
-    auto* pages = new QWidget(panel);
-    m_pageStack = new QStackedLayout(pages);
-    m_pageStack->addWidget(ImageEnMView1);
-    m_pageStack->addWidget(dxPDFViewer1);
-    m_pageStack->setCurrentWidget(dxPDFViewer1);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ProgressBar1);
-    layout->addWidget(pages, 1);
-    return panel;
+    m_document = new StoredDocumentView({kIpdViewerPagesFile, kIpdViewerPdfFile, kIpdViewerTiffFile}, this);
+    ProgressBar1 = m_document->ProgressBar1;
+    ImageEnMView1 = m_document->ImageEnMView1;
+    dxPDFViewer1 = m_document->dxPDFViewer1;
+    PopupMenu2 = m_document->PopupMenu2;
+    exportPDF1 = m_document->exportPDF1;
+    exportTiff1 = m_document->exportTiff1;
+    Print1 = m_document->Print1;
+    PrintWizard1 = m_document->PrintWizard1;
+    ZoomBar = m_document->ZoomBar;
+    return m_document;
 }
 
 QWidget* Tpreview_scan_ipd_f::setupButtons() {
     auto* panel = new QWidget(this);
-    cxButton1 = button("cxButton1", QStringLiteral("ปิดหน้าจอ"), panel);
-    cxButton2 = button("cxButton2", QStringLiteral("รายงานสรุปยอด"), panel);
-    cxButton3 = button("cxButton3", QStringLiteral("ส่งออก PDF"), panel);
+    cxButton1 = NewButton("cxButton1", QStringLiteral("ปิดหน้าจอ"), panel);
+    cxButton2 = NewButton("cxButton2", QStringLiteral("รายงานสรุปยอด"), panel);
+    cxButton3 = NewButton("cxButton3", QStringLiteral("ส่งออก PDF"), panel);
     cxButton3->setEnabled(false);
-    cxButton5 = button("cxButton5", QStringLiteral("ส่งออก PDF [เลือก AN]"), panel);
+    cxButton5 = NewButton("cxButton5", QStringLiteral("ส่งออก PDF [เลือก AN]"), panel);
     auto* layout = new QHBoxLayout(panel);
     layout->addWidget(cxButton1);
     layout->addWidget(cxButton2);
@@ -268,7 +186,7 @@ void Tpreview_scan_ipd_f::setupGrids() {
 void Tpreview_scan_ipd_f::connectHandlers() {
     hn_search->installEventFilter(this);
     an_search->installEventFilter(this);
-    connect(vstdate, &QDateEdit::dateChanged, this, guarded([this] { vstdatePropertiesChange(); }));
+    connect(vstdate, &QDateEdit::dateChanged, this, Guarded([this] { vstdatePropertiesChange(); }));
     connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
     const auto follow = [](DataGrid* grid, ClientDataSet& data) {
@@ -285,18 +203,12 @@ void Tpreview_scan_ipd_f::connectHandlers() {
     connect(cxGrid2->View(), &QAbstractItemView::doubleClicked, this,
             [this] { cxGrid2DBTableView1CellDblClick(); });
     connect(resettemp1, &QAction::triggered, this, [this] { resettemp1Click(); });
-    connect(Visit1, &QAction::triggered, this, guarded([this] { Visit1Click(); }));
-    connect(ForAdmin1, &QAction::triggered, this, guarded([this] { ForAdmin1Click(); }));
+    connect(Visit1, &QAction::triggered, this, Guarded([this] { Visit1Click(); }));
+    connect(ForAdmin1, &QAction::triggered, this, Guarded([this] { ForAdmin1Click(); }));
     connect(cxButton1, &QPushButton::clicked, this, [this] { CloseWith(mrCancel); });
-    connect(cxButton2, &QPushButton::clicked, this, guarded([this] { cxButton2Click(); }));
-    connect(cxButton3, &QPushButton::clicked, this, guarded([this] { cxButton3Click(); }));
-    connect(cxButton5, &QPushButton::clicked, this, guarded([this] { cxButton5Click(); }));
-    connect(exportPDF1, &QAction::triggered, this, guarded([this] { exportPDF1Click(); }));
-    connect(exportTiff1, &QAction::triggered, this, guarded([this] { exportTiff1Click(); }));
-    connect(Print1, &QAction::triggered, this, guarded([this] { Print1Click(); }));
-    connect(PrintWizard1, &QAction::triggered, this, guarded([this] { PrintWizard1Click(); }));
-    connect(ImageEnMView1, &MultiPageView::resized, this, guarded([this] { ImageEnMView1Resize(); }));
-    connect(ImageEnMView1, &MultiPageView::progress, this, &Tpreview_scan_ipd_f::ImageEnMView1Progress);
+    connect(cxButton2, &QPushButton::clicked, this, Guarded([this] { cxButton2Click(); }));
+    connect(cxButton3, &QPushButton::clicked, this, Guarded([this] { cxButton3Click(); }));
+    connect(cxButton5, &QPushButton::clicked, this, Guarded([this] { cxButton5Click(); }));
 }
 
 void Tpreview_scan_ipd_f::showEvent(QShowEvent* event) {
@@ -330,7 +242,7 @@ void Tpreview_scan_ipd_f::FormShow() {
         vstdate->setDate(today);
 }
 
-void Tpreview_scan_ipd_f::FormClose() { DeleteFilesByMask(WorkFile(kIpdViewerPagesFile)); }
+void Tpreview_scan_ipd_f::FormClose() { DeleteFilesByMask(WorkFile(m_document->files().pages)); }
 
 void Tpreview_scan_ipd_f::vstdatePropertiesChange() {
     const WaitStatusGuard wait;
@@ -370,8 +282,9 @@ QString Tpreview_scan_ipd_f::admissionText(const QString& field) {
 }
 
 std::optional<QString> Tpreview_scan_ipd_f::selectedMonthlyTable() {
-    const std::optional<QString> table = IpdMonthlyTableName(admissionText(QStringLiteral("an_year")),
-                                                             admissionText(QStringLiteral("an_month")));
+    const std::optional<QString> table =
+        MonthlyTableName(IpdMonthlyTables, admissionText(QStringLiteral("an_year")),
+                         admissionText(QStringLiteral("an_month")));
     if (!table)
         ShowMessage(QStringLiteral("invalid dchdate !"));
     return table;
@@ -414,9 +327,8 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
         if (!visit_cds.Active() || visit_cds.IsEmpty())
             return;
         const WaitStatusGuard wait;
-        DisabledWhileBusy busy(busyWidgets());
-        ImageEnMView1->pages().clear();
-        DeleteFilesByMask(WorkFile(kIpdViewerPagesFile));
+        ScreenBusy busy(busyWidgets());
+        m_document->clearPages();
         const std::optional<IpdDocumentKey> key = selectedDocument(variant);
         if (!key)
             return;
@@ -427,13 +339,13 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
             busy.restoreAs(cxButton3, false);
             return;
         }
-        const QByteArray stored = MyQuery_zev.FieldByName(QStringLiteral("pdf")).toBytes();
-        QByteArray pdf = stored;
-        if (stored.isEmpty() || variant == IpdViewVariant::Rebuild)
-            pdf = buildStoredPdf(key->table);
-        else
-            WriteFileAtomically(WorkFile(kIpdViewerPdfFile), stored);
-        showPdf(pdf);
+        const DbValue row = MyQuery_zev.FieldByName(QString::fromLatin1(IpdMonthlyTables.keyColumn));
+        m_document->showStoredDocument(MyQuery_zev.FieldByName(QStringLiteral("image")).toBytes(),
+                                       MyQuery_zev.FieldByName(QStringLiteral("pdf")).toBytes(),
+                                       variant == IpdViewVariant::Rebuild, [&](const QByteArray& pdf) {
+                                           StoreMonthlyPdf(*MyQuery_zev.GetConnection(), IpdMonthlyTables,
+                                                           key->table, row, pdf);
+                                       });
         busy.restoreAs(cxButton3, true);
         if (variant != IpdViewVariant::Category)
             zev_ipd_category_cds.SetData(IpdCategoryRows(key->an));
@@ -445,42 +357,20 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
 }
 
 void Tpreview_scan_ipd_f::ensureMonthlyTable(const QString& table) {
-    if (IpdMonthlyTableExists(table))
+    if (MonthlyTableExists(table))
         return;
     Connection& archive = DataModule().zev_MyConnection;
     ConnectionSchemaDatabase MyScript(archive);
     try {
-        CreateIpdMonthlyTable(MyScript, archive, table);
+        CreateMonthlyTable(MyScript, IpdMonthlyTables, archive, table);
     } catch (const DbError& error) {
         ShowMessage(error.message());
     }
 }
 
-QByteArray Tpreview_scan_ipd_f::buildStoredPdf(const QString& table) {
-    const QString pagesFile = WorkFile(kIpdViewerPagesFile);
-    WriteFileAtomically(pagesFile, MyQuery_zev.FieldByName(QStringLiteral("image")).toBytes());
-    ImageEnMView1->pages().loadFile(pagesFile);
-    QFile::remove(WorkFile(kIpdViewerPdfFile));
-    const QByteArray pdf = PagesPdf(ImageEnMView1->pages(), PdfPageForm::StoredPages,
-                                    [this](int percent) { emit ImageEnMView1->progress(percent); });
-    WriteFileAtomically(WorkFile(kIpdViewerPdfFile), pdf);
-    StoreIpdDocumentPdf(*MyQuery_zev.GetConnection(), table,
-                        MyQuery_zev.FieldByName(QStringLiteral("year_month_id")), pdf);
-    return pdf;
-}
-
-void Tpreview_scan_ipd_f::showPdf(const QByteArray& pdf) {
-    dxPDFViewer1->setUpdatesEnabled(false);
-    auto endUpdate = qScopeGuard([this] { dxPDFViewer1->setUpdatesEnabled(true); });
-    dxPDFViewer1->loadFromData(pdf);
-    m_pageStack->setCurrentWidget(dxPDFViewer1);
-}
-
 // After a view that found no document nothing of an earlier one stays to be saved under this one.
 void Tpreview_scan_ipd_f::emptyViewer() {
-    ImageEnMView1->pages().clear();
-    dxPDFViewer1->clear();
-    QFile::remove(WorkFile(kIpdViewerPdfFile));
+    m_document->emptyViews();
     cxButton3->setEnabled(false);
 }
 
@@ -522,82 +412,4 @@ void Tpreview_scan_ipd_f::cxButton2Click() { OpenScreen(ScreenName::IpdDocumentL
 
 void Tpreview_scan_ipd_f::cxButton5Click() { OpenScreen(ScreenName::IpdPdfExport, this); }
 
-void Tpreview_scan_ipd_f::cxButton3Click() {
-    const QString shown = WorkFile(kIpdViewerPdfFile);
-    if (!QFile::exists(shown))
-        return;
-    QFileDialog SaveDialog1(this, QStringLiteral("save to pdf"), QDir::currentPath());
-    SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1.setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1.setNameFilters({QStringLiteral("pdf file (*.pdf)"), QStringLiteral("pdf file (*.pdf)")});
-    SaveDialog1.selectNameFilter(SaveDialog1.nameFilters().first());
-    SaveDialog1.setDefaultSuffix(QStringLiteral("pdf"));
-    if (ExecModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) {
-        ShowMessage(QStringLiteral("Save file Error"));
-        return;
-    }
-    QFile source(shown);
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    try {
-        WriteFileAtomically(SaveDialog1.selectedFiles().first(), source.readAll());
-    } catch (const std::runtime_error&) {
-        return;
-    }
-    ShowMessage(QStringLiteral("success"));
-}
-
-void Tpreview_scan_ipd_f::exportPDF1Click() {
-    if (ImageEnMView1->pages().isEmpty())
-        return;
-    const QString path = WorkFile(kIpdViewerPdfFile);
-    QFile::remove(path);
-    WriteFileAtomically(path, PagesPdf(ImageEnMView1->pages(), PdfPageForm::Bilevel));
-    ShowMessage(path);
-}
-
-void Tpreview_scan_ipd_f::exportTiff1Click() {
-    if (ImageEnMView1->pages().isEmpty())
-        return;
-    const QString path = WorkFile(kIpdViewerTiffFile);
-    SavePagesAsPageFile(ImageEnMView1->pages(), path);
-    ShowMessage(path);
-}
-
-QList<QImage> Tpreview_scan_ipd_f::pageImages() const {
-    QList<QImage> images;
-    for (int i = 0; i < ImageEnMView1->pages().count(); ++i)
-        images.append(ImageEnMView1->pages().page(i).pixels);
-    return images;
-}
-
-void Tpreview_scan_ipd_f::Print1Click() {
-    if (!ImageEnMView1->pages().isEmpty())
-        ShowThumbnailPrintPreview(pageImages(), this);
-}
-
-void Tpreview_scan_ipd_f::PrintWizard1Click() {
-    if (ImageEnMView1->pages().isEmpty())
-        return;
-    QList<QImage> pages;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        pages = pageImages();
-    }
-    PrintPagesThroughDialog(pages, this);
-}
-
-void Tpreview_scan_ipd_f::ImageEnMView1Resize() {
-    const std::optional<ThumbnailLayout> layout = GridThumbnailLayout(ImageEnMView1->width(), true, 1);
-    ImageEnMView1->lockUpdate();
-    ImageEnMView1->setThumbnailLayout(*layout);
-    ImageEnMView1->unlockUpdate();
-}
-
-void Tpreview_scan_ipd_f::ImageEnMView1Progress(int percent) {
-    ProgressBar1->setValue(percent);
-    ImageEnMView1->viewport()->repaint();
-    QCoreApplication::processEvents();
-}
+void Tpreview_scan_ipd_f::cxButton3Click() { m_document->savePdfAs(); }

@@ -3,6 +3,7 @@
 // their scan marks, and the stored documents of the monthly tables shown, exported and printed.
 #include "capture/ipd_viewer_data.h"
 #include "core/modal_form.h"
+#include "core/stored_document_view.h"
 #include "core/zev_dsdmu.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QStyleOptionViewItem>
 #include <QToolBar>
 
@@ -41,6 +41,7 @@ public:
     QAction* resettemp1 = nullptr;
     QAction* ForAdmin1 = nullptr;
     DataGrid* cxGrid2 = nullptr;
+    // The stored-document view's components.
     QProgressBar* ProgressBar1 = nullptr;
     MultiPageView* ImageEnMView1 = nullptr;
     PdfView* dxPDFViewer1 = nullptr;
@@ -81,12 +82,6 @@ public slots:
     void cxButton2Click();
     void cxButton3Click();
     void cxButton5Click();
-    void exportPDF1Click();
-    void exportTiff1Click();
-    void Print1Click();
-    void PrintWizard1Click();
-    void ImageEnMView1Resize();
-    void ImageEnMView1Progress(int percent);
 
     void done(int result) override;
 
@@ -108,11 +103,8 @@ private:
     std::optional<QString> selectedMonthlyTable();
     void viewDocument(IpdViewVariant variant);
     void ensureMonthlyTable(const QString& table);
-    QByteArray buildStoredPdf(const QString& table);
-    void showPdf(const QByteArray& pdf);
     void emptyViewer();
-    QList<QImage> pageImages() const;
     QList<QWidget*> busyWidgets() const;
 
-    QStackedLayout* m_pageStack = nullptr;
+    StoredDocumentView* m_document = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "capture/rename_u.h"
 
-#include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
 #include "capture/ticket_rename.h"
 #include "core/work_folders.h"
+#include "core/screen_placement.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QGridLayout>

@@ -2,14 +2,15 @@
 
 #include "capture/DataMatrixBarcode.h"
 #include "capture/code_file_name.h"
-#include "capture/form_parts.h"
+#include "capture/page_tools.h"
 #include "capture/processing_copy.h"
-#include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
-#include "capture/work_guards.h"
+#include "core/form_parts.h"
 #include "core/screen_file_list.h"
 #include "core/screen_names.h"
+#include "core/screen_placement.h"
 #include "core/work_folders.h"
+#include "core/work_guards.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/tiff_page_file.h"
@@ -107,14 +108,9 @@ void Tscanner_loterry_f::setupUi() {
 
 QWidget* Tscanner_loterry_f::setupTopPanel() {
     auto* panel = Named<QWidget>("Panel1", this);
-    GroupBox2 = Named<QGroupBox>("GroupBox2", panel);
-    GroupBox2->setTitle(QStringLiteral(" Select scanner "));
-    ComboBox1 = Named<QComboBox>("ComboBox1", GroupBox2);
+    setupScanPanel(panel);
     ComboBox1->setMinimumWidth(220);
     (new QVBoxLayout(GroupBox2))->addWidget(ComboBox1);
-    dialog = Named<QCheckBox>("dialog", panel);
-    dialog->setText(QStringLiteral("Show Dialog"));
-    dialog->setChecked(true);
     cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), panel);
     cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), panel);
     ProgressBar1 = Named<QProgressBar>("ProgressBar1", panel);
@@ -155,8 +151,6 @@ void Tscanner_loterry_f::setupHiddenControls(QWidget* panel) {
     cxButton2 = NewButton("cxButton2", QStringLiteral("Export Tiff"), panel);
     cxButton6 = NewButton("cxButton6", QStringLiteral("Check Barcode"), panel);
     cxButton8 = NewButton("cxButton8", QString(), panel);
-    ComboBox2 = Named<QComboBox>("ComboBox2", panel);
-    Label3 = NewLabel("Label3", QStringLiteral("Colors:"), panel);
     ptname = Named<QLineEdit>("ptname", panel);
     visit = Named<QLineEdit>("visit", panel);
     hn = Named<QLineEdit>("hn", panel);
@@ -251,11 +245,7 @@ void Tscanner_loterry_f::FormActivate() {
 void Tscanner_loterry_f::cxButton1Click() {
     GuardHandler([this] {
         ImageEnMView1->pages().deselect();
-        AcquireSettings settings;
-        settings.showSourceDialog = dialog->isChecked();
-        settings.progressIndicators = false;
-        settings.xResolution = kScanResolution;
-        settings.yResolution = kScanResolution;
+        const AcquireSettings settings = ApplyScanSettings(kScanResolution);
         if (ComboBox1->count() > 0)
             m_selectedSource = ComboBox1->currentData().toInt();
         {
@@ -293,50 +283,28 @@ void Tscanner_loterry_f::cxButton3Click() {
 
 void Tscanner_loterry_f::RemovePage1Click() {
     GuardHandler([this] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() < 0)
-            return;
-        pages.remove(pages.current());
-        updatePageCount();
+        if (ApplyPageTool(ImageEnMView1->pages(), PageTool::Remove))
+            updatePageCount();
     });
 }
 
-void Tscanner_loterry_f::N1Click() {
-    GuardHandler([this] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            pages.moveToTop(pages.current());
-    });
-}
+void Tscanner_loterry_f::N1Click() { applyPageTool(PageTool::MoveToTop); }
 
-void Tscanner_loterry_f::N11Click() {
-    GuardHandler([this] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            pages.moveUp(pages.current());
-    });
-}
+void Tscanner_loterry_f::N11Click() { applyPageTool(PageTool::MoveUp); }
 
-void Tscanner_loterry_f::iff1Click() { rotateSelected(180); }
+void Tscanner_loterry_f::iff1Click() { applyPageTool(PageTool::Rotate180); }
 
-void Tscanner_loterry_f::N901Click() { rotateSelected(90); }
+void Tscanner_loterry_f::N901Click() { applyPageTool(PageTool::Rotate90); }
 
-void Tscanner_loterry_f::rotateSelected(int degrees) {
-    GuardHandler([this, degrees] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            pages.rotate(pages.current(), degrees);
-    });
+void Tscanner_loterry_f::applyPageTool(PageTool tool) {
+    GuardHandler([this, tool] { ApplyPageTool(ImageEnMView1->pages(), tool); });
 }
 
 void Tscanner_loterry_f::Load1Click() {
     GuardHandler([this] {
-        const QString file = ChooseFileToLoad(this);
-        if (file.isEmpty())
-            return;
         PageList& pages = ImageEnMView1->pages();
-        pages.insertFile(pages.insertionIndex(), file);
-        pagesAdded();
+        if (LoadPagesFromOutside(this, pages, pages.insertionIndex()))
+            pagesAdded();
     });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The lottery capture screen: scans a stack of tickets into the page view, lets the operator arrange
 // the pages, and files every page under the DataMatrix code of its ticket in the lottery work folder.
+#include "capture/page_tools.h"
+#include "capture/scan_panel.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -10,9 +13,6 @@ class FormStorage;
 class IniFile;
 class MultiPageView;
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,15 +24,14 @@ class QTimer;
 class TicketBatchPlanner;
 class TiffPageReader;
 
-class Tscanner_loterry_f : public QDialog {
+// The scanner choice (GroupBox2, ComboBox1 with the remembered source, dialog) comes from ScanPanel;
+// its ComboBox2 and Label3 are kept without a handler, hidden.
+class Tscanner_loterry_f : public QDialog, public ScanPanel {
     Q_OBJECT
 public:
     explicit Tscanner_loterry_f(QWidget* parent = nullptr);
     ~Tscanner_loterry_f() override;
 
-    QGroupBox* GroupBox2 = nullptr;
-    QComboBox* ComboBox1 = nullptr; // scan source names; the text is remembered
-    QCheckBox* dialog = nullptr;    // show the source's own dialog while acquiring
     QPushButton* cxButton1 = nullptr;
     QPushButton* cxButton3 = nullptr;
     QProgressBar* ProgressBar1 = nullptr; // acquisition progress
@@ -60,8 +59,6 @@ public:
     QPushButton* cxButton2 = nullptr;
     QPushButton* cxButton6 = nullptr;
     QPushButton* cxButton8 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QLabel* Label3 = nullptr;
     QLineEdit* ptname = nullptr;
     QLineEdit* visit = nullptr;
     QLineEdit* hn = nullptr;
@@ -110,7 +107,7 @@ private:
     void layoutThumbnails();
     void pagesAdded();
     void updatePageCount();
-    void rotateSelected(int degrees);
+    void applyPageTool(PageTool tool);
     QList<int> fileBatch();
     void filePage(TiffPageReader& reader, TicketBatchPlanner& planner, int index);
     void openReview();

@@ -1,18 +1,18 @@
 #include "capture/scanner_menu_ipd_u.h"
 
-#include "capture/form_parts.h"
 #include "capture/ipd_admission_list.h"
 #include "capture/ipd_batch_filing.h"
 #include "capture/processing_copy.h"
-#include "capture/screen_placement.h"
 #include "capture/vision_barcode_reader.h"
-#include "capture/work_guards.h"
 #include "capture/zbar_reader.h"
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
+#include "core/form_parts.h"
 #include "core/report_printing.h"
 #include "core/screen_file_list.h"
 #include "core/screen_names.h"
+#include "core/screen_placement.h"
+#include "core/work_guards.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/thumbnail_layout.h"
@@ -170,32 +170,15 @@ void Tscanner_menu_ipd_f::FormShow() {
 // The source list is made anew at every activation; the source chosen before stays chosen.
 void Tscanner_menu_ipd_f::FormActivate() {
     m_selectedSource = FillScanSourceList(*ComboBox1, ComboBox1->currentText());
-    FillPixelTypeList();
+    FillPixelTypeList(selectedSource());
 }
 
 ScanSource* Tscanner_menu_ipd_f::selectedSource() const {
     return ScanSources::instance().at(m_selectedSource);
 }
 
-void Tscanner_menu_ipd_f::FillPixelTypeList() {
-    ComboBox2->clear();
-    ScanSource* source = selectedSource();
-    if (!source)
-        return;
-    for (int type : source->pixelTypes())
-        if (const QString name = TwainPixelTypeName(type); !name.isEmpty())
-            ComboBox2->addItem(name, type);
-    ComboBox2->setCurrentIndex(ComboBox2->findData(source->currentPixelType()));
-}
-
 AcquireSettings Tscanner_menu_ipd_f::ApplyScanSettings() const {
-    AcquireSettings settings;
-    settings.showSourceDialog = dialog->isChecked();
-    settings.progressIndicators = false;
-    settings.pixelType = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentData().toInt() : -1;
-    settings.xResolution = ScanResolution;
-    settings.yResolution = ScanResolution;
-    return settings;
+    return ScanPanel::ApplyScanSettings(ScanResolution, ChosenPixelType());
 }
 
 void Tscanner_menu_ipd_f::cxButton1Click() {
@@ -230,7 +213,7 @@ void Tscanner_menu_ipd_f::ImageEnMView1Progress(int percent) {
 void Tscanner_menu_ipd_f::cxButton3Click() {
     GuardHandler([this] {
         ImageEnMView1->pages().clear();
-        FillPixelTypeList();
+        FillPixelTypeList(selectedSource());
     });
 }
 
@@ -268,45 +251,25 @@ void Tscanner_menu_ipd_f::ImageEnMView1DblClick() {
     });
 }
 
-void Tscanner_menu_ipd_f::onSelectedPage(const std::function<void(PageList&, int)>& tool) {
-    GuardHandler([this, &tool] {
-        PageList& pages = ImageEnMView1->pages();
-        if (pages.current() >= 0)
-            tool(pages, pages.current());
-    });
+void Tscanner_menu_ipd_f::applyPageTool(PageTool tool) {
+    GuardHandler([this, tool] { ApplyPageTool(ImageEnMView1->pages(), tool); });
 }
 
-void Tscanner_menu_ipd_f::RemovePage1Click() {
-    onSelectedPage([](PageList& pages, int page) { pages.remove(page); });
-}
+void Tscanner_menu_ipd_f::RemovePage1Click() { applyPageTool(PageTool::Remove); }
 
-void Tscanner_menu_ipd_f::N1Click() {
-    onSelectedPage([](PageList& pages, int page) { pages.moveToTop(page); });
-}
+void Tscanner_menu_ipd_f::N1Click() { applyPageTool(PageTool::MoveToTop); }
 
-void Tscanner_menu_ipd_f::N11Click() {
-    onSelectedPage([](PageList& pages, int page) {
-        if (page > 0)
-            pages.moveUp(page);
-    });
-}
+void Tscanner_menu_ipd_f::N11Click() { applyPageTool(PageTool::MoveUp); }
 
-void Tscanner_menu_ipd_f::N901Click() {
-    onSelectedPage([](PageList& pages, int page) { pages.rotate(page, 180); });
-}
+void Tscanner_menu_ipd_f::N901Click() { applyPageTool(PageTool::Rotate180); }
 
-void Tscanner_menu_ipd_f::N902Click() {
-    onSelectedPage([](PageList& pages, int page) { pages.rotate(page, 90); });
-}
+void Tscanner_menu_ipd_f::N902Click() { applyPageTool(PageTool::Rotate90); }
 
 void Tscanner_menu_ipd_f::Load1Click() {
     GuardHandler([this] {
-        const QString file = ChooseFileToLoad(this);
-        if (file.isEmpty())
-            return;
         PageList& pages = ImageEnMView1->pages();
-        pages.insertFile(pages.count(), file);
-        enableAfterNewPages();
+        if (LoadPagesFromOutside(this, pages, pages.count()))
+            enableAfterNewPages();
     });
 }
 
@@ -327,7 +290,7 @@ void Tscanner_menu_ipd_f::admissionList() {
     }
     m_listing = true;
     const auto done = qScopeGuard([this] { m_listing = false; });
-    const ScreenBusy busy{Panel3, cxGrid1, cxButton5};
+    const ScreenBusy busy({Panel3, cxGrid1, cxButton5});
     do {
         m_listStale = false;
         loadAdmissions();
@@ -457,7 +420,7 @@ void Tscanner_menu_ipd_f::processBatch() {
         return;
     openWaitingFiles(false);
     ImageEnMView1->pages().clear();
-    FillPixelTypeList();
+    FillPixelTypeList(selectedSource());
 }
 
 // The barcode check: each page gets its zbar codes painted at its top left.

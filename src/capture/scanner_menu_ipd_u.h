@@ -4,6 +4,8 @@
 // admissions of a discharge day that have no filed documents yet.
 #include "capture/code_file_name.h"
 #include "capture/ipd_batch_plan.h"
+#include "capture/page_tools.h"
+#include "capture/scan_panel.h"
 #include "core/zev_dsdmu.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/query.h"
@@ -29,7 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 
-class Tscanner_menu_ipd_f : public QDialog {
+class Tscanner_menu_ipd_f : public QDialog, public ScanPanel {
     Q_OBJECT
 public:
     explicit Tscanner_menu_ipd_f(QWidget* parent = nullptr);
@@ -54,11 +56,6 @@ public:
     QAction* DesignReport1 = nullptr;
     QPushButton* cxButton5 = nullptr;
 
-    QGroupBox* GroupBox2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QCheckBox* dialog = nullptr;
     QPushButton* cxButton1 = nullptr;
     QPushButton* cxButton3 = nullptr;
     QPushButton* cxButton4 = nullptr;
@@ -97,9 +94,8 @@ public:
     int fstype_page = 0;
     int ishow_Index = 0;
 
-    // TWAIN's settings for the next acquisition.
+    // The scanner's settings for the next acquisition: 200 dpi, the chosen pixel type.
     AcquireSettings ApplyScanSettings() const;
-    void FillPixelTypeList();
 
 public slots:
     void FormActivate();
@@ -145,8 +141,7 @@ private:
     void enableAfterNewPages();
     void updateReportItems();
     void layoutPages();
-    // Runs a page tool on the selected page; nothing when none is selected.
-    void onSelectedPage(const std::function<void(PageList&, int)>& tool);
+    void applyPageTool(PageTool tool);
     void admissionList();
     void loadAdmissions();
     void printReports(const QString& reportName);

@@ -1,8 +1,8 @@
 // The components of the inpatient capture screen.
-#include "capture/form_parts.h"
 #include "capture/scanner_menu_ipd_u.h"
 #include "core/date_edits.h"
 #include "core/screen_names.h"
+#include "core/form_parts.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/os/clock.h"
 #include "platform/ui/data_grid.h"
@@ -120,13 +120,8 @@ void Tscanner_menu_ipd_f::setupReportMenu() {
 void Tscanner_menu_ipd_f::setupRightPanel() {
     Panel3 = WithName(new QWidget(this), "Panel3");
     auto* column = new QVBoxLayout(Panel3);
-    GroupBox2 = WithName(new QGroupBox(QStringLiteral(" Select scanner "), Panel3), "GroupBox2");
+    setupScanPanel(Panel3);
     auto* scanner = new QHBoxLayout(GroupBox2);
-    ComboBox1 = WithName(new QComboBox(GroupBox2), "ComboBox1");
-    Label3 = WithName(new QLabel(QStringLiteral("Colors:"), GroupBox2), "Label3");
-    ComboBox2 = WithName(new QComboBox(GroupBox2), "ComboBox2");
-    dialog = WithName(new QCheckBox(QStringLiteral("Show Dialog"), GroupBox2), "dialog");
-    dialog->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, Label3, ComboBox2, dialog})
         scanner->addWidget(w);
     auto* buttons = new QHBoxLayout;

@@ -8,6 +8,8 @@
 #include "capture/rename_ipd_u.h"
 #include "core/WaitStatusU.h"
 #include "core/data_routines.h"
+#include "core/form_parts.h"
+#include "core/work_guards.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/os/file_masks.h"
 #include "platform/ui/dialog_service.h"
@@ -35,41 +37,10 @@ const QString DischargedAdmission = QStringLiteral(
     "from ipt o left join patient p on p.hn = o.hn "
     "where o.an = :an and (o.dchdate is not null or o.dchdate <> \"\")");
 
-// Disables the widgets for its scope, so that a click meanwhile is dropped.
-class DisabledWhileBusy {
-public:
-    explicit DisabledWhileBusy(QList<QWidget*> widgets) : m_widgets(std::move(widgets)) {
-        for (QWidget* w : m_widgets)
-            w->setEnabled(false);
-    }
-    ~DisabledWhileBusy() {
-        for (QWidget* w : m_widgets)
-            w->setEnabled(true);
-    }
-    DisabledWhileBusy(const DisabledWhileBusy&) = delete;
-    DisabledWhileBusy& operator=(const DisabledWhileBusy&) = delete;
-
-private:
-    QList<QWidget*> m_widgets;
-};
-
-// A slot body that shows an exception in the error box instead of letting it leave the slot.
-template <typename F> auto guarded(F body) {
-    return [body] { GuardHandler(body); };
-}
-
 QPushButton* glyphButton(const char* name, QStyle::StandardPixmap glyph, QWidget* parent) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
+    QPushButton* button = NewButton(name, QString(), parent);
     button->setIcon(parent->style()->standardIcon(glyph));
     return button;
-}
-
-QLineEdit* readOnlyEdit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
-    return edit;
 }
 
 // Deletes one waiting file; a name holding mask characters is taken literally.
@@ -100,38 +71,29 @@ void Tsummary_file_ipd_f::setupUi() {
     setWindowTitle(QStringLiteral("สรุปรายการไฟล์รอยืนยัน"));
     resize(1000, 700);
 
-    FileListBox1 = new QListWidget(this);
-    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1 = Named<QListWidget>("FileListBox1", this);
     FileListBox1->hide();
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = Named<QListWidget>("ListBox1", this);
     ListBox1->setFixedWidth(220);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("เปลี่ยนชื่อ"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = PopupMenu1->addAction(QStringLiteral("ลบไฟล์นี้"));
-    N2->setObjectName(QStringLiteral("N2"));
-    ImageEnMView1 = new MultiPageView(this);
-    ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
-    cxButton1 = new QPushButton(QStringLiteral("ยืนยันบันทึกข้อมูล"), this);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("ปิดหน้าจอ"), this);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    PopupMenu1 = Named<QMenu>("PopupMenu1", this);
+    N1 = NewMenuItem(PopupMenu1, "N1", QStringLiteral("เปลี่ยนชื่อ"));
+    N2 = NewMenuItem(PopupMenu1, "N2", QStringLiteral("ลบไฟล์นี้"));
+    ImageEnMView1 = Named<MultiPageView>("ImageEnMView1", this);
+    cxButton1 = NewButton("cxButton1", QStringLiteral("ยืนยันบันทึกข้อมูล"), this);
+    cxButton2 = NewButton("cxButton2", QStringLiteral("ปิดหน้าจอ"), this);
+    Timer1 = Named<QTimer>("Timer1", this);
     Timer1->setInterval(500);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, guarded([this] { ListBox1Click(); }));
+    connect(ListBox1, &QListWidget::currentRowChanged, this, Guarded([this] { ListBox1Click(); }));
     connect(ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(at)); });
-    connect(N1, &QAction::triggered, this, guarded([this] { N1Click(); }));
-    connect(N2, &QAction::triggered, this, guarded([this] { N2Click(); }));
-    connect(cxButton1, &QPushButton::clicked, this, guarded([this] { cxButton1Click(); }));
+    connect(N1, &QAction::triggered, this, Guarded([this] { N1Click(); }));
+    connect(N2, &QAction::triggered, this, Guarded([this] { N2Click(); }));
+    connect(cxButton1, &QPushButton::clicked, this, Guarded([this] { cxButton1Click(); }));
     connect(cxButton2, &QPushButton::clicked, this, &Tsummary_file_ipd_f::cxButton2Click);
-    connect(ImageEnMView1, &MultiPageView::resized, this, guarded([this] { ImageEnMView1Resize(); }));
-    connect(Timer1, &QTimer::timeout, this, guarded([this] { Timer1Timer(); }));
+    connect(ImageEnMView1, &MultiPageView::resized, this, Guarded([this] { ImageEnMView1Resize(); }));
+    connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
 
     auto* right = new QVBoxLayout;
     right->addWidget(setupHeader());
@@ -149,17 +111,16 @@ void Tsummary_file_ipd_f::setupUi() {
 QWidget* Tsummary_file_ipd_f::setupHeader() {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("Panel1"));
-    ptname = readOnlyEdit("ptname", header);
-    hn = readOnlyEdit("hn", header);
-    visit = readOnlyEdit("visit", header);
-    visit_type = new LookupBox(header);
-    visit_type->setObjectName(QStringLiteral("visit_type"));
+    ptname = NewReadOnlyEdit("ptname", header);
+    hn = NewReadOnlyEdit("hn", header);
+    visit = NewReadOnlyEdit("visit", header);
+    visit_type = Named<LookupBox>("visit_type", header);
     visit_type->setFocusPolicy(Qt::NoFocus);
     visit_type->setAttribute(Qt::WA_TransparentForMouseEvents);
     cxButton9 = glyphButton("cxButton9", QStyle::SP_FileDialogListView, header);
     cxButton10 = glyphButton("cxButton10", QStyle::SP_FileDialogDetailedView, header);
-    connect(cxButton9, &QPushButton::clicked, this, guarded([this] { cxButton9Click(); }));
-    connect(cxButton10, &QPushButton::clicked, this, guarded([this] { cxButton10Click(); }));
+    connect(cxButton9, &QPushButton::clicked, this, Guarded([this] { cxButton9Click(); }));
+    connect(cxButton10, &QPushButton::clicked, this, Guarded([this] { cxButton10Click(); }));
 
     auto* grid = new QGridLayout(header);
     grid->addWidget(new QLabel(QStringLiteral("ชื่อ"), header), 0, 0);
@@ -255,7 +216,7 @@ void Tsummary_file_ipd_f::ListBox1Click() {
     if (row < 0)
         return;
     const WaitStatusGuard wait;
-    const DisabledWhileBusy busy({ListBox1});
+    const ScreenBusy busy({ListBox1});
     ImageEnMView1->pages().clear();
     patient_an_cds.Close();
     const QString entry = currentEntry();
@@ -313,7 +274,7 @@ void Tsummary_file_ipd_f::cxButton1Click() {
     }
     if (!zev_dsdm)
         throw std::runtime_error("The data module does not exist");
-    const DisabledWhileBusy busy({ListBox1, cxButton1, cxButton2, cxButton9, cxButton10});
+    const ScreenBusy busy({ListBox1, cxButton1, cxButton2, cxButton9, cxButton10});
     ResyncIpdCounters(zev_dsdm->zr1);
     if (visit_type->currentText().isEmpty()) {
         ShowMessage(QStringLiteral("invalid type !"));

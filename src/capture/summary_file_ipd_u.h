@@ -2,7 +2,7 @@
 // The inpatient import screen: the page files waiting in the work folder with the patient and
 // admission each name points to, their rename and delete, and their import into the archive.
 #include "capture/ipd_import.h"
-#include "capture/lookup_box.h"
+#include "core/lookup_box.h"
 #include "core/modal_form.h"
 #include "core/schema_check_connection.h"
 #include "core/zev_dsdmu.h"

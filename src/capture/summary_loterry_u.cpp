@@ -1,12 +1,13 @@
 #include "capture/summary_loterry_u.h"
 
 #include "capture/rename_u.h"
-#include "capture/screen_placement.h"
 #include "capture/ticket_filing.h"
 #include "capture/ticket_merge.h"
 #include "capture/ticket_review.h"
 #include "core/WaitStatusU.h"
 #include "core/work_folders.h"
+#include "core/form_parts.h"
+#include "core/screen_placement.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
@@ -29,19 +30,6 @@ namespace {
 const QString kNoData = QStringLiteral("ไม่พบข้อมูล !");
 const QString kNoMergeTarget = QStringLiteral("ต้องเลือกรายการแรกด้วย ไฟล์ที่เลือกจะรวมเข้าไฟล์ของรายการแรก !");
 
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit* NewReadOnlyEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setReadOnly(true);
-    return edit;
-}
-
 FieldDef ExportField(const char* name, FieldType type, int size) {
     FieldDef field;
     field.name = QLatin1String(name);
@@ -60,12 +48,6 @@ const ExportColumn kExportColumns[] = {
     {"id", "", 60},         {"number", "เลขที่สลาก", 82}, {"installment", "งวดที่", 81},
     {"set_num", "ชุดที่", 68}, {"year", "ปี", 49},
 };
-
-QAction* NewMenuItem(QMenu* menu, const QString& name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    return action;
-}
 
 } // namespace
 
@@ -125,9 +107,9 @@ QWidget* Tsummary_loterry_f::createListSide() {
     ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &Tsummary_loterry_f::ListBox1Click);
-    cxLabel2 = NewLabel(QStringLiteral("cxLabel2"), QStringLiteral("รวมทั้งหมด"), side);
-    Lb_all_page = NewLabel(QStringLiteral("Lb_all_page"), QStringLiteral("0"), side);
-    cxLabel4 = NewLabel(QStringLiteral("cxLabel4"), QStringLiteral("หน้า"), side);
+    cxLabel2 = NewLabel("cxLabel2", QStringLiteral("รวมทั้งหมด"), side);
+    Lb_all_page = NewLabel("Lb_all_page", QStringLiteral("0"), side);
+    cxLabel4 = NewLabel("cxLabel4", QStringLiteral("หน้า"), side);
 
     auto* total = new QHBoxLayout;
     total->addWidget(cxLabel2);
@@ -143,28 +125,28 @@ QWidget* Tsummary_loterry_f::createListSide() {
 
 QWidget* Tsummary_loterry_f::createFieldRow() {
     auto* row = new QWidget(this);
-    pt = NewLabel(QStringLiteral("pt"), QStringLiteral("เลขสลาก"), row);
-    loterry_number = NewReadOnlyEdit(QStringLiteral("loterry_number"), row);
-    hn_label = NewLabel(QStringLiteral("hn_label"), QStringLiteral("งวดที่"), row);
-    installment = NewReadOnlyEdit(QStringLiteral("installment"), row);
-    visit_label = NewLabel(QStringLiteral("visit_label"), QStringLiteral("ชุดที่"), row);
-    set_no = NewReadOnlyEdit(QStringLiteral("set_no"), row);
-    cxLabel1 = NewLabel(QStringLiteral("cxLabel1"), QStringLiteral("ประเภท"), row);
+    pt = NewLabel("pt", QStringLiteral("เลขสลาก"), row);
+    loterry_number = NewReadOnlyEdit("loterry_number", row);
+    hn_label = NewLabel("hn_label", QStringLiteral("งวดที่"), row);
+    installment = NewReadOnlyEdit("installment", row);
+    visit_label = NewLabel("visit_label", QStringLiteral("ชุดที่"), row);
+    set_no = NewReadOnlyEdit("set_no", row);
+    cxLabel1 = NewLabel("cxLabel1", QStringLiteral("ประเภท"), row);
     visit_type = new LookupBox(row);
     visit_type->setObjectName(QStringLiteral("visit_type"));
-    cxLabel5 = NewLabel(QStringLiteral("cxLabel5"), QStringLiteral("วดป.นำเข้า"), row);
+    cxLabel5 = NewLabel("cxLabel5", QStringLiteral("วดป.นำเข้า"), row);
     date_show = new RegionalDateEdit(row);
     date_show->setObjectName(QStringLiteral("date_show"));
     date_show->setMinimumDate(QDate(1899, 12, 30));
     date_show->setSpecialValueText(QStringLiteral(" "));
-    cxLabel6 = NewLabel(QStringLiteral("cxLabel6"), QStringLiteral("Grid"), row);
+    cxLabel6 = NewLabel("cxLabel6", QStringLiteral("Grid"), row);
     cxSpinEdit1 = new QSpinBox(row);
     cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
     cxSpinEdit1->setRange(1, 5);
     cxSpinEdit1->setValue(3);
     connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tsummary_loterry_f::LayoutThumbnails);
-    cxLabel3 = NewLabel(QStringLiteral("cxLabel3"), QStringLiteral("ทั้งหมด"), row);
-    cxLabel_page = NewLabel(QStringLiteral("cxLabel_page"), QStringLiteral("0"), row);
+    cxLabel3 = NewLabel("cxLabel3", QStringLiteral("ทั้งหมด"), row);
+    cxLabel_page = NewLabel("cxLabel_page", QStringLiteral("0"), row);
     cxButton9 = new QToolButton(row);
     cxButton9->setObjectName(QStringLiteral("cxButton9"));
     cxButton10 = new QToolButton(row);
@@ -233,9 +215,9 @@ void Tsummary_loterry_f::createExportGrid() {
 void Tsummary_loterry_f::createPopupMenus() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = NewMenuItem(PopupMenu1, QStringLiteral("N1"), QStringLiteral("เปลี่ยนชื่อ"));
-    N2 = NewMenuItem(PopupMenu1, QStringLiteral("N2"), QStringLiteral("ลบไฟล์นี้"));
-    N3 = NewMenuItem(PopupMenu1, QStringLiteral("N3"), QStringLiteral("รวมไฟล์"));
+    N1 = NewMenuItem(PopupMenu1, "N1", QStringLiteral("เปลี่ยนชื่อ"));
+    N2 = NewMenuItem(PopupMenu1, "N2", QStringLiteral("ลบไฟล์นี้"));
+    N3 = NewMenuItem(PopupMenu1, "N3", QStringLiteral("รวมไฟล์"));
     PopupMenu1->addAction(QStringLiteral("----------"));
     connect(N1, &QAction::triggered, this, &Tsummary_loterry_f::N1Click);
     connect(N2, &QAction::triggered, this, &Tsummary_loterry_f::N2Click);

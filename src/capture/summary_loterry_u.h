@@ -1,9 +1,9 @@
 #pragma once
 // The lottery ticket review: lists the ticket files of the lottery work folder, shows the pages of the
 // chosen file with the ticket fields taken from its name, and renames, deletes and merges the files.
-#include "capture/lookup_box.h"
 #include "capture/ticket_review.h"
 #include "core/date_edits.h"
+#include "core/lookup_box.h"
 #include "core/modal_form.h"
 #include "platform/db/client_dataset.h"
 #include "platform/imaging/multi_page_view.h"

@@ -1,5 +1,6 @@
 #include "core/PatientSearchU.h"
 
+#include "core/form_parts.h"
 #include "core/patient_details.h"
 #include "core/patient_search_run.h"
 #include "core/popup_placement.h"
@@ -23,19 +24,6 @@ namespace {
 
 constexpr int kIdleSecondsToClose = 60;
 constexpr quint32 kSkyBlue = 0xF0CAA6;
-
-QLabel* newLabel(const QString& name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* newButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 bool isMouseOver(QEvent::Type type) {
     switch (type) {
@@ -78,9 +66,9 @@ void TPatientSearchForm::setupUi() {
 
     SimpleSearChEdit = new QLineEdit(searchPage);
     SimpleSearChEdit->setObjectName(QStringLiteral("SimpleSearChEdit"));
-    CIDLabel = newLabel(QStringLiteral("CIDLabel"), QStringLiteral("---"), searchPage);
+    CIDLabel = NewLabel("CIDLabel", QStringLiteral("---"), searchPage);
     CIDLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StatusLabel = newLabel(QStringLiteral("StatusLabel"), QString(), searchPage);
+    StatusLabel = NewLabel("StatusLabel", QString(), searchPage);
     StatusLabel->hide();
     LimitEdit = new QSpinBox(searchPage);
     LimitEdit->setObjectName(QStringLiteral("LimitEdit"));
@@ -102,14 +90,16 @@ void TPatientSearchForm::setupUi() {
                         QStringLiteral("มารดา"), 90)});
     DBGrid->SetDataSet(&SimpleSearchQuery);
 
-    Office97Button1 = newButton(QStringLiteral("Office97Button1"), QStringLiteral("ตกลง"), searchPage);
-    Office97Button2 = newButton(QStringLiteral("Office97Button2"), QStringLiteral("ปิด"), searchPage);
+    Office97Button1 = NewButton("Office97Button1", QStringLiteral("ตกลง"), searchPage);
+    Office97Button1->setAutoDefault(false);
+    Office97Button2 = NewButton("Office97Button2", QStringLiteral("ปิด"), searchPage);
+    Office97Button2->setAutoDefault(false);
 
     auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(newLabel(QStringLiteral("Label1"), QStringLiteral("ค้นหา (ชื่อ)"), searchPage));
+    searchRow->addWidget(NewLabel("Label1", QStringLiteral("ค้นหา (ชื่อ)"), searchPage));
     searchRow->addWidget(SimpleSearChEdit, 1);
     searchRow->addWidget(CIDLabel, 1);
-    searchRow->addWidget(newLabel(QStringLiteral("Label2"), QStringLiteral("Limit"), searchPage));
+    searchRow->addWidget(NewLabel("Label2", QStringLiteral("Limit"), searchPage));
     searchRow->addWidget(LimitEdit);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(StatusLabel, 1);

@@ -5,6 +5,7 @@
 #include "core/schema_sql.h"
 #include "platform/db/query.h"
 #include "platform/imaging/tiff_page_file.h"
+#include "tests/support/hospital_tables.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -50,12 +51,7 @@ void IpdImportTest::SetUp() {
     ConnectionSchemaDatabase script(*archive);
     RunSqlScript(script, EmptySchemaScript(AdminDigest));
     RunSqlScript(script, ExpectedTablesScript());
-    his->Execute(QStringLiteral("create table ipt (an varchar(9) not null primary key, hn varchar(9), "
-                                "regdate date, dchdate date, spclty varchar(2))"));
-    his->Execute(
-        QStringLiteral("create table patient (hn varchar(9) not null primary key, pname varchar(25), "
-                       "fname varchar(100), lname varchar(100), admit char(1), "
-                       "hospital_department_id int)"));
+    CreateHospitalTables(*his);
 
     dm = std::make_unique<Tzev_dsdm>();
     zev_dsdm = dm.get();
@@ -76,11 +72,14 @@ void IpdImportTest::TearDown() {
 
 void IpdImportTest::addAdmission(const TestAdmission& a) {
     Query q(his.get());
-    q.SetSql(QStringLiteral("insert into ipt values (:an, :hn, :regdate, :dchdate, :spclty)"));
+    q.SetSql(QStringLiteral(
+        "insert into ipt (an, hn, regdate, dchdate, spclty) values (:an, :hn, :regdate, :dchdate, :spclty)"));
     q.SetParamValues(
         {a.an, a.hn, a.regdate, a.dchdate.isEmpty() ? DbValue::Null() : DbValue(a.dchdate), a.spclty});
     q.ExecSql();
-    q.SetSql(QStringLiteral("insert ignore into patient values (:hn, :pname, :fname, :lname, 'Y', 1)"));
+    q.SetSql(
+        QStringLiteral("insert ignore into patient (hn, pname, fname, lname, admit, hospital_department_id) "
+                       "values (:hn, :pname, :fname, :lname, 'Y', 1)"));
     q.SetParamValues({a.hn, a.pname, a.fname, a.lname});
     q.ExecSql();
 }
@@ -100,7 +99,7 @@ QByteArray IpdImportTest::addWaitingFile(const QString& entry, const QList<int>&
         else
             InsertPageFilePage(path, i, greyPage(greys[i]));
     }
-    return ReadBytes(path);
+    return readAll(path);
 }
 
 QString IpdImportTest::workFile(const QString& entry) const {
@@ -161,9 +160,4 @@ QList<int> PageGreys(const QByteArray& bytes) {
     file.write(bytes);
     file.close();
     return PageGreys(file.fileName());
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -4,6 +4,7 @@
 #include "capture/ipd_batch_plan.h"
 #include "capture/summary_file_ipd_u.h"
 #include "core/zev_dsdmu.h"
+#include "tests/support/test_files.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -56,4 +57,3 @@ protected:
 // Grey level of each page of a TIFF file.
 QList<int> PageGreys(const QString& path);
 QList<int> PageGreys(const QByteArray& bytes);
-QByteArray ReadBytes(const QString& path);

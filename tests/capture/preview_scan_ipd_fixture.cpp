@@ -1,6 +1,6 @@
 #include "tests/capture/preview_scan_ipd_fixture.h"
 
-#include "capture/ipd_monthly_table.h"
+#include "core/monthly_tables.h"
 #include "platform/db/query.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/ui/data_grid.h"
@@ -30,7 +30,7 @@ QByteArray PreviewScanIpdTest::pageFile(const QList<StoredPage>& pages) {
         else
             InsertPageFilePage(path, i, page);
     }
-    return ReadBytes(path);
+    return readAll(path);
 }
 
 void PreviewScanIpdTest::addVisit(int id, const QString& an, const QString& hn, const QString& spclty,
@@ -46,7 +46,7 @@ void PreviewScanIpdTest::addDocument(const QString& table, int id, const QString
                                      const QString& spclty, const QString& category, const QByteArray& image,
                                      const QByteArray& pdf) {
     if (archive->Open("show tables like '" + table + "'").rows.empty())
-        archive->Execute(IpdMonthlyTableCreateStatement(*archive, table));
+        archive->Execute(MonthlyTableCreateStatement(IpdMonthlyTables, *archive, table));
     Query q(archive.get());
     q.SetSql("insert into `" + table +
              "` (year_month_id, hn, an, category_id, spclty, image, pdf) "
@@ -88,4 +88,4 @@ QStringList PreviewScanIpdTest::history() {
         QStringLiteral("select detail, hn, vn, an from zev_user_history order by user_history_id"));
 }
 
-QByteArray ReadWorkFile(const char* name) { return ReadBytes(Tpreview_scan_ipd_f::WorkFile(name)); }
+QByteArray ReadWorkFile(const char* name) { return readAll(Tpreview_scan_ipd_f::WorkFile(name)); }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the review screen tests: the lottery work folder and the screen's components by name.
 #include "capture/summary_loterry_u.h"
+#include "tests/support/widget_parts.h"
 
 #include <QHash>
 #include <QList>
@@ -16,13 +17,6 @@ QString FreshWorkFolder(const QList<std::pair<QString, QList<int>>>& files = {})
 
 // The screen created and shown, with its list filled at once (the timer's work).
 std::unique_ptr<Tsummary_loterry_f> OpenReview(QWidget* parent = nullptr);
-
-template <typename T> T* Part(const QWidget& screen, const char* name) {
-    T* part = screen.findChild<T*>(QString::fromLatin1(name));
-    if (!part)
-        throw std::logic_error(std::string("no component ") + name);
-    return part;
-}
 
 QStringList Entries(const QWidget& screen);
 QString Text(const QWidget& screen, const char* name);

@@ -1,5 +1,6 @@
 #include "capture/ipd_admission_list.h"
 #include "platform/db/query.h"
+#include "tests/support/hospital_tables.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ public:
     }
 
     void exec(const QString& sql) { session_.Execute(sql); }
+    Connection& session() { return session_; }
 
     // The first column of every row.
     QStringList column(const SqlStatement& statement) {
@@ -77,14 +79,14 @@ TEST(IpdAdmissionList, Statements) {
 
 TEST(IpdAdmissionList, RunsOnTheServers) {
     Database hospital("his");
-    hospital.exec("create table ipt (an varchar(9), hn varchar(9), dchdate date, spclty varchar(2))");
-    hospital.exec("create table patient (hn varchar(9), pname varchar(25), fname varchar(100), "
-                  "lname varchar(100), admit char(1), hospital_department_id int)");
+    CreateHospitalTables(hospital.session());
     hospital.exec(
-        "insert into ipt values ('670000001', '1', '2024-03-05', '01'), ('670000002', '2', "
+        "insert into ipt (an, hn, dchdate, spclty) values ('670000001', '1', '2024-03-05', '01'), "
+        "('670000002', '2', "
         "'2024-03-05', '02'), ('670000003', '1', '2024-03-06', '01'), ('67%000004', '3', "
         "'2024-01-01', '03'), ('67_000005', '3', '2024-01-01', '03'), ('671000006', '4', NULL, '01')");
-    hospital.exec("insert into patient values ('1', 'Mr.', 'Somchai', 'Dee', 'Y', 7), "
+    hospital.exec("insert into patient (hn, pname, fname, lname, admit, hospital_department_id) values ('1', "
+                  "'Mr.', 'Somchai', 'Dee', 'Y', 7), "
                   "('2', 'Ms.', 'Suda', 'Jai', 'Y', 7), ('3', 'Mr.', 'Chai', 'Kla', 'Y', 7)");
     Database archive("zev");
     archive.exec(

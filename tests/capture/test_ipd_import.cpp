@@ -70,9 +70,9 @@ TEST_F(IpdImportFlow, FilesEveryEntryFromTheLastIntoItsMonth) {
     EXPECT_EQ(showCreate(QStringLiteral("zev_ipd_2024_03")), showCreate(QStringLiteral("reference_ipd")));
     EXPECT_EQ(showCreate(QStringLiteral("zev_ipd_2024_04")), showCreate(QStringLiteral("reference_ipd")));
 
-    EXPECT_EQ(ReadBytes(backupFile(QStringLiteral("2024_04"), QStringLiteral("660000003x02"))), c);
-    EXPECT_EQ(ReadBytes(backupFile(QStringLiteral("2024_03"), QStringLiteral("660000002x01"))), b);
-    EXPECT_EQ(ReadBytes(backupFile(QStringLiteral("2024_03"), QStringLiteral("660000001"))), a);
+    EXPECT_EQ(readAll(backupFile(QStringLiteral("2024_04"), QStringLiteral("660000003x02"))), c);
+    EXPECT_EQ(readAll(backupFile(QStringLiteral("2024_03"), QStringLiteral("660000002x01"))), b);
+    EXPECT_EQ(readAll(backupFile(QStringLiteral("2024_03"), QStringLiteral("660000001"))), a);
     EXPECT_EQ(QDir(backupRoot + "/ipd/2024_03").entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 

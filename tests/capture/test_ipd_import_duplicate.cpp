@@ -92,7 +92,7 @@ TEST_F(IpdImportDuplicate, StoredAdmissionAsksToReplaceOrCancel) {
         EXPECT_EQ(archiveValue("select pdf is null" + where).toInt(), c.pdfCleared ? 1 : 0);
         EXPECT_EQ(waiting(entry), c.stillWaiting);
         EXPECT_EQ(entries(*screen).contains(entry), c.stillWaiting);
-        EXPECT_EQ(ReadBytes(backupFile(QStringLiteral("2024_03"), entry)), c.stillWaiting ? first : second);
+        EXPECT_EQ(readAll(backupFile(QStringLiteral("2024_03"), entry)), c.stillWaiting ? first : second);
         if (c.answer == Answer::Overwrite) {
             EXPECT_EQ(image, second);
         }

@@ -1,5 +1,4 @@
 #include "capture/ipd_entry_name.h"
-#include "capture/ipd_monthly_table.h"
 
 #include <gtest/gtest.h>
 
@@ -33,41 +32,6 @@ TEST(IpdEntryName, SplitsTheFileNameIntoAdmissionAndCategory) {
     }
     EXPECT_TRUE(IsNoBarcodeEntry(QStringLiteral("nobarcode")));
     EXPECT_FALSE(IsNoBarcodeEntry(QStringLiteral("nobarcode_05032024_143007")));
-}
-
-struct TableCase {
-    const char* year;
-    const char* month;
-    const char* table; // empty: refused
-};
-
-TEST(IpdMonthlyTable, NameOnlyFromFourDigitYearAndMonth) {
-    const TableCase cases[] = {
-        {"2024", "03", "zev_ipd_2024_03"},
-        {"2024", "12", "zev_ipd_2024_12"},
-        {"", "", ""},
-        {"2024", "", ""},
-        {"2024", "3", ""},
-        {"2024", "13", ""},
-        {"2024", "00", ""},
-        {"0", "00", ""},
-        {"2024`", "03", ""},
-        {"2024", "03` x", ""},
-        {"20245", "03", ""},
-    };
-    for (const TableCase& c : cases) {
-        SCOPED_TRACE(std::string(c.year) + "/" + c.month);
-        const std::optional<QString> name =
-            IpdMonthlyTableName(QString::fromUtf8(c.year), QString::fromUtf8(c.month));
-        EXPECT_EQ(name.value_or(QString()), QString::fromUtf8(c.table));
-    }
-}
-
-TEST(IpdMonthlyTable, BackupFolderOfTheMonth) {
-    EXPECT_EQ(IpdBackupFolder(QStringLiteral("/data/backup"), QStringLiteral("2024"), QStringLiteral("03")),
-              QStringLiteral("/data/backup/ipd/2024_03/"));
-    EXPECT_EQ(IpdBackupFolder(QStringLiteral("/data/backup/"), QStringLiteral("2024"), QStringLiteral("03")),
-              QStringLiteral("/data/backup/ipd/2024_03/"));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(IpdImportRefusal, EveryEntryIsCheckedAndARefusedOneStaysWaiting) {
                          QStringLiteral("ผลการนำเข้า :\r") + good + " : filed into zev_ipd_2024_03\r" + entry +
                              " : not filed, still waiting (" + QString::fromUtf8(c.reason) + ")"}));
         EXPECT_TRUE(waiting(entry));
-        EXPECT_EQ(ReadBytes(workFile(entry)), refused);
+        EXPECT_EQ(readAll(workFile(entry)), refused);
         EXPECT_FALSE(waiting(good));
         EXPECT_EQ(entries(*screen), QStringList{entry});
         EXPECT_EQ(archiveValue(QStringLiteral("select count(*) from zev_visit_ipd")).toInt(),
@@ -127,7 +127,7 @@ TEST_F(IpdImportRefusal, FailedBackupCopyLeavesTheFileWaiting) {
 
     ASSERT_FALSE(Dialogs().requests().isEmpty());
     EXPECT_EQ(Dialogs().requests().last().kind, DialogKind::ErrorBox);
-    EXPECT_EQ(ReadBytes(workFile(QStringLiteral("660000001"))), bytes);
+    EXPECT_EQ(readAll(workFile(QStringLiteral("660000001"))), bytes);
     EXPECT_EQ(QDir(IpdWorkFolder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("660000001.tif")});
     EXPECT_EQ(entries(*screen), QStringList{QStringLiteral("660000001")});

@@ -190,7 +190,7 @@ TEST_F(IpdViewerView, SavesTheShownPdf) {
     screen->cxButton3->click();
     EXPECT_EQ(title, QStringLiteral("save to pdf"));
     EXPECT_EQ(Dialogs().texts(), (QStringList{"Save file Error", "success"}));
-    EXPECT_EQ(ReadBytes(target), storedPdf(March, 11));
+    EXPECT_EQ(readAll(target), storedPdf(March, 11));
 }
 
 TEST_F(IpdViewerView, ExportsBilevelPdfAndPageFile) {

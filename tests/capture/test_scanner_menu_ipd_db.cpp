@@ -4,6 +4,7 @@
 #include "core/zev_dsdmu.h"
 #include "platform/db/sql_script.h"
 #include "platform/ui/data_grid.h"
+#include "tests/support/hospital_tables.h"
 #include "tests/support/test_env.h"
 
 #include <QDateEdit>
@@ -48,14 +49,14 @@ protected:
     }
 
     static void fillHospital(Connection& h) {
-        h.Execute("create table ipt (an varchar(9), hn varchar(9), dchdate date, spclty char(2))");
-        h.Execute("create table patient (hn varchar(9), pname varchar(25), fname varchar(100), "
-                  "lname varchar(100), admit char(1), hospital_department_id int)");
-        h.Execute("insert into ipt values ('670000001', '000001', '2024-03-05', '01'), "
-                  "('670000002', '000002', '2024-03-05', '02'), ('670000003', '000001', '2024-03-06', '01'), "
-                  "('670000004', '000003', '2024-03-05', '03'), ('67%000005', '000003', '2024-01-01', '03'), "
-                  "('671000006', '000004', NULL, '01'), ('670000007', '000002', '2024-03-07', '02')");
-        h.Execute("insert into patient values ('000001', 'นาย', 'สมชาย', 'ใจดี', 'Y', 7), "
+        CreateHospitalTables(h);
+        h.Execute(
+            "insert into ipt (an, hn, dchdate, spclty) values ('670000001', '000001', '2024-03-05', '01'), "
+            "('670000002', '000002', '2024-03-05', '02'), ('670000003', '000001', '2024-03-06', '01'), "
+            "('670000004', '000003', '2024-03-05', '03'), ('67%000005', '000003', '2024-01-01', '03'), "
+            "('671000006', '000004', NULL, '01'), ('670000007', '000002', '2024-03-07', '02')");
+        h.Execute("insert into patient (hn, pname, fname, lname, admit, hospital_department_id) values "
+                  "('000001', 'นาย', 'สมชาย', 'ใจดี', 'Y', 7), "
                   "('000002', 'นาง', 'สุดา', 'รักไทย', 'Y', 7), ('000003', 'ด.ช.', 'ชัย', 'กล้า', 'Y', 7)");
     }
 

@@ -2,19 +2,13 @@
 #include "capture/ticket_review.h"
 #include "platform/os/app_paths.h"
 #include "review_files.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
-void Touch(const QString& path) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(TicketReview, EntryNamesDropEveryOccurrenceOfTheExtension) {
     struct Case {
@@ -37,7 +31,7 @@ TEST(TicketReview, TicketFilesAreTheVisibleTifFilesInAlphabeticalOrder) {
     QDir().mkpath(folder + "d.tif");
     for (const char* name :
          {"b.tif", "A.tif", "c.TIF", "B.tif", "notes.txt", ".hidden.tif", ".b.tif.1234.part", "zev_tmp.tif"})
-        Touch(folder + name);
+        touch(folder + name);
     EXPECT_EQ(TicketFileNames(folder), QStringList({"A.tif", "B.tif", "b.tif", "c.TIF"}));
     EXPECT_TRUE(TicketFileNames(folder + "missing/").isEmpty());
 

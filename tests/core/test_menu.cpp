@@ -9,6 +9,7 @@
 #include "platform/ui/status_panels.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/test_files.h"
 
 #include <QDialog>
 #include <QDir>
@@ -63,11 +64,6 @@ QStringList visibleCaptions(const Tzev_menu_f& menu, int group) {
         if (!item->isHidden())
             captions.append(item->text());
     return captions;
-}
-
-void touch(const QString& path) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
 const QString kSeparator = QStringLiteral("----------------------");

@@ -1,6 +1,7 @@
 #include "core/patient_search_sql.h"
 #include "core/schema_sql.h"
 #include "tests/core/archive_schema_fixture.h"
+#include "tests/support/hospital_tables.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
             "(4, '440123', 'สมหญิง', 'กล้า'), (5, '123456', 'บุญมี', 'ใจดี'), (6, '900001', '100%', 'x'),"
             "(7, '900002', '1000', 'y'), (8, '900003', '1_0', 'z'), (9, '630777', 'อนันต์', 'ศรีสุข')");
         TestSession& h = hospital.session();
-        h.execute("create table ptcardno (hn varchar(9), cardno varchar(17), cardtype char(2))");
+        CreateHospitalTables(h.connection());
         h.execute("insert into ptcardno values ('630777', '1-1017-00230-07-4', '01'), "
                   "('900001', '9999999999999', '01')");
     }

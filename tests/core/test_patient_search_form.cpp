@@ -2,6 +2,7 @@
 #include "core/zev_dsdmu.h"
 #include "tests/core/dialog_driver.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/widget_parts.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,16 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
-
-void sendMouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(local), QPointF(widget.mapToGlobal(local)), button, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(PatientSearchWindow, IsAFramelessRoundedToolWindowOnTop) {
     TPatientSearchForm form;

@@ -6,6 +6,7 @@
 #include "tests/core/core_fixture.h"
 #include "tests/core/dialog_driver.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/hospital_tables.h"
 #include "tests/support/modal_script.h"
 
 #include <QTest>
@@ -33,11 +34,10 @@ protected:
         his.Disconnect();
         his.Database = hisDatabase;
         his.Connect();
-        his.Execute("create table patient (hn varchar(9), pname varchar(25), fname varchar(50), "
-                    "lname varchar(50), birthday date, fathername varchar(50), mathername varchar(50))");
-        his.Execute("insert into patient values ('123456', 'นาย', 'บุญมี', 'ใจดี', '1990-05-15', null, null), "
+        CreateHospitalTables(his);
+        his.Execute("insert into patient (hn, pname, fname, lname, birthday, fathername, mathername) values "
+                    "('123456', 'นาย', 'บุญมี', 'ใจดี', '1990-05-15', null, null), "
                     "('630777', 'นาย', 'อนันต์', 'ศรีสุข', null, null, null)");
-        his.Execute("create table ptcardno (hn varchar(9), cardno varchar(17), cardtype char(2))");
         his.Execute("insert into ptcardno values ('630777', '1-1017-00230-07-4', '01'), "
                     "('123456', '1-2345-67890-12-1', '01'), ('123456', 'P1234567', '02')");
         HnLength = 6;

@@ -4,6 +4,7 @@
 #include "platform/os/atomic_file.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 namespace {
 
 QString settingsFile() { return GetTempFolder() + "ZEVDB-Loterry-Excel.ini"; }
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QStringList fileLines(const QString& path) {
     QFile file(path);

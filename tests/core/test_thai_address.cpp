@@ -1,6 +1,7 @@
 #include "core/thai_address.h"
 #include "platform/db/db_error.h"
 #include "tests/core/core_fixture.h"
+#include "tests/support/hospital_tables.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ protected:
                     "('50', '50', '', '', '1', 'เชียงใหม่'), ('5001', '50', '01', '', '2', 'เมืองเชียงใหม่'), "
                     "('500102', '50', '01', '02', '3', 'สุเทพ'), "
                     "('7701', '77', '01', '', '2', 'เมืองประจวบ'), ('88', '88', '', '', '1', null)");
-        his.Execute("create table patient (hn varchar(9), addrpart varchar(10), road varchar(50), "
-                    "moopart varchar(3), tmbpart char(2), amppart char(2), chwpart char(2))");
-        his.Execute("insert into patient values "
+        CreateHospitalTables(his);
+        his.Execute("insert into patient (hn, addrpart, road, moopart, tmbpart, amppart, chwpart) values "
                     "('000001', '12/3', '', '4', '01', '01', '10'), "
                     "('000002', '12/3', '  ราชดำเนิน ', '4', '01', '01', '10'), "
                     "('000003', '99', 'ห้วยแก้ว', '2', '02', '01', '50'), "

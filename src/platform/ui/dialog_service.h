@@ -59,6 +59,8 @@ int MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons);
 void ShowErrorBox(const QString& text);
 // Runs the body; an exception becomes the error box. For slot and event-handler boundaries.
 template <typename F> void GuardHandler(F&& body);
+// A slot for connect() that runs the body through GuardHandler.
+template <typename F> auto Guarded(F body);
 
 void ShowExceptionBox(const std::exception_ptr& error);
 
@@ -72,4 +74,8 @@ template <typename F> void GuardHandler(F&& body) {
     } catch (...) {
         ShowExceptionBox(std::current_exception());
     }
+}
+
+template <typename F> auto Guarded(F body) {
+    return [body = std::move(body)] { GuardHandler(body); };
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
 #include <tiffio.h>
 
 PageImage MakePage(QImage::Format format, int width, int height, double dpi) {
@@ -77,9 +78,4 @@ QByteArray RawPageData(const QString& path, int index) {
         data += QByteArray(static_cast<const char*>(tables), qsizetype(count));
     TIFFClose(tif);
     return data;
-}
-
-QStringList FolderEntries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }

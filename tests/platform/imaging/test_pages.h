@@ -1,6 +1,7 @@
 #pragma once
 // Small generated pages for the imaging tests.
 #include "platform/imaging/page_image.h"
+#include "tests/support/test_files.h"
 
 #include <QString>
 
@@ -12,5 +13,3 @@ void WritePagesOfWidths(const QString& path, std::initializer_list<int> widths);
 std::vector<int> PageWidths(const QString& path);
 // Every raw strip of page index, concatenated, read with libtiff directly.
 QByteArray RawPageData(const QString& path, int index);
-// Entries of a folder including hidden ones, without "." and "..".
-QStringList FolderEntries(const QString& folder);

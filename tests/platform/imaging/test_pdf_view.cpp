@@ -3,6 +3,7 @@
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/widget_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -55,17 +57,11 @@ void trigger(PdfView& view, PdfViewAction which) {
     action->trigger();
 }
 
-void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
 void drag(PdfView& view, QPoint from, QPoint to) {
-    sendMouse(view.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
-    sendMouse(view.viewport(), QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    sendMouse(view.viewport(), QEvent::MouseMove, to, Qt::LeftButton);
-    sendMouse(view.viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
+    sendMouse(*view.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(*view.viewport(), QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    sendMouse(*view.viewport(), QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(*view.viewport(), QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
 class PdfViewTest : public testing::Test {
@@ -80,9 +76,7 @@ protected:
     PdfView view;
 };
 
-bool darkAt(const QImage& image, QPointF at) {
-    return qGray(image.pixel(at.toPoint())) < 64;
-}
+bool darkAt(const QImage& image, QPointF at) { return qGray(image.pixel(at.toPoint())) < 64; }
 
 } // namespace
 

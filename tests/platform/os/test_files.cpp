@@ -1,3 +1,5 @@
+#include "tests/support/test_files.h"
+
 #include "platform/os/app_paths.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/special_folders.h"
@@ -7,18 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
-void touch(const QString& path) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(FileMasks, MatchesWindowsMasks) {
     struct Case {
@@ -54,8 +45,8 @@ TEST(FileMasks, DeletesOnlyMatchingFilesOfTheFolder) {
     touch(GetTempFolder() + "outside_old.tif");
 
     EXPECT_TRUE(DeleteFilesByMask(folder + "*_old.tif"));
-    EXPECT_EQ(namesIn(folder), QStringList({"2.tif", "sub_old.tif"}));
-    EXPECT_EQ(namesIn(folder + "sub_old.tif"), QStringList({"inner_old.tif"}));
+    EXPECT_EQ(FolderEntries(folder), QStringList({"2.tif", "sub_old.tif"}));
+    EXPECT_EQ(FolderEntries(folder + "sub_old.tif"), QStringList({"inner_old.tif"}));
     EXPECT_TRUE(QFile::exists(GetTempFolder() + "outside_old.tif"));
 }
 

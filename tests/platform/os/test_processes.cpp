@@ -4,6 +4,7 @@
 #include "platform/os/run_process.h"
 #include "platform/os/shell_open.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,17 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // find's listing of the child's own descriptors: "<number> <target>" a line.
 const QStringList ListDescriptors = {"/proc/self/fd/", "-mindepth", "1", "-printf", "%f %l\n"};

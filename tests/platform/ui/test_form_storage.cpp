@@ -1,5 +1,6 @@
 #include "platform/os/app_paths.h"
 #include "platform/ui/form_storage.h"
+#include "tests/support/test_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,11 +23,6 @@ struct Screen {
         check->setObjectName("cxCheckBox3");
     }
 };
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

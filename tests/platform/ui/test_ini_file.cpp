@@ -1,16 +1,12 @@
 #include "platform/os/app_paths.h"
 #include "platform/ui/ini_file.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeInPlace(const QString& path, const QByteArray& bytes) {
     QFile file(path);

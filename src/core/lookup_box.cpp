@@ -1,4 +1,4 @@
-#include "capture/lookup_box.h"
+#include "core/lookup_box.h"
 
 LookupBox::LookupBox(QWidget* parent) : QComboBox(parent) {}
 

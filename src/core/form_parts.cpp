@@ -1,4 +1,4 @@
-#include "capture/form_parts.h"
+#include "core/form_parts.h"
 
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/modal_screens.h"

@@ -1,4 +1,4 @@
-#include "capture/screen_placement.h"
+#include "core/screen_placement.h"
 
 namespace {
 

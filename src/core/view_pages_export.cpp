@@ -1,4 +1,4 @@
-#include "capture/view_pages_export.h"
+#include "core/view_pages_export.h"
 
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"

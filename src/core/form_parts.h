@@ -1,8 +1,9 @@
 #pragma once
-// Parts the capture screens build their forms from: components made under their given names, the
-// scan source list and the open dialog of "Load".
+// Parts the screens build their forms from: components made under their given names, the scan source
+// list and the open dialog of "Load".
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
@@ -22,6 +23,12 @@ inline QPushButton* NewButton(const char* name, const QString& caption, QWidget*
 
 inline QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
     return WithName(new QLabel(caption, parent), name);
+}
+
+inline QLineEdit* NewReadOnlyEdit(const char* name, QWidget* parent) {
+    QLineEdit* edit = Named<QLineEdit>(name, parent);
+    edit->setReadOnly(true);
+    return edit;
 }
 
 inline QAction* NewMenuItem(QMenu* menu, const char* name, const QString& caption) {

@@ -1,0 +1,44 @@
+#include "capture/scan_panel.h"
+
+#include "core/form_parts.h"
+#include "platform/scan/pixel_types.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
+void ScanPanel::setupScanPanel(QWidget* parent) {
+    GroupBox2 = Named<QGroupBox>("GroupBox2", parent);
+    GroupBox2->setTitle(QStringLiteral(" Select scanner "));
+    ComboBox1 = Named<QComboBox>("ComboBox1", GroupBox2);
+    Label3 = NewLabel("Label3", QStringLiteral("Colors:"), GroupBox2);
+    ComboBox2 = Named<QComboBox>("ComboBox2", GroupBox2);
+    dialog = Named<QCheckBox>("dialog", GroupBox2);
+    dialog->setText(QStringLiteral("Show Dialog"));
+    dialog->setChecked(true);
+}
+
+void ScanPanel::FillPixelTypeList(ScanSource* source) {
+    ComboBox2->clear();
+    if (!source)
+        return;
+    for (int type : source->pixelTypes())
+        if (const QString name = TwainPixelTypeName(type); !name.isEmpty())
+            ComboBox2->addItem(name, type);
+    ComboBox2->setCurrentIndex(ComboBox2->findData(source->currentPixelType()));
+}
+
+int ScanPanel::ChosenPixelType() const {
+    return ComboBox2->currentIndex() >= 0 ? ComboBox2->currentData().toInt() : -1;
+}
+
+AcquireSettings ScanPanel::ApplyScanSettings(double resolution, int pixelType) const {
+    AcquireSettings settings;
+    settings.showSourceDialog = dialog->isChecked();
+    settings.progressIndicators = false;
+    settings.pixelType = pixelType;
+    settings.xResolution = resolution;
+    settings.yResolution = resolution;
+    return settings;
+}

@@ -1,0 +1,10 @@
+#include "tests/support/widget_parts.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), target.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Screens driven by the tests: components found by name and mouse events sent to them.
+#include <QEvent>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+
+// The screen's component of that name and type; throws when there is none.
+template <typename T> T* Part(const QWidget& screen, const char* name) {
+    T* part = screen.findChild<T*>(QString::fromLatin1(name));
+    if (!part)
+        throw std::logic_error(std::string("no component ") + name);
+    return part;
+}
+
+// A mouse event of the left button at a point of the widget; a move carries no button of its own.
+void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons);
