@@ -6,6 +6,7 @@
 #include "capture/DataMatrixBarcode.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/ui/dialog_service.h"
 #include "tests/capture/ticket_pages.h"

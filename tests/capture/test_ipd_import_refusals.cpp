@@ -1,6 +1,7 @@
 #include "capture/ipd_entry_name.h"
 #include "tests/capture/ipd_import_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 
@@ -174,7 +175,7 @@ TEST_F(IpdImportRefusal, RefusedDocumentRowTakesBackTheRowsOfItsFile) {
         EXPECT_EQ(archiveRows(QStringLiteral("select patient_id, hn from zev_patient order by 1")), before);
         EXPECT_EQ(archiveRows(QStringLiteral("select visit_ipd_id, an from zev_visit_ipd")), visitsBefore);
         EXPECT_EQ(archiveValue(QStringLiteral("select count(*) from zev_ipd_2024_03")).toInt(), 1);
-        EXPECT_EQ(ReadBytes(workFile(an)), bytes);
+        EXPECT_EQ(readAll(workFile(an)), bytes);
         EXPECT_EQ(entries(*screen), QStringList{an});
         QFile::remove(workFile(an));
     }

@@ -2,6 +2,7 @@
 #include "capture/processing_copy.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "tests/capture/lottery_capture_fixture.h"
 #include "tests/capture/review_files.h"

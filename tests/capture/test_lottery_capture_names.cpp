@@ -1,6 +1,7 @@
 #include "capture/code_file_name.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "platform/db/charset_codec.h"
 #include "platform/imaging/multi_page_view.h"
 #include "tests/capture/code_name_cases.h"

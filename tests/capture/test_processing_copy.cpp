@@ -1,6 +1,7 @@
 #include "capture/code_file_name.h"
 #include "capture/processing_copy.h"
 #include "capture/ticket_filing.h"
+#include "core/work_folders.h"
 #include "platform/os/clock.h"
 #include "tests/capture/review_files.h"
 

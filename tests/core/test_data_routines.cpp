@@ -250,7 +250,7 @@ TEST_F(DataRoutines, EachDataStoreReachesItsOwnDatabase) {
     his.Execute("insert into serial values ('n', 40)");
     archive->Execute("insert into serial values ('n', 7)");
     for (Connection* c : {&his, archive})
-        c->Execute("create table item (id int primary key, name varchar(20))");
+        c->Execute("create table item (id int primary key, name varchar(100))");
     const struct {
         DataStore store;
         QString database;

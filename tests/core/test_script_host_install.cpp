@@ -2,6 +2,7 @@
 #include "core/script_host.h"
 #include "platform/script/script_program.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,8 @@ TEST(ScriptHostInstall, AHostWithoutAMainFormAnswersScriptsAndUninstallsWhenFree
     HospitalReportParameters().ReportValues[0] = QStringLiteral("670000001");
     ASSERT_EQ(CurrentScriptHost(), nullptr);
     {
-        DoublingHost host(HospitalReportParameters());
+        QDateTime dateselect1, dateselect2;
+        DoublingHost host(HospitalReportParameters(), dateselect1, dateselect2);
         InstallScriptHost(&host);
         ASSERT_EQ(CurrentScriptHost(), &host);
         EXPECT_EQ(&CurrentScriptHost()->Parameters(), &HospitalReportParameters());

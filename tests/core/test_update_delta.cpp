@@ -136,7 +136,7 @@ TEST_F(ArchiveUpdateDeltaTest, UnboundParameterRaisesBeforeAnyChange) {
     EXPECT_EQ(ArchiveUpdateDelta(ds.GetDelta(), "select * from item where id = :id", {1}), 0);
 }
 
-TEST_F(UpdateDelta, SecondAttemptChangesOnlyTheByteEqualRow) {
+TEST_F(ArchiveUpdateDeltaTest, SecondAttemptChangesOnlyTheByteEqualRow) {
     for (const QStringList& options : LookalikeSessions) {
         Connection session(QStringLiteral("session"));
         UseTestServer(session, database);
