@@ -18,3 +18,5 @@ QString InstallationSettingsFile() { return AppConfigFile(QStringLiteral("instal
 QString ServiceCode() { return readSetting(QStringLiteral("ServiceCode"), QStringLiteral("pinecrest")); }
 
 QString InitialAdminPasswordDigest() { return readSetting(QStringLiteral("AdminPasswordMd5"), QString()); }
+
+QString UpdatePublicKeyText() { return readSetting(QStringLiteral("UpdatePublicKey"), QString()).trimmed(); }

@@ -12,3 +12,6 @@ QString ServiceCode();
 // The MD5 digest (32 lower-case hexadecimal digits) of the initial administrator password that the
 // empty-schema script gives the seed user "demo"; empty when the installation has not set it.
 QString InitialAdminPasswordDigest();
+
+// The trusted public key of program updates as written: 64 hexadecimal digits; empty when unset.
+QString UpdatePublicKeyText();
