@@ -29,3 +29,5 @@ int DbConnectTimeout() { return readSeconds(QStringLiteral("DbConnectTimeout"), 
 int DbReadTimeout() { return readSeconds(QStringLiteral("DbReadTimeout"), DefaultReadTimeout); }
 
 int DbWriteTimeout() { return readSeconds(QStringLiteral("DbWriteTimeout"), DefaultWriteTimeout); }
+
+QString UpdatePublicKeyText() { return readSetting(QStringLiteral("UpdatePublicKey"), QString()).trimmed(); }

@@ -18,3 +18,5 @@ QString InitialAdminPasswordDigest();
 int DbConnectTimeout();
 int DbReadTimeout();
 int DbWriteTimeout();
+// The trusted public key of program updates as written: 64 hexadecimal digits; empty when unset.
+QString UpdatePublicKeyText();

@@ -4,6 +4,7 @@
 #include "core/connection_state.h"
 #include "core/data_routines.h"
 #include "core/menu_user_type.h"
+#include "core/program_update.h"
 #include "core/report_printing.h"
 #include "core/schema_check_connection.h"
 #include "core/screen_file_list.h"
@@ -339,6 +340,29 @@ void Tzev_menu_f::dxNavBar1Group_exportClick() {
 void Tzev_menu_f::dxNavBar1Group_exitClick() { close(); }
 
 void Tzev_menu_f::dxNavBar1Item_exitClick() { close(); }
+
+void Tzev_menu_f::update_now() {
+    GuardHandler([this] {
+        if (MessageDlg(QStringLiteral("Please confirm Download New Version and install  ?"),
+                       MsgDlgType::Confirmation, mbYes | mbNo) != mrYes)
+            return;
+        HttpGetOptions progress;
+        progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
+        progress.work = [this](qint64 count) { IdHTTP1Work(count); };
+        const QString target = DownloadVerifiedUpdate(ProgramUpdateAddress(), progress);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        StartProgramUpdate(target);
+        dxNavBar1Item_exitClick();
+    });
+}
+
+void Tzev_menu_f::IdHTTP1WorkBegin(qint64 expected) {
+    ProgressBar1->setMaximum(int(qMin<qint64>(expected, INT_MAX)));
+    ProgressBar1->setValue(0);
+}
+
+void Tzev_menu_f::IdHTTP1Work(qint64 count) { ProgressBar1->setValue(int(qMin<qint64>(count, INT_MAX))); }
 
 void Tzev_menu_f::dxNavBar1Item_import_opdClick() { openMenuScreen(ScreenName::LotteryCapture); }
 

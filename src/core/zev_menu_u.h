@@ -62,6 +62,10 @@ public slots:
     void dxNavBar1Item_import_ipdClick();
     void dxNavBar1Item_view_ipdClick();
     void dxNavBar1Item14Click();
+    // Downloads, checks and starts the newer program file, then ends the program.
+    void update_now();
+    void IdHTTP1WorkBegin(qint64 expected);
+    void IdHTTP1Work(qint64 count);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -72,3 +72,8 @@ ProcessEnd RunProcess(const QString& folder, const QString& program, const QStri
         end.errorText = QString::fromLocal8Bit(process.readAllStandardError());
     return end;
 }
+
+qint64 StartProcessDetached(const QString& program) {
+    qint64 pid = 0;
+    return QProcess::startDetached(program, {}, QString(), &pid) ? pid : 0;
+}

@@ -31,3 +31,7 @@ struct ProcessEnd {
 // beyond the standard three reach the program.
 ProcessEnd RunProcess(const QString& folder, const QString& program, const QStringList& arguments,
                       const ProcessOptions& options = {});
+
+// Starts program without waiting, with its path as the whole argument vector (no shell). Returns the
+// process id, or 0 when it could not be started.
+qint64 StartProcessDetached(const QString& program);
