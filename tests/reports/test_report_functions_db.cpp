@@ -24,13 +24,7 @@ ReportTemplate ItemsLayout(const QString& code) {
     ReportTemplate layout = NewReportLayout();
     layout.code = code;
     layout.pipeline.clear();
-    ReportComponent sub = MakeText(ComponentType::SubReport, QStringLiteral("Items"), 0, 0, 150000, 4000);
-    sub.pipeline = LinkPipelineName(3);
-    ReportBand itemBand{BandKind::Detail, QStringLiteral("ItemDetail"), 4000, true, {}};
-    itemBand.components.push_back(
-        MakeDBText(QStringLiteral("Item"), QStringLiteral("name"), 0, 0, 40000, 4000));
-    itemBand.components.back().pipeline = LinkPipelineName(3);
-    sub.bands.push_back(itemBand);
+    const ReportComponent sub = LinkItemsSubReport(QStringLiteral("name"), 0, 0, 150000);
     layout.bands[1].components = {sub};
     return layout;
 }

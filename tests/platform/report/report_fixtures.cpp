@@ -66,3 +66,13 @@ QList<std::pair<int, ReportPrimitive>> TextsOf(const ReportDocument& document, c
                 found.append({page, p});
     return found;
 }
+
+ReportComponent LinkItemsSubReport(const QString& field, int left, int top, int width) {
+    ReportComponent sub = MakeText(ComponentType::SubReport, QStringLiteral("Items"), left, top, width, 4000);
+    sub.pipeline = LinkPipelineName(3);
+    ReportBand itemBand{BandKind::Detail, QStringLiteral("ItemDetail"), 4000, true, {}};
+    itemBand.components.push_back(MakeDBText(QStringLiteral("Item"), field, 0, 0, 40000, 4000));
+    itemBand.components.back().pipeline = LinkPipelineName(3);
+    sub.bands.push_back(itemBand);
+    return sub;
+}

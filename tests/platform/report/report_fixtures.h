@@ -6,17 +6,18 @@
 #include "platform/report/report_template.h"
 
 #include <QByteArray>
+
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 ReportComponent MakeText(ComponentType type, const QString& name, int left, int top, int width, int height);
 ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width,
                            int height);
 // A small PNG.
+// A sub-report "Items" over link pipeline 3 whose detail band "ItemDetail" prints the field as "Item".
+ReportComponent LinkItemsSubReport(const QString& field, int left, int top, int width);
 QByteArray SamplePng();
 FieldDef Column(const QString& name, FieldType type = FieldType::String);
 // Rows "id" (1..count), "name" ("Name <id>"), "note" (Thai text).

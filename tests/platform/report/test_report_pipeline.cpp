@@ -83,13 +83,7 @@ TEST(ReportPipeline, ReportCodeFillsALinkPipelineThroughAReportFunction) {
     ReportTemplate layout = NewReportLayout();
     layout.code =
         QStringLiteral("procedure ReportBeforePrint; begin ChangeDBPipeLineLink3SQL('ยา,เข็ม') end;");
-    ReportComponent sub = MakeText(ComponentType::SubReport, QStringLiteral("Items"), 0, 0, 100000, 4000);
-    sub.pipeline = LinkPipelineName(3);
-    ReportBand itemBand{BandKind::Detail, QStringLiteral("ItemDetail"), 4000, true, {}};
-    itemBand.components.push_back(
-        MakeDBText(QStringLiteral("Item"), QStringLiteral("item"), 0, 0, 40000, 4000));
-    itemBand.components.back().pipeline = LinkPipelineName(3);
-    sub.bands.push_back(itemBand);
+    const ReportComponent sub = LinkItemsSubReport(QStringLiteral("item"), 0, 0, 100000);
     layout.bands[1].components.push_back(sub);
 
     EXPECT_TRUE(TextsOf(GenerateReport(layout, pipelines), QStringLiteral("Item")).isEmpty());

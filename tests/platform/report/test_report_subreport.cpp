@@ -13,14 +13,7 @@ ReportTemplate OrderLayout(int subTop) {
     auto& detail = layout.bands[1];
     detail.height = 10000;
     detail.components.push_back(MakeDBText(QStringLiteral("Order"), QStringLiteral("id"), 0, 0, 20000, 5000));
-    ReportComponent sub =
-        MakeText(ComponentType::SubReport, QStringLiteral("Items"), 5000, subTop, 150000, 4000);
-    sub.pipeline = LinkPipelineName(3);
-    ReportBand itemBand{BandKind::Detail, QStringLiteral("ItemDetail"), 4000, true, {}};
-    itemBand.components.push_back(
-        MakeDBText(QStringLiteral("Item"), QStringLiteral("item"), 0, 0, 40000, 4000));
-    itemBand.components.back().pipeline = LinkPipelineName(3);
-    sub.bands.push_back(itemBand);
+    const ReportComponent sub = LinkItemsSubReport(QStringLiteral("item"), 5000, subTop, 150000);
     detail.components.push_back(sub);
     return layout;
 }
