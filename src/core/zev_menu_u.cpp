@@ -251,7 +251,10 @@ void Tzev_menu_f::FormShow() {
     LoginTimer->start();
 }
 
-void Tzev_menu_f::FormClose() { delete m_dataModule; }
+void Tzev_menu_f::FormClose() {
+    delete m_dataModule;
+    m_dataModule = nullptr;
+}
 
 void Tzev_menu_f::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

@@ -78,6 +78,9 @@ void SetOptions(CURL* handle, const QByteArray& url, Transfer& transfer, char* e
 QString Cause(CURL* handle, CURLcode code, const Transfer& transfer, const char* errorText) {
     if (transfer.stalled)
         return QStringLiteral("no data for %1 s").arg(transfer.options.stallTimeoutSeconds);
+    // The only time limit set on the transfer besides the stall check is the connect time-out.
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("no connection within %1 s").arg(transfer.options.connectTimeoutSeconds);
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

@@ -8,8 +8,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -128,4 +133,30 @@ TEST(HttpGet, FailuresNameTheAddressAndTheCause) {
         EXPECT_TRUE(error.contains(c.cause, Qt::CaseInsensitive)) << error.toStdString();
     }
     EXPECT_EQ(begun, QList<qint64>({100, 100})) << "error pages are never read as a body";
+}
+
+TEST(HttpGet, NoConnectionWithinTheConnectTimeOut) {
+    // A listener that never accepts, its queue filled: the next handshake gets no answer.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/program").arg(ntohs(address.sin_port));
+    HttpGetOptions options;
+    options.connectTimeoutSeconds = 1;
+    const QString error = ErrorOf(url, options);
+    EXPECT_TRUE(error.contains(url)) << error.toStdString();
+    EXPECT_TRUE(error.contains("no connection within 1 s")) << error.toStdString();
+    for (int s : fillers)
+        ::close(s);
+    ::close(listener);
 }
