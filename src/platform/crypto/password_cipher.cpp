@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <nettle/arcfour.h>
 #include <nettle/base64.h>
 #include <nettle/sha1.h>
@@ -79,6 +80,22 @@ std::optional<QString> DecipherPassword(const QString& text, const QString& keyP
     for (qsizetype i = 0; i < password.size(); ++i)
         password[i] = QChar(char16_t(uint8_t(plain[2 * i]) | (uint8_t(plain[2 * i + 1]) << 8)));
     return password;
+}
+
+namespace {
+
+bool isPasswordCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x7E) || (u >= 0x0E01 && u <= 0x0E5B);
+}
+
+} // namespace
+
+QString ReadStoredPassword(const QString& stored, const QString& keyPhrase) {
+    const std::optional<QString> password = DecipherPassword(stored, keyPhrase);
+    if (password && std::all_of(password->begin(), password->end(), isPasswordCharacter))
+        return *password;
+    return stored;
 }
 
 QString DefaultPasswordKeyPhrase() { return QStringLiteral("qpl.vendsite.7193"); }

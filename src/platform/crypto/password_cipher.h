@@ -12,6 +12,11 @@ QString EncipherPassword(const QString& password, const QString& keyPhrase);
 // whole UTF-16 units gives nothing.
 std::optional<QString> DecipherPassword(const QString& text, const QString& keyPhrase);
 
+// A replica password as stored, in clear: the stored text counts as enciphered only when
+// DecipherPassword gives printable ASCII (U+0020-U+007E) and Thai (U+0E01-U+0E5B) characters only;
+// any other text is a clear value that an earlier version stored and is given as it stands.
+QString ReadStoredPassword(const QString& stored, const QString& keyPhrase);
+
 // The installation's key phrase, kept in its own file readable only by the user.
 QString DefaultPasswordKeyPhrase();
 QString PasswordKeyPhraseFile();

@@ -54,3 +54,22 @@ TEST(PasswordCipher, KeyPhraseIsAPrivateSetting) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(PasswordKeyPhraseFile().startsWith(TestHome() + "/.config/quoralis/"));
 }
+
+TEST(PasswordCipher, StoredPasswordsOfEveryVersionReadInClear) {
+    const QString phrase = DefaultPasswordKeyPhrase();
+    struct Case {
+        QString stored;
+        QString clear;
+    };
+    const Case cases[] = {
+        {EncipherPassword(QStringLiteral("replica-pw 1!~"), phrase), QStringLiteral("replica-pw 1!~")},
+        {EncipherPassword(QStringLiteral("รหัสฐานสำรอง๙"), phrase), QStringLiteral("รหัสฐานสำรอง๙")},
+        {QStringLiteral("password"), QStringLiteral("password")},
+        {QStringLiteral("12345678"), QStringLiteral("12345678")},
+        {QStringLiteral("admin123"), QStringLiteral("admin123")},
+        {QStringLiteral("รหัสเดิม"), QStringLiteral("รหัสเดิม")},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadStoredPassword(c.stored, phrase), c.clear) << c.stored.toStdString();
+}
