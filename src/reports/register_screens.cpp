@@ -1,3 +1,17 @@
 #include "reports/register_screens.h"
 
-void RegisterReportsScreens() {}
+#include "core/report_printing.h"
+#include "core/screen_names.h"
+#include "platform/ui/modal_screens.h"
+#include "reports/ReportPrintU.h"
+#include "reports/report_print_routines.h"
+
+void RegisterReportsScreens() {
+    RegisterScreen(ScreenName::ReportPrint, [](QWidget* parent) {
+        return std::make_unique<TReportPrintForm>(DataStore::Hospital, parent);
+    });
+    RegisterScreen(ScreenName::ArchiveReportPrint, [](QWidget* parent) {
+        return std::make_unique<TReportPrintForm>(DataStore::Archive, parent);
+    });
+    InstallReportPrinting(&ReportPrintRoutines());
+}

@@ -38,8 +38,6 @@ const QStringList ExpectedMissing = {
     ScreenName::OtherViewer,
     ScreenName::ConfidentialVisits,
     ScreenName::ConfidentialVisitEdit,
-    ScreenName::ReportPrint,
-    ScreenName::ArchiveReportPrint,
     ScreenName::ReportDesigner,
     ScreenName::ArchiveReportDesigner,
     ScreenName::ModuleReports,
