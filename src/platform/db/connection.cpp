@@ -154,6 +154,15 @@ quint64 Connection::ExecuteBytes(const QByteArray& statement) {
 }
 
 DataPacket Connection::OpenBytes(const QByteArray& statement) {
+    DataPacket packet;
+    ReadRawRows(
+        statement, [&](const FieldDefs& fields) { packet.fields = fields; },
+        [&](const RawRow& raw) { packet.rows.push_back(RowValues(raw, packet.fields, m_codec)); });
+    return packet;
+}
+
+void Connection::ReadRawRows(const QByteArray& statement,
+                             const std::function<void(const FieldDefs&)>& columns, const RawRowHandler& row) {
     requireConnected();
     if (mysql_real_query(m_mysql, statement.constData(), (unsigned long)(statement.size())) != 0)
         fail(statement);
@@ -165,16 +174,15 @@ DataPacket Connection::OpenBytes(const QByteArray& statement) {
         reportExecute(statement, m_errorText);
         throw DbError(m_errorText);
     }
-    DataPacket packet;
-    packet.fields = ReadFieldDefs(result.get(), m_codec);
-    ReadRows(result.get(), packet.fields, m_codec, packet.rows);
+    if (columns)
+        columns(ReadFieldDefs(result.get(), m_codec));
+    ::ReadRawRows(result.get(), row);
     if (const unsigned code = mysql_errno(m_mysql)) {
         const QString error = m_codec.decode(QByteArray(mysql_error(m_mysql)));
-        result.reset(); // before the session may close
+        result.reset();
         fail(code, error, [&] { return statement; });
     }
     reportExecute(statement, QString());
-    return packet;
 }
 
 QByteArray Connection::Encode(const QString& text) const { return m_codec.encode(text); }

@@ -4,6 +4,7 @@
 #include "platform/db/charset_codec.h"
 #include "platform/db/connection_options.h"
 #include "platform/db/data_packet.h"
+#include "platform/db/result_reader.h"
 
 #include <QList>
 #include <QString>
@@ -58,6 +59,10 @@ public:
     // (found) rows; Open reads every row and fails when the statement gives no rows.
     quint64 ExecuteBytes(const QByteArray& statement);
     DataPacket OpenBytes(const QByteArray& statement);
+    // Streams the rows of a statement as the server sends them: the column descriptions first, then
+    // each row's bytes, unconverted. Throws DbError with the server's text.
+    void ReadRawRows(const QByteArray& statement, const std::function<void(const FieldDefs&)>& columns,
+                     const RawRowHandler& row);
     // Text statements, converted to the session's character set.
     quint64 Execute(const QString& statement) { return ExecuteBytes(Encode(statement)); }
     DataPacket Open(const QString& statement) { return OpenBytes(Encode(statement)); }

@@ -142,15 +142,16 @@ DbValue CellValue(const FieldDef& field, const char* data, unsigned long length,
     }
 }
 
-void ReadRows(st_mysql_res* result, const FieldDefs& fields, const CharsetCodec& codec,
-              std::vector<Row>& rows) {
-    const size_t count = size_t(fields.size());
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
-        Row values;
-        values.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            values.push_back(CellValue(fields[qsizetype(i)], row[i], lengths[i], codec));
-        rows.push_back(std::move(values));
-    }
+Row RowValues(const RawRow& row, const FieldDefs& fields, const CharsetCodec& codec) {
+    Row values;
+    values.reserve(row.count);
+    for (unsigned i = 0; i < row.count; ++i)
+        values.push_back(CellValue(fields[qsizetype(i)], row.cells[i], row.lengths[i], codec));
+    return values;
+}
+
+void ReadRawRows(st_mysql_res* result, const RawRowHandler& handler) {
+    const unsigned count = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+        handler(RawRow{row, mysql_fetch_lengths(result), count});
 }
