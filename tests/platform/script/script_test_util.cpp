@@ -1,6 +1,7 @@
 #include "tests/platform/script/script_test_util.h"
 
 #include <cctype>
+#include <ctime>
 
 ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra,
                     const ScriptUnitSourceCallback& units) {
@@ -40,4 +41,20 @@ std::string LeadingWord(const char* text) {
 
 std::string RowName(const char* text, size_t index) {
     return LeadingWord(text) + "_" + std::to_string(index);
+}
+
+namespace {
+
+qint64 ThreadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+ThreadCpuTimer::ThreadCpuTimer() : m_startNanoseconds(ThreadCpuNanoseconds()) {}
+
+qint64 ThreadCpuTimer::elapsedMilliseconds() const {
+    return (ThreadCpuNanoseconds() - m_startNanoseconds) / 1000000;
 }

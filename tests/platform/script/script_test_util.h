@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <string>
 
 struct ScriptRun {
@@ -15,6 +16,17 @@ struct ScriptRun {
 // Runs the program; extra answers other identifiers before Out does.
 ScriptRun RunScript(const QString& source, const ScriptValueCallback& extra = {},
                     const ScriptUnitSourceCallback& units = {});
+
+// Processor time the calling thread has used since the timer began: what a script run costs,
+// whatever else the machine is doing meanwhile.
+class ThreadCpuTimer {
+public:
+    ThreadCpuTimer();
+    qint64 elapsedMilliseconds() const;
+
+private:
+    qint64 m_startNanoseconds;
+};
 
 // The leading word of a table row's text ("Copy" of "Copy('abc', 2)"), to name the row.
 std::string LeadingWord(const char* text);

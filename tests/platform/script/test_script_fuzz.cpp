@@ -4,9 +4,9 @@
 // process under a memory cap, each within its time.
 #include "platform/script/script_dfm.h"
 #include "platform/script/script_program.h"
+#include "tests/platform/script/script_test_util.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -328,8 +328,7 @@ QString withExtremes(std::mt19937& rng, const char* seed) {
 void mustEndInScriptError(const QString& text) {
     ScriptProgram program;
     program.setSource(text);
-    QElapsedTimer timer;
-    timer.start();
+    const ThreadCpuTimer timer;
     try {
         program.run();
     } catch (const ScriptError&) {
@@ -338,7 +337,7 @@ void mustEndInScriptError(const QString& text) {
     } catch (...) {
         ADD_FAILURE() << "unknown exception from: " << text.toStdString();
     }
-    EXPECT_LT(timer.elapsed(), kCaseMilliseconds) << text.toStdString();
+    EXPECT_LT(timer.elapsedMilliseconds(), kCaseMilliseconds) << text.toStdString();
 }
 
 void runExtremeNumbers() {

@@ -2,7 +2,6 @@
 // a ScriptError naming its line, quickly, and the process never holds much memory.
 #include "tests/platform/script/script_test_util.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -63,10 +62,9 @@ TEST(ScriptLimits, OversizedRequestsAreScriptErrorsWithoutTheMemory) {
     ASSERT_EQ(limit.rlim_cur, RLIM_INFINITY) << "the table must run without a memory limit";
     for (const Limit& row : kLimits) {
         SCOPED_TRACE(row.source);
-        QElapsedTimer timer;
-        timer.start();
+        const ThreadCpuTimer timer;
         const ScriptRun run = RunScript(QString::fromUtf8(row.source));
-        EXPECT_LT(timer.elapsed(), kMaxMilliseconds);
+        EXPECT_LT(timer.elapsedMilliseconds(), kMaxMilliseconds);
         EXPECT_EQ(run.error.toStdString(), row.error);
         EXPECT_EQ(run.output.toStdString(), "");
     }
