@@ -79,11 +79,12 @@ bool update(Connection& connection, const QString& table, const ColumnValues& ro
 }
 
 bool bothInnoDb(DataStore store) {
+    const QString schema = GetSqlValue(store, QStringLiteral("select database()")).toString();
     const DataPacket engines = GetDataSet(
         store,
-        QStringLiteral("select engine from information_schema.tables where table_schema = database() and "
+        QStringLiteral("select engine from information_schema.tables where table_schema = :schema and "
                        "table_name in (:row_table, :history_table)"),
-        {QStringLiteral("reporttemplate"), QStringLiteral("reporttemplate_history")});
+        {schema, QStringLiteral("reporttemplate"), QStringLiteral("reporttemplate_history")});
     if (engines.rows.size() != 2)
         return false;
     for (const Row& row : engines.rows)
