@@ -43,7 +43,8 @@ Tzev_export_pdf_ipd_f::Tzev_export_pdf_ipd_f(QWidget* parent) : TModalForm(paren
     connectHandlers();
 }
 
-Tzev_export_pdf_ipd_f::~Tzev_export_pdf_ipd_f() = default;
+// Hidden while the settings file is still there, so the storage saves into it.
+Tzev_export_pdf_ipd_f::~Tzev_export_pdf_ipd_f() { hide(); }
 
 void Tzev_export_pdf_ipd_f::setupUi() {
     setObjectName(QStringLiteral("zev_export_pdf_ipd_f"));

@@ -1,5 +1,7 @@
 #include "archive/ipd_pdf_export.h"
+#include "platform/os/app_paths.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/ini_file.h"
 #include "tests/archive/ipd_export_fixture.h"
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/support/dialog_recorder.h"
@@ -251,6 +253,32 @@ TEST(IpdExportNames, UnfitCharactersBecomeUnderscores) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExportFileName(c.stem), c.name) << c.stem.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(IpdPdfExportFolder, DefaultsToTheHomeFolderIsMadeAtShowAndRemembered) {
+    const QString home = QDir::homePath() + QStringLiteral("/patch_ipd_export");
+    const QString other = TestHome() + QStringLiteral("/elsewhere");
+    {
+        Tzev_export_pdf_ipd_f screen;
+        EXPECT_EQ(screen.patch_export->text(), home);
+        screen.show();
+        EXPECT_TRUE(QDir(home).exists());
+        EXPECT_EQ(screen.windowTitle(), QStringLiteral("ส่งออก PDF [เลือก AN]"));
+        EXPECT_TRUE(screen.search_select_an->isChecked());
+        screen.patch_export->setText(other);
+        screen.hide();
+    }
+    EXPECT_EQ(IniFile(AppConfigFile(QStringLiteral("Quoralis.ini")))
+                  .readString(QStringLiteral("zev_export_pdf_ipd_f"), QStringLiteral("patch_export_Text")),
+              other);
+    Tzev_export_pdf_ipd_f again;
+    again.show();
+    EXPECT_EQ(again.patch_export->text(), other);
+    EXPECT_TRUE(QDir(other).exists());
 }
 
 } // namespace
