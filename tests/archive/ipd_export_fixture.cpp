@@ -12,15 +12,46 @@
 #include <QDir>
 #include <QFile>
 
+#include <tiffio.h>
+
 namespace {
 
-QByteArray pageFile(const QList<QSize>& sizes) {
+QImage greyPage(QSize size, int index) {
+    QImage pixels(size, QImage::Format_Grayscale8);
+    pixels.fill(QColor(40 + 30 * index, 40 + 30 * index, 40 + 30 * index));
+    return pixels;
+}
+
+// Uncompressed grey pages recording the resolution (the page files always record 200 dpi).
+void writePlainTiff(const QString& path, const QList<QSize>& sizes, double dpi) {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_NE(tif, nullptr);
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QImage pixels = greyPage(sizes[i], i);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, pixels.width());
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, pixels.height());
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, pixels.height());
+        for (int y = 0; y < pixels.height(); ++y)
+            TIFFWriteScanline(tif, const_cast<uchar*>(pixels.constScanLine(y)), uint32_t(y), 0);
+        TIFFWriteDirectory(tif);
+    }
+    TIFFClose(tif);
+}
+
+QByteArray pageFile(const QList<QSize>& sizes, double dpi) {
     const QString path = TestHome() + QStringLiteral("/stored.tif");
     QFile::remove(path);
-    for (int i = 0; i < sizes.size(); ++i) {
-        QImage pixels(sizes[i], QImage::Format_Grayscale8);
-        pixels.fill(QColor(40 + 30 * i, 40 + 30 * i, 40 + 30 * i));
-        const PageImage page{pixels, 200, 200};
+    if (dpi != 200)
+        writePlainTiff(path, sizes, dpi);
+    for (int i = 0; dpi == 200 && i < sizes.size(); ++i) {
+        const PageImage page{greyPage(sizes[i], i), 200, 200};
         if (i == 0)
             WritePageFile(path, page);
         else
@@ -58,7 +89,7 @@ void IpdExportTest::addDocument(const StoredIpdDocument& d) {
     q.SetSql("insert into `" + table +
              "` (year_month_id, hn, an, category_id, spclty, image) values (:id, :hn, :an, :category, '01', "
              ":image)");
-    q.SetParamValues({d.id, d.hn, d.an, d.category, pageFile(d.pages)});
+    q.SetParamValues({d.id, d.hn, d.an, d.category, pageFile(d.pages, d.dpi)});
     q.ExecSql();
 }
 
@@ -81,10 +112,10 @@ std::vector<QSizeF> IpdExportTest::pagesOf(const QString& name) const {
     return PdfPageSizes(exportFolder() + '/' + name);
 }
 
-std::vector<QSizeF> PointSizes(const QList<QList<QSize>>& documents) {
+std::vector<QSizeF> PointSizes(const QList<QList<QSize>>& documents, double dpi) {
     std::vector<QSizeF> sizes;
     for (const QList<QSize>& pages : documents)
         for (const QSize& page : pages)
-            sizes.emplace_back(PdfPagePoints(page.width(), 200), PdfPagePoints(page.height(), 200));
+            sizes.emplace_back(PdfPagePoints(page.width(), dpi), PdfPagePoints(page.height(), dpi));
     return sizes;
 }

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-// A stored document: its zev_visit_ipd row and the sizes of its pages (200 dpi); no pages: the
-// monthly table has no row of it.
+// A stored document: its zev_visit_ipd row and the sizes of its pages; no pages: the monthly table has
+// no row of it. Pages at 200 dpi are page files as the import writes them, others plain grey TIFFs.
 struct StoredIpdDocument {
     int id = 0;
     QString an;
@@ -21,6 +21,7 @@ struct StoredIpdDocument {
     QString year = QStringLiteral("2024");
     QString month = QStringLiteral("03");
     QString dchdate = QStringLiteral("2024-03-10");
+    double dpi = 200;
 };
 
 class IpdExportTest : public ArchiveDbTest {
@@ -40,5 +41,5 @@ protected:
     QStringList opened; // folders handed to the shell
 };
 
-// The page sizes in points of documents at 200 dpi, in order.
-std::vector<QSizeF> PointSizes(const QList<QList<QSize>>& documents);
+// The page sizes in points of documents at the resolution, in order.
+std::vector<QSizeF> PointSizes(const QList<QList<QSize>>& documents, double dpi = 200);

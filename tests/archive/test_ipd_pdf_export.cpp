@@ -65,6 +65,17 @@ protected:
     }
 
     QString report() const { return Dialogs().texts().join(QStringLiteral("\n---\n")); }
+
+    // One grey 8-bit JPEG image per page, as the stored-pages form writes them.
+    void expectStoredPageImages(const QString& name, size_t pages) const {
+        const std::vector<ListedImage> images = ListPdfImages(exportFolder() + '/' + name);
+        EXPECT_EQ(images.size(), pages) << name.toStdString();
+        for (const ListedImage& image : images) {
+            EXPECT_EQ(image.color, QStringLiteral("gray"));
+            EXPECT_EQ(image.bitsPerComponent, 8);
+            EXPECT_EQ(image.encoding, QStringLiteral("jpeg"));
+        }
+    }
 };
 
 TEST_F(IpdPdfExportScreen, SearchListsTheDocumentsOfTheHnOrAnAllMarked) {
@@ -113,11 +124,7 @@ TEST_F(IpdPdfExportScreen, CurrentRowExportTakesTheFocusedRowMarkedOrNot) {
     screen->cxButton1Click();
     EXPECT_EQ(exportedFiles(), QStringList{A + "_02.pdf"});
     EXPECT_EQ(pagesOf(A + "_02.pdf"), PointSizes({A2}));
-    for (const ListedImage& image : ListPdfImages(exportFolder() + '/' + A + "_02.pdf")) {
-        EXPECT_EQ(image.color, QStringLiteral("gray"));
-        EXPECT_EQ(image.bitsPerComponent, 8);
-        EXPECT_EQ(image.encoding, QStringLiteral("jpeg"));
-    }
+    expectStoredPageImages(A + "_02.pdf", size_t(A2.size()));
     EXPECT_EQ(opened, QStringList{exportFolder()});
     EXPECT_TRUE(report().contains(exportFolder() + '/' + A + "_02.pdf")) << report().toStdString();
 }
@@ -169,13 +176,35 @@ TEST_F(IpdPdfExportScreen, CombinedExportWritesTheFilesOfTheBackwardWalk) {
         setLines(*screen, c.lines);
         screen->cxButton6Click();
         EXPECT_EQ(exportedFiles(), QStringList(c.files.keys())) << c.name;
-        for (auto file = c.files.begin(); file != c.files.end(); ++file)
+        for (auto file = c.files.begin(); file != c.files.end(); ++file) {
             EXPECT_EQ(pagesOf(file.key()), PointSizes(file.value()))
                 << c.name << " " << file.key().toStdString();
+            expectStoredPageImages(file.key(), PointSizes(file.value()).size());
+        }
         for (const QString& line : c.reported)
             EXPECT_TRUE(report().contains(line)) << c.name << ": " << report().toStdString();
         EXPECT_EQ(opened, QStringList{exportFolder()}) << c.name;
     }
+}
+
+TEST_F(IpdPdfExportScreen, CombinedPagesAfterTheFirstFoundDocumentTakeTwoHundredDpi) {
+    const QList<QSize> scan = {QSize(300, 150)};
+    addDocument({8, B, QStringLiteral("03"), scan, QStringLiteral("1001"), QStringLiteral("2024"),
+                 QStringLiteral("03"), QStringLiteral("2024-03-10"), 100});
+    auto screen = openScreen(QStringLiteral("1001"));
+    setLines(*screen, {B + "-01", B + "-03"});
+    screen->cxButton6Click();
+    const std::vector<QSizeF> first = PointSizes({B1});
+    std::vector<QSizeF> expected = first;
+    expected.push_back(PointSizes({scan}, 100).front());
+    EXPECT_EQ(pagesOf(B + "_all.pdf"), expected);
+    setLines(*screen, {B + "-03", B + "-01"});
+    screen->cxButton6Click();
+    expected = PointSizes({scan, B1});
+    EXPECT_EQ(pagesOf(B + "_all.pdf"), expected);
+    setLines(*screen, {B + "-03"});
+    screen->cxButton4Click();
+    EXPECT_EQ(pagesOf(B + "_03.pdf"), PointSizes({scan}, 100));
 }
 
 TEST_F(IpdPdfExportScreen, OneFilePerLineSkipsLinesWithoutAStoredDocument) {
