@@ -59,11 +59,24 @@ void CreateMonthlyTable(SqlExecutor& script, const MonthlyTables& kind, const Co
     script.execute(MonthlyTableCreateStatement(kind, session, table));
 }
 
+namespace {
+
+const QString TableCountStatement =
+    QStringLiteral("select count(*) as cc from information_schema.tables "
+                   "where table_schema = database() and table_name = :table_name");
+
+} // namespace
+
 bool MonthlyTableExists(const QString& table) {
-    return ArchiveGetSqlValue(QStringLiteral("select count(*) as cc from information_schema.tables "
-                                             "where table_schema = database() and table_name = :table_name"),
-                              {table})
-               .toInt() > 0;
+    return ArchiveGetSqlValue(TableCountStatement, {table}).toInt() > 0;
+}
+
+bool MonthlyTableExists(Connection& session, const QString& table) {
+    Query count(&session);
+    count.SetSql(TableCountStatement);
+    count.SetParamValues({table});
+    count.Open();
+    return count.Field(0).toInt() > 0;
 }
 
 void StoreMonthlyPdf(Connection& archive, const MonthlyTables& kind, const QString& table, const DbValue& key,

@@ -35,6 +35,8 @@ void CreateMonthlyTable(SqlExecutor& script, const MonthlyTables& kind, const Co
 
 // Whether the archive database has a table of exactly this name.
 bool MonthlyTableExists(const QString& table);
+// The same on the given session.
+bool MonthlyTableExists(Connection& session, const QString& table);
 
 // The pdf column of the row whose key column holds the key.
 void StoreMonthlyPdf(Connection& archive, const MonthlyTables& kind, const QString& table, const DbValue& key,

@@ -32,12 +32,8 @@ const QStringList ExpectedMissing = {
     ScreenName::DocumentTransfer,
     ScreenName::PatientResync,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
-    ScreenName::IpdPdfExport,
-    ScreenName::IpdDocumentList,
     ScreenName::OtherCapture,
     ScreenName::OtherViewer,
-    ScreenName::ConfidentialVisits,
-    ScreenName::ConfidentialVisitEdit,
     ScreenName::ReportDesigner,
     ScreenName::ArchiveReportDesigner,
     ScreenName::ModuleReports,
