@@ -96,9 +96,12 @@ const TiffHandle& TiffPageReader::select(int index) {
         m_tiff->fail(QStringLiteral("there is no page %1").arg(index + 1));
     if (index == m_current)
         return *m_tiff;
-    const bool next = m_current >= 0 && index == m_current + 1;
+    const int ahead = m_current >= 0 && index > m_current ? index - m_current : 0;
     m_current = -1;
-    if (!(next ? TIFFReadDirectory(m_tiff->get()) : TIFFSetDirectory(m_tiff->get(), tdir_t(index))))
+    bool read = ahead == 0 ? TIFFSetDirectory(m_tiff->get(), tdir_t(index)) == 1 : true;
+    for (int i = 0; read && i < ahead; ++i)
+        read = TIFFReadDirectory(m_tiff->get()) == 1;
+    if (!read)
         m_tiff->fail(QStringLiteral("there is no readable page %1").arg(index + 1));
     m_tiff->checkClean();
     m_current = index;
