@@ -1,7 +1,9 @@
-// Files generated grey pages into 20 page files the way the capture does (the view's pages, the processing
-// copy, one insert per page), beside JPEG-encoding the same pages once with libjpeg. Each run is a child
-// process, so that its peak memory is its own.
+// Files 200 generated grey pages the way the capture does (the view's pages, the processing copy, each page
+// read back from it and put into the page-file format once, each page file written once), beside
+// JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20 files), then 40
+// and 100 pages a file. Each run is a child process, so that its peak memory is its own.
 #include "bench_pages.h"
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
@@ -10,81 +12,96 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kFiles = 20;
+struct Times {
+    double copy = 0, read = 0, encode = 0, write = 0;
+    double total() const { return copy + read + encode + write; }
+};
 
-void Run(const char* name, int width, int height, int pages) {
+// A batch after an earlier one: its first pages start the files, the later ones go in at their own index
+// (at the end of these files), as the capture's rule puts them.
+Times FileBatch(const PageList& view, const QString& folder, int files) {
+    Times t;
+    double start = Seconds();
+    const QString copy = folder + "zev_tmp_ipd.tif";
+    SaveLosslessTiff(copy, view);
+    t.copy = Seconds() - start;
+    {
+        TiffPageReader source(copy);
+        EncodedBatchPages encoded(copy);
+        PageFileBatch batch;
+        for (int i = 0; i < view.count(); ++i) {
+            start = Seconds();
+            const PageImage page = source.read(i);
+            t.read += Seconds() - start;
+            start = Seconds();
+            encoded.add(source, i, page);
+            t.encode += Seconds() - start;
+            const QString file =
+                folder + QStringLiteral("66%1x01.tif").arg(i % files, 7, 10, QLatin1Char('0'));
+            if (i < files)
+                batch.startFile(file, i);
+            else
+                batch.insertPage(file, i, i);
+        }
+        start = Seconds();
+        batch.write(encoded);
+        t.write = Seconds() - start;
+    }
+    QFile::remove(copy);
+    return t;
+}
+
+void Run(const char* name, int width, int height, int pages, int files) {
     UsePrivateHome();
     const QString folder = GetTempFolder() + "zevi/";
     QDir().mkpath(folder);
 
     double jpeg = 0;
+    PageList view;
     for (int i = 0; i < pages; ++i) {
         const PageImage page = GeneratedGreyPage(width, height, unsigned(i));
         const double start = Seconds();
         EncodeGreyJpeg(page.pixels);
         jpeg += Seconds() - start;
-    }
-
-    PageList view;
-    double fill = 0;
-    for (int i = 0; i < pages; ++i) {
-        const PageImage page = GeneratedGreyPage(width, height, unsigned(i));
-        const double start = Seconds();
         view.append(page);
-        fill += Seconds() - start;
     }
-
-    const qint64 cacheBytes = view.cacheBytes();
-    const double start = Seconds();
-    const QString copy = folder + "zev_tmp_ipd.tif";
-    QFile::remove(copy);
-    SaveLosslessTiff(copy, view);
-    const double processingCopy = Seconds() - start;
-    {
-        TiffPageReader source(copy);
-        for (int i = 0; i < pages; ++i) {
-            const QString file =
-                folder + QStringLiteral("66%1x01.tif").arg(i % kFiles, 7, 10, QLatin1Char('0'));
-            if (i < kFiles)
-                WritePageFileFrom(file, source, i);
-            else
-                InsertPageFileFrom(file, i, source, i);
-        }
-    }
-    QFile::remove(copy);
-    const double filing = Seconds() - start;
+    const Times t = FileBatch(view, folder, files);
 
     qint64 bytes = 0;
     for (const QFileInfo& info : QDir(folder).entryInfoList({"*.tif"}, QDir::Files))
         bytes += info.size();
-    std::printf("%-6s %4d pages  filing %7.2f s (processing copy %5.2f s)  JPEG once %6.2f s  ratio %4.2f  "
-                "view cache %6.2f s (%6.0f MiB)  peak %6.1f MiB  files %5.1f MiB\n",
-                name, pages, filing, processingCopy, jpeg, filing / jpeg, fill,
-                double(cacheBytes) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);
+    std::printf("%-6s %4d pages, %3d a file  filing %6.2f s  JPEG once %6.2f s  ratio %4.2f  (processing "
+                "copy %5.2f s, "
+                "read back %5.2f s, page-file format %5.2f s, files written %5.2f s)  view cache %5.0f MiB  "
+                "peak %6.1f MiB  files %5.1f MiB\n",
+                name, pages, pages / files, t.total(), jpeg, t.total() / jpeg, t.copy, t.read, t.encode,
+                t.write, double(view.cacheBytes()) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);
     std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int most = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int pages = argc > 1 ? std::atoi(argv[1]) : 200;
     struct Size {
         const char* name;
         int width, height;
     } sizes[] = {{"ticket", 1950, 1000}, {"A4", 2480, 3508}};
-    std::printf("Filing grey pages into %d page files by inserts, each run in its own process\n", kFiles);
-    for (const Size& size : sizes)
-        for (int pages : {most / 4, most / 2, most}) {
+    std::printf("Filing %d grey pages into page files, each file written once, each run in its own process\n",
+                pages);
+    for (const int perFile : {10, 40, 100})
+        for (const Size& size : sizes) {
             std::fflush(stdout);
             const pid_t child = fork();
             if (child == 0) {
-                Run(size.name, size.width, size.height, pages);
+                Run(size.name, size.width, size.height, pages, std::max(1, pages / perFile));
                 _exit(0);
             }
             int status = 0;

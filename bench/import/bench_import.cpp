@@ -1,8 +1,8 @@
-// Imports 50 waiting inpatient page files of 10 pages each and prints the time split into database work
-// (lookups, rows, the document blob) and file work (the backup copies with their flushes), beside the same
-// 50 blobs inserted as bound parameters through one libmariadb session and the same files copied and
-// flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh starts one). The
-// files go into a folder under the current directory, so that the flushes reach a real disk.
+// Imports 10, 50 and 200 waiting inpatient page files of 10 pages each and prints the time split into
+// database work (lookups, rows, the document blob) and file work (the backup copies with their flushes),
+// beside the same blobs inserted as bound parameters through one libmariadb session and the same files
+// copied and flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh starts one).
+// The files go into a folder under the current directory, so that the flushes reach a real disk.
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
 #include "core/monthly_tables.h"
@@ -30,7 +30,8 @@
 
 namespace {
 
-constexpr int kFiles = 50;
+constexpr int kMostFiles = 200;
+constexpr int kFileCounts[] = {10, 50, kMostFiles};
 constexpr int kPages = 10;
 constexpr int kRuns = 5;
 
@@ -116,8 +117,8 @@ public:
     QString backupRoot() const { return m_folder + "/backup"; }
     qint64 fileBytes() const { return m_file.size(); }
 
-    Times import() {
-        reset();
+    Times import(int files) {
+        reset(files);
         Query query(&m_dm.zev_MyConnection, QStringLiteral("MyQuery_zev"));
         ConnectionSchemaDatabase script(m_dm.zev_MyConnection);
         IpdImportSetup setup{&query,
@@ -133,28 +134,31 @@ public:
         clock.start();
         ResyncIpdCounters(m_dm.zr1);
         t.database += seconds(clock);
-        for (int i = kFiles - 1; i >= 0; --i) {
+        for (int i = files - 1; i >= 0; --i) {
             clock.restart();
             const IpdFiling filing = WriteIpdEntryRows(setup, entryName(i), entryName(i) + ".tif");
             t.database += seconds(clock);
             if (!filing.outcome.filed())
                 qFatal("entry %s not filed", qPrintable(entryName(i)));
             clock.restart();
-            BackUpIpdFiling(filing);
+            BackUpIpdFiling(setup, filing);
             t.files += seconds(clock);
         }
+        clock.restart();
+        FinishIpdImport(setup);
+        t.files += seconds(clock);
         return t;
     }
 
-    Times reference() {
-        reset();
+    Times reference(int files) {
+        reset(files);
         Times t{0, 0};
         QElapsedTimer clock;
         clock.start();
-        insertBlobs();
+        insertBlobs(files);
         t.database = seconds(clock);
         clock.restart();
-        for (int i = 0; i < kFiles; ++i)
+        for (int i = 0; i < files; ++i)
             copyAndFlush(workFolder() + '/' + entryName(i) + ".tif",
                          copyFolder() + '/' + entryName(i) + ".tif");
         t.files = seconds(clock);
@@ -174,8 +178,8 @@ private:
         m_file = file.readAll();
     }
 
-    // Empty archive rows and monthly tables, the 50 files waiting again, no copies.
-    void reset() {
+    // Empty archive rows and monthly tables, the first files waiting again, no copies.
+    void reset(int files) {
         Connection& c = *m_dm.zev_Connection;
         for (const char* month : {"03", "04"})
             c.Execute(QStringLiteral("drop table if exists zev_ipd_2024_") + month);
@@ -186,12 +190,14 @@ private:
         QDir(backupRoot()).removeRecursively();
         QDir(copyFolder()).removeRecursively();
         QDir().mkpath(copyFolder());
-        for (int i = 0; i < kFiles; ++i)
+        QDir(workFolder()).removeRecursively();
+        QDir().mkpath(workFolder());
+        for (int i = 0; i < files; ++i)
             writeFile(workFolder() + '/' + entryName(i) + ".tif", m_file);
         ::sync();
     }
 
-    void insertBlobs() {
+    void insertBlobs(int files) {
         Connection& c = *m_dm.zev_Connection;
         c.Execute(MonthlyTableCreateStatement(IpdMonthlyTables, c, QStringLiteral("raw_ipd")));
         MYSQL* mysql = mysql_init(nullptr);
@@ -212,7 +218,7 @@ private:
         bind[0].buffer = &id;
         bind[1].buffer_type = MYSQL_TYPE_LONG_BLOB;
         bind[1].length = &length;
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             QFile file(workFolder() + '/' + entryName(i) + ".tif");
             file.open(QIODevice::ReadOnly);
             const QByteArray bytes = file.readAll();
@@ -253,7 +259,7 @@ void createDatabases(const QString& archiveDb, const QString& hisDb) {
                        "dchdate date, spclty varchar(2))"));
     his.Execute(QStringLiteral("create table patient (hn varchar(9) not null primary key, pname varchar(25), "
                                "fname varchar(100), lname varchar(100), admit char(1))"));
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < kMostFiles; ++i) {
         const QString an = entryName(i).left(9);
         const QString hn = QString::number(20000 + i);
         his.Execute(QStringLiteral("insert into ipt values ('%1', '%2', '2024-02-01', '2024-%3-%4', '01')")
@@ -290,24 +296,26 @@ int main(int argc, char** argv) {
     createDatabases(archiveDb, hisDb);
     {
         Bench bench(archiveDb, hisDb, folder.path());
-        Times import;
-        Times reference;
-        for (int run = 0; run < kRuns; ++run) {
-            const Times i = bench.import();
-            const Times r = bench.reference();
-            import = {std::min(import.database, i.database), std::min(import.files, i.files)};
-            reference = {std::min(reference.database, r.database), std::min(reference.files, r.files)};
+        std::printf("%d pages a file, %.2f MB each, best of %d runs; counters through get_serialnumber: %s\n",
+                    kPages, double(bench.fileBytes()) / 1e6, kRuns, UseSerialFunction ? "yes" : "no");
+        for (const int files : kFileCounts) {
+            Times import;
+            Times reference;
+            for (int run = 0; run < kRuns; ++run) {
+                const Times i = bench.import(files);
+                const Times r = bench.reference(files);
+                import = {std::min(import.database, i.database), std::min(import.files, i.files)};
+                reference = {std::min(reference.database, r.database), std::min(reference.files, r.files)};
+            }
+            const double importTotal = import.database + import.files;
+            const double referenceTotal = reference.database + reference.files;
+            std::printf("%3d files  import: database %.3f s, files %.3f s, total %.3f s (%.1f ms a file)\n",
+                        files, import.database, import.files, importTotal, importTotal / files * 1000);
+            std::printf("           reference: blobs %.3f s, copies %.3f s, total %.3f s\n",
+                        reference.database, reference.files, referenceTotal);
+            std::printf("           ratio %.2f (target 1.40 or less)\n", importTotal / referenceTotal);
+            std::fflush(stdout);
         }
-        const double importTotal = import.database + import.files;
-        const double referenceTotal = reference.database + reference.files;
-        std::printf("%d files of %d pages, %.2f MB each, best of %d runs\n", kFiles, kPages,
-                    double(bench.fileBytes()) / 1e6, kRuns);
-        std::printf("import:    database %.3f s, files %.3f s, total %.3f s\n", import.database, import.files,
-                    importTotal);
-        std::printf("reference: blobs    %.3f s, copies %.3f s, total %.3f s\n", reference.database,
-                    reference.files, referenceTotal);
-        std::printf("ratio %.2f (target 1.50 or less); counters through get_serialnumber: %s\n",
-                    importTotal / referenceTotal, UseSerialFunction ? "yes" : "no");
     }
     dropDatabases(archiveDb, hisDb);
     SetDialogHandler(nullptr);

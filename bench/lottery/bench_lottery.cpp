@@ -1,7 +1,7 @@
 // Runs generated lottery ticket pages (1950 x 1000 grey at 300 dpi, every second one a back without a
 // code) through the capture screen's "ประมวลผล", beside the same pages run through libdmtx's search of
-// the lottery window and libjpeg's encoding alone. Each run is a child process, so that its peak memory
-// is its own.
+// the lottery window (with the program's own decoder settings) and libjpeg's encoding alone. Each run is a
+// child process, so that its peak memory is its own.
 #include "bench/imaging/bench_pages.h"
 #include "capture/DataMatrixBarcode.h"
 #include "capture/scanner_loterry_u.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,19 +43,16 @@ QImage TicketPage(int index) {
     return page;
 }
 
-// libdmtx alone over an image it was given: the lottery window, scan gap 2, every region decoded.
+// libdmtx alone over an image it was given, with the decoder settings of the program's window search.
 int SearchWindow(DmtxImage* image) {
-    const DataMatrixWindow window = DataMatrixWindowForMode(1);
     dmtxImageSetProp(image, DmtxPropImageFlip, DmtxFlipNone);
+    const DataMatrixOptions options = DataMatrixWindowOptions(1);
     DmtxDecode* decode = dmtxDecodeCreate(image, 1);
-    dmtxDecodeSetProp(decode, DmtxPropScanGap, 2);
-    dmtxDecodeSetProp(decode, DmtxPropXmin, window.xMin);
-    dmtxDecodeSetProp(decode, DmtxPropXmax, window.xMax);
-    dmtxDecodeSetProp(decode, DmtxPropYmin, window.yMin);
-    dmtxDecodeSetProp(decode, DmtxPropYmax, window.yMax);
+    if (!ApplyDataMatrixDecodeOptions(decode, image, options))
+        std::abort();
     int found = 0;
     while (DmtxRegion* region = dmtxRegionFindNext(decode, nullptr)) {
-        if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined)) {
+        if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, options.correctionsMax)) {
             ++found;
             dmtxMessageDestroy(&message);
         }

@@ -160,7 +160,7 @@ DataMatrixWindow DataMatrixWindowForMode(int mode) {
     }
 }
 
-void ReadDataMatrixInWindow(QStringList& list, const QImage& page, int mode) {
+DataMatrixOptions DataMatrixWindowOptions(int mode) {
     DataMatrixOptions options;
     SetDataMatrixOptionDefaults(options);
     options.timeoutMS = 0;
@@ -170,5 +170,9 @@ void ReadDataMatrixInWindow(QStringList& list, const QImage& page, int mode) {
     options.xMax = window.xMax;
     options.yMin = window.yMin;
     options.yMax = window.yMax;
-    DecodeDataMatrix(page, list, options);
+    return options;
+}
+
+void ReadDataMatrixInWindow(QStringList& list, const QImage& page, int mode) {
+    DecodeDataMatrix(page, list, DataMatrixWindowOptions(mode));
 }

@@ -85,5 +85,8 @@ struct DataMatrixWindow {
 // The fixed search window of a mode: 0, 1 (lottery capture) or any other.
 DataMatrixWindow DataMatrixWindowForMode(int mode);
 
-// Fills `list` with the texts found inside the window of `mode`, with no time limit and scan gap 2.
+// The reader options of a window search: the defaults, the window of `mode`, no time limit and scan gap 2.
+DataMatrixOptions DataMatrixWindowOptions(int mode);
+
+// Fills `list` with the texts found with DataMatrixWindowOptions(mode).
 void ReadDataMatrixInWindow(QStringList& list, const QImage& page, int mode);

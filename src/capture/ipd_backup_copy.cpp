@@ -36,11 +36,25 @@ QByteArray ReadPageFileBytes(const QString& path) {
     return file.readAll();
 }
 
-void MoveIntoBackupFolder(const QString& workFile, const QByteArray& bytes, const QString& folder) {
+void IpdBackupMoves::copy(const QString& workFile, const QByteArray& bytes, const QString& folder) {
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("Cannot create the folder"), folder);
     WriteFileAtomically(QDir(folder).filePath(QFileInfo(workFile).fileName()), bytes);
-    syncFolder(folder);
-    if (!QFile::remove(workFile))
-        fail(QStringLiteral("Cannot remove"), workFile);
+    if (!m_folders.contains(folder))
+        m_folders.append(folder);
+    m_workFiles.append(workFile);
+    if (m_workFiles.size() >= MostPending)
+        finish();
+}
+
+void IpdBackupMoves::finish() {
+    while (!m_folders.isEmpty()) {
+        syncFolder(m_folders.first());
+        m_folders.removeFirst();
+    }
+    while (!m_workFiles.isEmpty()) {
+        if (!QFile::remove(m_workFiles.first()))
+            fail(QStringLiteral("Cannot remove"), m_workFiles.first());
+        m_workFiles.removeFirst();
+    }
 }

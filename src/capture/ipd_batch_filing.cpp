@@ -1,5 +1,6 @@
 #include "capture/ipd_batch_filing.h"
 
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/tiff_page_file.h"
 
 #include <QDir>
@@ -11,13 +12,14 @@ QMap<QString, int> IpdWaitingFiles(const QString& folder) {
     return files;
 }
 
-void FileIpdBatch(const IpdBatchPlan& plan, const QString& processingCopy, const QString& folder) {
-    TiffPageReader source(processingCopy);
+void FileIpdBatch(const IpdBatchPlan& plan, EncodedBatchPages& pages, const QString& folder) {
+    PageFileBatch files;
     for (const IpdPlanStep& step : plan.steps) {
         const QString target = folder + step.fileName;
         if (step.startsNewFile)
-            WritePageFileFrom(target, source, step.pageIndex);
+            files.startFile(target, step.pageIndex);
         else
-            InsertPageFileFrom(target, step.insertIndex, source, step.pageIndex);
+            files.insertPage(target, step.insertIndex, step.pageIndex);
     }
+    files.write(pages);
 }

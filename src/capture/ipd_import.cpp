@@ -254,7 +254,7 @@ private:
              {QStringLiteral("an"), m_a.an},
              {QStringLiteral("spclty"), m_a.spclty},
              {QStringLiteral("category_id"), m_a.category},
-             {QStringLiteral("count_page"), TiffPageCount(m_file)},
+             {QStringLiteral("count_page"), TiffPageCount(image, m_file)},
              {QStringLiteral("image"), image}});
     }
 
@@ -266,7 +266,7 @@ private:
                              "where year_month_id = :year_month_id",
                          {{QStringLiteral("hn"), m_a.hn},
                           {QStringLiteral("image"), image},
-                          {QStringLiteral("count_page"), TiffPageCount(m_file)},
+                          {QStringLiteral("count_page"), TiffPageCount(image, m_file)},
                           {QStringLiteral("year_month_id"), id}});
     }
 
@@ -342,10 +342,12 @@ IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const Q
     return filing;
 }
 
-void BackUpIpdFiling(const IpdFiling& filing) {
+void BackUpIpdFiling(IpdImportSetup& setup, const IpdFiling& filing) {
     if (filing.outcome.filed())
-        MoveIntoBackupFolder(filing.file, filing.image, filing.backupFolder);
+        setup.backups.copy(filing.file, filing.image, filing.backupFolder);
 }
+
+void FinishIpdImport(IpdImportSetup& setup) { setup.backups.finish(); }
 
 IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName) {
     IpdFiling filing;
@@ -354,7 +356,7 @@ IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, cons
     } catch (const IpdEntryFailure& e) {
         return {IpdEntryResult::Failed, {}, fileName + QStringLiteral(" : ") + QString::fromUtf8(e.what())};
     }
-    BackUpIpdFiling(filing);
+    BackUpIpdFiling(setup, filing);
     return filing.outcome;
 }
 

@@ -2,6 +2,8 @@
 // The import of one waiting inpatient page file into the archive: the admission read from the
 // hospital system, the rows of zev_patient, zev_visit_ipd and the monthly table, and the move of the
 // file into the backup folder.
+#include "capture/ipd_backup_copy.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -50,13 +52,17 @@ struct IpdImportSetup {
     QString staff;                 // written into zev_visit_ipd
     std::function<IpdDuplicateChoice(const IpdPatientName&)> askDuplicate;
     QSet<QString> knownTables; // monthly tables found or created during this import
+    IpdBackupMoves backups;    // the filed entries' moves; finished by FinishIpdImport
 };
 
 // Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no
 // document row and its file stays waiting. A failing CREATE of the monthly table shows its message and
 // the import goes on. A failing row of the entry gives Failed, the rows it inserted deleted again and its
-// file waiting; other errors (of the backup copy) throw. The two steps below, one after the other.
+// file waiting; other errors (of the backup copy) throw. The two steps below, one after the other. A
+// filed entry's file leaves the work folder once its copy is safe, at the latest in FinishIpdImport.
 IpdEntryOutcome ImportIpdEntry(IpdImportSetup& setup, const QString& entry, const QString& fileName);
+// Ends the moves of the entries filed so far; also to be called when an error ends the import.
+void FinishIpdImport(IpdImportSetup& setup);
 
 // An entry whose rows are written, with what its move into the backup folder needs.
 struct IpdFiling {
@@ -74,8 +80,9 @@ struct IpdEntryFailure : std::runtime_error {
 // The database work of an entry: the lookup, the checks and the rows. Throws IpdEntryFailure when a row
 // is refused.
 IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const QString& fileName);
-// The file work of a filed entry: the move into its backup folder. Nothing for any other entry.
-void BackUpIpdFiling(const IpdFiling& filing);
+// The file work of a filed entry: its move into the backup folder, through setup.backups. Nothing for
+// any other entry.
+void BackUpIpdFiling(IpdImportSetup& setup, const IpdFiling& filing);
 
 // Why a refused entry stays waiting, for the message shown when it is refused.
 QString IpdRefusalText(IpdEntryResult result);

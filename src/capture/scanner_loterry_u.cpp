@@ -13,6 +13,7 @@
 #include "core/work_guards.h"
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/file_masks.h"
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -368,38 +370,43 @@ QList<int> Tscanner_loterry_f::fileBatch() {
     cxProgressBar1->setMaximum(count - 1);
     cxProgressBar1->setValue(0);
     TiffPageReader reader(copy);
+    EncodedBatchPages encoded(copy);
     TicketBatchPlanner planner(folder, ExistingPageCount);
-    for (int i = 0; i < count; ++i) {
+    PageFileBatch files;
+    std::optional<std::runtime_error> stop;
+    for (int i = 0; i < count && !stop; ++i) {
         try {
-            filePage(reader, planner, i);
+            filePage(reader, planner, encoded, files, i);
         } catch (const std::exception& e) {
-            throw std::runtime_error(QStringLiteral("Page %1 stopped the batch: %2")
-                                         .arg(i + 1)
-                                         .arg(QString::fromUtf8(e.what()))
-                                         .toStdString());
+            stop.emplace(QStringLiteral("Page %1 stopped the batch: %2")
+                             .arg(i + 1)
+                             .arg(QString::fromUtf8(e.what()))
+                             .toStdString());
         }
     }
+    files.write(encoded);
+    if (stop)
+        throw *stop;
     return planner.pagesWithSeveralCodes();
 }
 
-void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& planner, int index) {
+// Reads the page's code and plans where it goes; the files are written once the batch is planned.
+void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& planner,
+                                  EncodedBatchPages& encoded, PageFileBatch& files, int index) {
     const PageImage page = reader.read(index);
     cxProgressBar1->setValue(cxProgressBar1->value() + 1);
     QCoreApplication::processEvents();
     ReadDataMatrixInWindow(CodStr, page.pixels, kLotteryWindow);
     ImageEnMView1->setSelectedPage(index);
     const TicketFilingStep step = planner.add(CodStr);
-    switch (step.write) {
-    case TicketWrite::NewFile:
-        WritePageFile(step.path, page);
-        break;
-    case TicketWrite::InsertPage:
-        InsertPageFilePage(step.path, step.insertIndex, page);
-        break;
-    case TicketWrite::Refused:
+    if (step.write == TicketWrite::Refused)
         throw std::runtime_error(
             QStringLiteral("the code \"%1\" cannot name a ticket file").arg(step.fileName).toStdString());
-    }
+    encoded.add(page);
+    if (step.write == TicketWrite::NewFile)
+        files.startFile(step.path, encoded.count() - 1);
+    else
+        files.insertPage(step.path, step.insertIndex, encoded.count() - 1);
 }
 
 void Tscanner_loterry_f::cxButton7Click() {

@@ -21,6 +21,8 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTimer;
+class EncodedBatchPages;
+class PageFileBatch;
 class TicketBatchPlanner;
 class TiffPageReader;
 
@@ -109,7 +111,8 @@ private:
     void updatePageCount();
     void applyPageTool(PageTool tool);
     QList<int> fileBatch();
-    void filePage(TiffPageReader& reader, TicketBatchPlanner& planner, int index);
+    void filePage(TiffPageReader& reader, TicketBatchPlanner& planner, EncodedBatchPages& encoded,
+                  PageFileBatch& files, int index);
     void openReview();
 
     std::unique_ptr<IniFile> m_ini;

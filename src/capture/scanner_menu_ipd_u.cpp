@@ -15,7 +15,9 @@
 #include "core/work_guards.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/thumbnail_layout.h"
+#include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/keyboard_layout.h"
 #include "platform/scan/acquire.h"
@@ -380,18 +382,22 @@ void Tscanner_menu_ipd_f::cxButton4Click() {
     });
 }
 
-QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes() {
+// Reads the codes of each page from the processing copy and puts the page into the page-file format, until
+// a page cannot be read.
+QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes(TiffPageReader& copy, EncodedBatchPages& encoded) {
     QList<IpdPageRead> reads;
     PageList& pages = ImageEnMView1->pages();
     for (int i = 0; i < pages.count(); ++i) {
         CodStr = QStringList();
         IpdPageRead read;
-        read.failed = !ReadVisionBarcodes(CodStr, pages.page(i).pixels);
+        const PageImage page = copy.read(i);
+        read.failed = !ReadVisionBarcodes(CodStr, page.pixels);
         read.codes = CodStr;
         pages.setCurrent(i);
         reads.append(read);
         if (read.failed)
             break;
+        encoded.add(copy, i, page);
     }
     return reads;
 }
@@ -410,9 +416,11 @@ void Tscanner_menu_ipd_f::processBatch() {
         const ScreenBusy busy(this);
         const QMap<QString, int> waiting = IpdWaitingFiles(folder);
         SaveLosslessTiff(copy, ImageEnMView1->pages());
-        const QList<IpdPageRead> reads = readBatchCodes();
+        TiffPageReader source(copy);
+        EncodedBatchPages encoded(copy);
+        const QList<IpdPageRead> reads = readBatchCodes(source, encoded);
         plan = PlanIpdBatch(reads, waiting);
-        FileIpdBatch(plan, copy, folder);
+        FileIpdBatch(plan, encoded, folder);
         if (plan.error && !reads[plan.error->pageIndex].failed)
             MessageDlg(plan.error->text, MsgDlgType::Error, mbOK);
     }

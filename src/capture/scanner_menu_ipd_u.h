@@ -17,6 +17,7 @@
 #include <functional>
 
 class DataGrid;
+class EncodedBatchPages;
 class MultiPageView;
 class PageList;
 class QAction;
@@ -26,6 +27,7 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TiffPageReader;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -146,7 +148,7 @@ private:
     void loadAdmissions();
     void printReports(const QString& reportName);
     // The codes of every page up to the first that the reader could not read.
-    QList<IpdPageRead> readBatchCodes();
+    QList<IpdPageRead> readBatchCodes(TiffPageReader& copy, EncodedBatchPages& encoded);
     void processBatch();
     void openWaitingFiles(bool reportEmpty);
     void markPageCodes(int index, const QStringList& codes);

@@ -299,6 +299,21 @@ void Tsummary_file_ipd_f::importEntries() {
         return askDuplicate(name);
     };
     QStringList outcomes;
+    try {
+        importEach(setup, wait, outcomes);
+    } catch (...) {
+        try {
+            FinishIpdImport(setup);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    FinishIpdImport(setup);
+    ShowMessage(QStringLiteral("ผลการนำเข้า :\r") + outcomes.join('\r'));
+}
+
+void Tsummary_file_ipd_f::importEach(IpdImportSetup& setup, std::optional<WaitStatusGuard>& wait,
+                                     QStringList& outcomes) {
     for (int row = ListBox1->count() - 1; row >= 0; --row) {
         patient_an_cds.Close();
         const QString entry = ListBox1->item(row)->text();
@@ -320,7 +335,6 @@ void Tsummary_file_ipd_f::importEntries() {
         outcomes.prepend(IpdOutcomeLine(entry, outcome));
         ShowMessage(QStringLiteral("done."));
     }
-    ShowMessage(QStringLiteral("ผลการนำเข้า :\r") + outcomes.join('\r'));
 }
 
 IpdDuplicateChoice Tsummary_file_ipd_f::askDuplicate(const IpdPatientName& name) {

@@ -15,8 +15,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class MultiPageView;
+class WaitStatusGuard;
 
 class Tsummary_file_ipd_f : public TModalForm {
     Q_OBJECT
@@ -76,6 +78,7 @@ private:
     QString currentEntry() const;
     QString entryFile(int row) const;
     void importEntries();
+    void importEach(IpdImportSetup& setup, std::optional<WaitStatusGuard>& wait, QStringList& outcomes);
     IpdDuplicateChoice askDuplicate(const IpdPatientName& name);
     QStringList categoryIds();
 };

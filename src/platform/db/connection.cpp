@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/kept_statements.h"
 #include "platform/db/result_reader.h"
 #include "platform/db/statement_monitor.h"
 
@@ -45,7 +46,7 @@ Connection::Connection(const QString& name, bool monitored)
 
 Connection::~Connection() {
     if (m_mysql)
-        mysql_close(m_mysql);
+        CloseSession(m_mysql);
 }
 
 CharsetCodec Connection::sessionCodec() const {
@@ -82,7 +83,7 @@ void Connection::Connect() {
                                 password.constData(), database.isEmpty() ? nullptr : database.constData(),
                                 unsigned(Port), socket ? host.constData() : nullptr, CLIENT_FOUND_ROWS)) {
             const QString error = QString::fromUtf8(mysql_error(mysql));
-            mysql_close(mysql);
+            CloseSession(mysql);
             throw DbError(error);
         }
         m_mysql = mysql;
@@ -99,7 +100,7 @@ void Connection::Connect() {
 void Connection::Disconnect() {
     if (!m_mysql)
         return;
-    mysql_close(m_mysql);
+    CloseSession(m_mysql);
     m_mysql = nullptr;
     reportDisconnect();
 }
@@ -131,7 +132,7 @@ void Connection::fail(unsigned code, const QString& error, const std::function<Q
     m_errorText = error;
     const bool gone = sessionGone(code);
     if (gone) {
-        mysql_close(m_mysql);
+        CloseSession(m_mysql);
         m_mysql = nullptr;
     }
     if (m_monitored && StatementMonitor::instance().hasListeners())

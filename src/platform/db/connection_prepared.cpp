@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/db_error.h"
+#include "platform/db/kept_statements.h"
 #include "platform/db/statement_monitor.h"
 
 #include <memory>
@@ -117,22 +118,33 @@ quint64 Connection::ExecutePrepared(const QByteArray& statement, const QList<DbV
                                     const std::function<QByteArray()>& monitorText) {
     requireConnected();
     BoundValues bound(values, m_codec);
-    StatementPtr s(mysql_stmt_init(m_mysql));
-    if (!s)
-        throw DbError(QStringLiteral("Out of memory"));
+    StatementPtr fresh;
+    MYSQL_STMT* s = KeptStatement(m_mysql, statement);
+    if (!s) {
+        fresh.reset(mysql_stmt_init(m_mysql));
+        if (!fresh)
+            throw DbError(QStringLiteral("Out of memory"));
+        s = fresh.get();
+    }
     const bool failed =
-        mysql_stmt_prepare(s.get(), statement.constData(), (unsigned long)(statement.size())) ||
-        mysql_stmt_param_count(s.get()) != (unsigned long)(values.size()) ||
-        mysql_stmt_bind_param(s.get(), bound.data()) || mysql_stmt_execute(s.get());
+        (fresh && mysql_stmt_prepare(s, statement.constData(), (unsigned long)(statement.size()))) ||
+        mysql_stmt_param_count(s) != (unsigned long)(values.size()) ||
+        mysql_stmt_bind_param(s, bound.data()) || mysql_stmt_execute(s);
     if (failed) {
-        const unsigned code = mysql_stmt_errno(s.get());
+        const unsigned code = mysql_stmt_errno(s);
         const QString error =
-            code ? m_codec.decode(QByteArray(mysql_stmt_error(s.get())))
+            code ? m_codec.decode(QByteArray(mysql_stmt_error(s)))
                  : QStringLiteral("%1 values given for the marks of the statement").arg(values.size());
-        s.reset(); // before the session may close
+        if (fresh)
+            fresh.reset(); // before the session may close
+        else
+            ForgetStatement(m_mysql, s);
         fail(code, error, monitorText);
     }
-    const quint64 affected = mysql_stmt_affected_rows(s.get());
+    const quint64 affected = mysql_stmt_affected_rows(s);
+    mysql_stmt_free_result(s);
+    if (fresh)
+        KeepStatement(m_mysql, statement, fresh.release());
     if (m_monitored && StatementMonitor::instance().hasListeners())
         reportExecute(monitorText(), QString());
     return affected;

@@ -2,8 +2,14 @@
 
 #include "platform/imaging/tiff_directory.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -38,6 +44,39 @@ PageWriter pageFrom(TiffPageReader& source, int sourceIndex) {
     return [page](TiffHandle& out) { WritePageFileDirectory(out, *page); };
 }
 
+// A read-only view of bytes in memory for libtiff's client procedures.
+struct MemoryStream {
+    const QByteArray& bytes;
+    toff_t position = 0;
+    std::string error;
+
+    static MemoryStream& of(thandle_t handle) { return *static_cast<MemoryStream*>(handle); }
+    static tmsize_t read(thandle_t handle, void* buffer, tmsize_t size) {
+        MemoryStream& m = of(handle);
+        const toff_t length = toff_t(m.bytes.size());
+        const toff_t n = m.position >= length ? 0 : std::min<toff_t>(toff_t(size), length - m.position);
+        std::memcpy(buffer, m.bytes.constData() + m.position, size_t(n));
+        m.position += n;
+        return tmsize_t(n);
+    }
+    static tmsize_t write(thandle_t, void*, tmsize_t) { return -1; }
+    static toff_t seek(thandle_t handle, toff_t offset, int whence) {
+        MemoryStream& m = of(handle);
+        const toff_t base = whence == SEEK_CUR ? m.position : whence == SEEK_END ? toff_t(m.bytes.size()) : 0;
+        m.position = base + offset;
+        return m.position;
+    }
+    static int close(thandle_t) { return 0; }
+    static toff_t size(thandle_t handle) { return toff_t(of(handle).bytes.size()); }
+    static int onError(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
+        char buffer[1024];
+        std::vsnprintf(buffer, sizeof buffer, fmt, ap);
+        static_cast<MemoryStream*>(user)->error = buffer;
+        return 1;
+    }
+    static int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+};
+
 } // namespace
 
 TiffPageReader::TiffPageReader(const QString& path) : m_tiff(std::make_unique<TiffHandle>(path, "rm")) {}
@@ -57,9 +96,12 @@ const TiffHandle& TiffPageReader::select(int index) {
         m_tiff->fail(QStringLiteral("there is no page %1").arg(index + 1));
     if (index == m_current)
         return *m_tiff;
-    const bool next = m_current >= 0 && index == m_current + 1;
+    const int ahead = m_current >= 0 && index > m_current ? index - m_current : 0;
     m_current = -1;
-    if (!(next ? TIFFReadDirectory(m_tiff->get()) : TIFFSetDirectory(m_tiff->get(), tdir_t(index))))
+    bool read = ahead == 0 ? TIFFSetDirectory(m_tiff->get(), tdir_t(index)) == 1 : true;
+    for (int i = 0; read && i < ahead; ++i)
+        read = TIFFReadDirectory(m_tiff->get()) == 1;
+    if (!read)
         m_tiff->fail(QStringLiteral("there is no readable page %1").arg(index + 1));
     m_tiff->checkClean();
     m_current = index;
@@ -71,6 +113,27 @@ PageImage TiffPageReader::read(int index) { return ReadTiffDirectory(select(inde
 bool TiffPageReader::isPageFileFormat(int index) { return IsPageFileDirectory(select(index)); }
 
 int TiffPageCount(const QString& path) { return TiffPageReader(path).count(); }
+
+int TiffPageCount(const QByteArray& bytes, const QString& name) {
+    InstallTiffErrorHandlers();
+    MemoryStream stream{bytes, 0, {}};
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, &MemoryStream::onError, &stream);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, &MemoryStream::onWarning, &stream);
+    TIFF* tif = TIFFClientOpenExt(QFile::encodeName(name).constData(), "rm", &stream, &MemoryStream::read,
+                                  &MemoryStream::write, &MemoryStream::seek, &MemoryStream::close,
+                                  &MemoryStream::size, nullptr, nullptr, options);
+    TIFFOpenOptionsFree(options);
+    const int count = tif ? TIFFNumberOfDirectories(tif) : 0;
+    if (tif)
+        TIFFClose(tif);
+    if (!tif || !stream.error.empty())
+        throw TiffError(QStringLiteral("TIFF file %1: %2")
+                            .arg(name, stream.error.empty() ? QStringLiteral("cannot open the file")
+                                                            : QString::fromLocal8Bit(stream.error.c_str()))
+                            .toStdString());
+    return count;
+}
 
 PageImage ReadTiffPage(const QString& path, int index) { return TiffPageReader(path).read(index); }
 

@@ -6,11 +6,14 @@
 #include "platform/imaging/page_image.h"
 #include "platform/imaging/tiff_handle.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
 
 int TiffPageCount(const QString& path);
+// The pages of a TIFF file already read into memory; name is the file's, for the error.
+int TiffPageCount(const QByteArray& bytes, const QString& name);
 PageImage ReadTiffPage(const QString& path, int index);
 
 // Keeps one file open for reading several of its pages.

@@ -243,6 +243,8 @@ ScriptValue BinaryNode::eval(Exec& exec) const {
     ScriptValue right;
     const ScriptValue& a = m_leftByRef ? m_left->evalRef(exec, left) : (left = m_left->eval(exec));
     const ScriptValue& b = m_right->evalRef(exec, right);
+    if (a.isText() && b.isText() && (m_op == Tok::Equal || m_op == Tok::NotEqual))
+        return (a.textView() == b.textView()) == (m_op == Tok::Equal);
     if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer) {
         const qint64 x = a.integer();
         const qint64 y = b.integer();

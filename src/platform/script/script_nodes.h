@@ -106,10 +106,13 @@ private:
     ScriptDeclType m_type;
 };
 
-class LocalVar : public VariableNode {
+class LocalVar final : public VariableNode {
 public:
     LocalVar(int line, int slot, ScriptDeclType type) : VariableNode(line, type), m_slot(slot) {}
     ScriptValue* ref(Exec& exec) const override { return &exec.frame->values[m_slot]; }
+    // Read straight from the frame, without the call through ref().
+    ScriptValue eval(Exec& exec) const override { return exec.frame->values[m_slot]; }
+    const ScriptValue& evalRef(Exec& exec, ScriptValue&) const override { return exec.frame->values[m_slot]; }
 
 private:
     int m_slot;

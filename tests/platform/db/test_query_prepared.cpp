@@ -3,6 +3,8 @@
 #include "platform/db/statement_monitor.h"
 #include "tests/platform/db/db_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using PreparedQueryTest = DbTest;
@@ -73,6 +75,71 @@ TEST_F(PreparedQueryTest, MonitorSeesTheLiteralStatementAndErrorsCarryTheServerT
     q.SetSql(Insert);
     q.SetParamValues({3});
     EXPECT_THROW(q.ExecSqlPrepared(), DbError);
+}
+
+qint64 PreparesSoFar(Connection& c) {
+    return c.Open(QStringLiteral("show session status like 'Com_stmt_prepare'")).rows.at(0).at(1).toInt();
+}
+
+// The same statement executed twice with whatever happens in between: the second execution stores its
+// row as a first one would, and the statement is prepared again only when the session had to let it go
+// or the server had to prepare it anew.
+TEST_F(PreparedQueryTest, AStatementExecutedAgainIsPreparedOnceWhileTheSessionKeepsIt) {
+    const struct {
+        const char* between;
+        std::function<void(Connection&, Query&)> act;
+        qint64 prepares;
+    } cases[] = {
+        {"nothing", [](Connection&, Query&) {}, 1},
+        {"other statements",
+         [](Connection& c, Query& q) {
+             c.Execute(QStringLiteral("insert into t values (7, 'literal')"));
+             q.SetSql(QStringLiteral("update t set v = :v where id = 7"));
+             q.SetParamValues({QStringLiteral("bound")});
+             q.ExecSqlPrepared();
+         },
+         2},
+        {"the table made again with a wider column, which the server prepares it anew for",
+         [](Connection& c, Query&) {
+             c.Execute(QStringLiteral("create or replace table t (id int primary key, v varchar(20))"));
+         },
+         2},
+        {"a failed execution of it",
+         [](Connection&, Query& q) {
+             q.SetSql(Insert);
+             q.SetParamValues({1, QStringLiteral("again")});
+             EXPECT_THROW(q.ExecSqlPrepared(), DbError);
+         },
+         2},
+        {"nine other prepared statements",
+         [](Connection&, Query& q) {
+             for (int i = 0; i < 9; ++i) {
+                 q.SetSql(QStringLiteral("update t set v = :v where id = %1").arg(100 + i));
+                 q.SetParamValues({QStringLiteral("x")});
+                 q.ExecSqlPrepared();
+             }
+         },
+         11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        std::unique_ptr<Connection> session = Connect();
+        session->Execute(QStringLiteral("create or replace table t (id int primary key, v varchar(10))"));
+        Query q(session.get());
+        const qint64 before = PreparesSoFar(*session);
+        q.SetSql(Insert);
+        q.SetParamValues({1, QStringLiteral("first")});
+        q.ExecSqlPrepared();
+        c.act(*session, q);
+        q.SetSql(Insert);
+        q.SetParamValues({2, QStringLiteral("second")});
+        EXPECT_EQ(q.ExecSqlPrepared(), 1u);
+        EXPECT_EQ(PreparesSoFar(*session) - before, c.prepares);
+        q.SetSql(QStringLiteral("select v from t where id = 2"));
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.Field(0).toString(), QStringLiteral("second"));
+    }
 }
 
 } // namespace

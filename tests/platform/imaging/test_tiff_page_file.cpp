@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
 #include <tiffio.h>
 
 namespace {
@@ -224,6 +225,9 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
     } cases[] = {
         {"count of garbage", [&] { TiffPageCount(file("garbage.tif")); }, file("garbage.tif")},
         {"count of a cut file", [&] { TiffPageCount(file("cut.tif")); }, file("cut.tif")},
+        {"count of garbage in memory", [&] { TiffPageCount(QByteArray("not a TIFF"), file("m.tif")); },
+         file("m.tif")},
+        {"count of a cut file in memory", [&] { TiffPageCount(cut, file("cut.tif")); }, file("cut.tif")},
         {"read of a cut file's lost page", [&] { ReadTiffPage(file("cut.tif"), 2); }, file("cut.tif")},
         {"insert into a cut file", [&] { InsertPageFilePage(file("cut.tif"), 1, page); }, file("cut.tif")},
         {"insert into a scrambled file", [&] { InsertPageFilePage(file("scrambled.tif"), 0, page); },
@@ -245,6 +249,7 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), cut) << "a failed insert leaves the file as it was";
     EXPECT_EQ(FolderEntries(TestHome()).filter(".part").size(), 0);
+    EXPECT_EQ(TiffPageCount(bytes, file("good.tif")), 3);
 }
 
 } // namespace

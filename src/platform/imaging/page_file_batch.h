@@ -1,0 +1,78 @@
+#pragma once
+// Filing a batch of pages into page files with one write per file. Each page of the batch is put into
+// the page-file format once, into a hidden scratch file; the final page order of every file the batch
+// touches is worked out step by step as the pages are filed one after the other; then each of those
+// files is written once, the pages it keeps copied unchanged.
+#include "platform/imaging/page_image.h"
+#include "platform/imaging/tiff_handle.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TiffPageReader;
+
+// The batch's pages in the page-file format, in the order they are added, kept in a hidden temporary
+// sibling of `beside` (".<name>.<random>.part") that goes with the object.
+class EncodedBatchPages {
+public:
+    explicit EncodedBatchPages(const QString& beside);
+    ~EncodedBatchPages();
+    EncodedBatchPages(const EncodedBatchPages&) = delete;
+    EncodedBatchPages& operator=(const EncodedBatchPages&) = delete;
+
+    // The page written in the page-file format.
+    void add(const PageImage& page);
+    // Page `index` of the source: copied unchanged when it already is in the page-file format, else
+    // `decoded` (its pixels, as read from the source) written in it.
+    void add(TiffPageReader& source, int index, const PageImage& decoded);
+    int count() const { return m_count; }
+    // Ends the adding; the pages are read from here on.
+    TiffPageReader& pages();
+
+private:
+    QString m_path;
+    std::unique_ptr<TiffHandle> m_out;
+    std::unique_ptr<TiffPageReader> m_reader;
+    int m_count = 0;
+};
+
+// The page files of a batch as the step-by-step rule leaves them, and their writing.
+class PageFileBatch {
+public:
+    // One page of a file's final order: one the file held before the batch (by its index there), or one
+    // of the batch (by its index among the encoded pages).
+    struct Page {
+        bool fromBatch = false;
+        int index = 0;
+        bool operator==(const Page&) const = default;
+    };
+
+    // The file is written new with this page of the batch, replacing whatever it held.
+    void startFile(const QString& path, int batchPage);
+    // The page of the batch goes into the file at index (the pages from there on move one place back), or
+    // at its end when it holds fewer pages. A file the batch has not touched yet holds its pages on disk.
+    void insertPage(const QString& path, int index, int batchPage);
+
+    // The files in the order the batch first touched them, and their final pages.
+    QStringList files() const;
+    QList<Page> pages(const QString& path) const;
+
+    // Writes every touched file once, through a temporary sibling flushed and renamed into place, so that a
+    // file is either as it was or as the batch makes it. Throws TiffError naming the file.
+    void write(EncodedBatchPages& batchPages) const;
+
+private:
+    struct File {
+        QString path;
+        QList<Page> pages;
+    };
+    File& file(const QString& path);
+
+    std::vector<File> m_files;
+    QHash<QString, size_t> m_byPath;
+};
