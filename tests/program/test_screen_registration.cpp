@@ -39,8 +39,6 @@ const QStringList ExpectedMissing = {
     ScreenName::StoreTypeEdit,
     ScreenName::MoneyTypes,
     ScreenName::MoneyTypeEdit,
-    ScreenName::DatabaseBackup,
-    ScreenName::DatabaseRestore,
     ScreenName::Replication,
     ScreenName::MasterReplicaCheck,
     ScreenName::DocumentTransfer,
