@@ -1,8 +1,11 @@
 #include "admin/register_screens.h"
 
+#include "admin/BackupMySql_u.h"
+#include "admin/RestoreMySQL_u.h"
 #include "admin/master_edit_form.h"
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
+#include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
 namespace {
@@ -18,4 +21,8 @@ void registerMasterTables() {
 
 } // namespace
 
-void RegisterAdminScreens() { registerMasterTables(); }
+void RegisterAdminScreens() {
+    registerMasterTables();
+    RegisterScreenClass<TBackupMySql_f>(ScreenName::DatabaseBackup);
+    RegisterScreenClass<TRestoreMySQL_f>(ScreenName::DatabaseRestore);
+}

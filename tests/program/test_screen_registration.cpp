@@ -25,8 +25,6 @@ const QStringList ExpectedMissing = {
     ScreenName::PrintRequests,
     ScreenName::UserRequestPrint,
     ScreenName::UserHistory,
-    ScreenName::DatabaseBackup,
-    ScreenName::DatabaseRestore,
     ScreenName::Replication,
     ScreenName::MasterReplicaCheck,
     ScreenName::DocumentTransfer,

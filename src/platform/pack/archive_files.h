@@ -39,7 +39,6 @@ struct ArchiveEvents {
     std::function<void(const QString& file, qint64 size)> addFile;
     std::function<void(const ArchiveEntry& entry)> listFile;
     std::function<void(const QString& entry)> extractFile;
-    std::function<void(qint64 total)> preProgress;
     // Bytes of the whole run and of the current file.
     std::function<void(qint64 done, qint64 fileDone)> progress;
 };

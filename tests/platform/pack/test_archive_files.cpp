@@ -1,5 +1,6 @@
 #include "platform/pack/archive_files.h"
 #include "platform/pack/seven_zip_header.h"
+#include "tests/support/foreign_archives.h"
 #include "tests/support/test_files.h"
 
 #include <QDir>
@@ -7,42 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <zlib.h>
 
 namespace {
-
-struct Member {
-    QByteArray name;
-    QByteArray data;
-    unsigned type = AE_IFREG;
-};
-
-// An archive written by libarchive itself, as another tool would.
-void writeArchive(const QString& path, const QList<Member>& members, bool zip, const char* compression) {
-    archive* a = archive_write_new();
-    zip ? archive_write_set_format_zip(a) : archive_write_set_format_7zip(a);
-    if (compression)
-        ASSERT_EQ(archive_write_set_format_option(a, "7zip", "compression", compression), ARCHIVE_OK);
-    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
-    for (const Member& m : members) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, m.name.constData());
-        archive_entry_set_filetype(e, m.type);
-        archive_entry_set_perm(e, 0644);
-        if (m.type == AE_IFLNK)
-            archive_entry_set_symlink(e, m.data.constData());
-        else
-            archive_entry_set_size(e, m.data.size());
-        archive_write_header(a, e);
-        if (m.type == AE_IFREG)
-            archive_write_data(a, m.data.constData(), size_t(m.data.size()));
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-}
 
 quint32 zlibCrc(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
@@ -97,7 +65,7 @@ TEST_F(ArchiveFilesTest, ASecondArchiveOfTheSameNameReplacesTheFirst) {
 }
 
 TEST_F(ArchiveFilesTest, AnEncodedHeaderListsWithoutTheHeaderDetailsAndExtractsByIndex) {
-    writeArchive(path("two.7z"), {{"one.sql", "first;\n"}, {"sub/two.sql", dump}}, false, "lzma1");
+    WriteForeignArchive(path("two.7z"), {{"one.sql", "first;\n"}, {"sub/two.sql", dump}}, false, "lzma1");
     const QList<ArchiveEntry> entries = ListSevenZip(path("two.7z"));
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[1].index, 1);
@@ -117,13 +85,13 @@ TEST_F(ArchiveFilesTest, AnEncodedHeaderListsWithoutTheHeaderDetailsAndExtractsB
 
 TEST_F(ArchiveFilesTest, HostileEntriesStayInTheFolderOrAreRefused) {
     const QString absolute = path("outside.sql");
-    writeArchive(path("bad.7z"),
-                 {{"../up.sql", "a;"},
-                  {absolute.toUtf8(), "b;"},
-                  {"link.sql", absolute.toUtf8(), AE_IFLNK},
-                  {"folder/..", "c;"},
-                  {"dir", "", AE_IFDIR}},
-                 false, "store");
+    WriteForeignArchive(path("bad.7z"),
+                        {{"../up.sql", "a;"},
+                         {absolute.toUtf8(), "b;"},
+                         {"link.sql", absolute.toUtf8(), AE_IFLNK},
+                         {"folder/..", "c;"},
+                         {"dir", "", AE_IFDIR}},
+                        false, "store");
     QDir(dir.path()).mkdir("temp");
     const QString temp = path("temp");
     const ExtractOutcome outcome = ExtractSevenZip(path("bad.7z"), {0, 1, 2, 3, 4}, temp);
@@ -146,7 +114,7 @@ TEST_F(ArchiveFilesTest, ExistingLinksAreReplacedNotFollowed) {
 }
 
 TEST_F(ArchiveFilesTest, EmptyAndForeignArchives) {
-    writeArchive(path("empty.7z"), {}, false, "store");
+    WriteForeignArchive(path("empty.7z"), {}, false, "store");
     EXPECT_TRUE(ListSevenZip(path("empty.7z")).isEmpty());
     writeFile(path("text.7z"), "not an archive");
     EXPECT_THROW(ListSevenZip(path("text.7z")), PackError);
@@ -154,8 +122,8 @@ TEST_F(ArchiveFilesTest, EmptyAndForeignArchives) {
 }
 
 TEST_F(ArchiveFilesTest, ZipMemberFoundByNameWhateverItsCase) {
-    writeArchive(path("b.zip"), {{"readme.txt", "x"}, {"dump/HOEOHR.SQL", dump}}, true, nullptr);
-    writeArchive(path("none.zip"), {{"other.sql", "x"}}, true, nullptr);
+    WriteForeignArchive(path("b.zip"), {{"readme.txt", "x"}, {"dump/HOEOHR.SQL", dump}}, true, nullptr);
+    WriteForeignArchive(path("none.zip"), {{"other.sql", "x"}}, true, nullptr);
     QTemporaryDir out;
     EXPECT_FALSE(ExtractZipMember(path("none.zip"), "hoeohr.sql", out.path()));
     EXPECT_TRUE(FolderEntries(out.path()).isEmpty());

@@ -1,0 +1,95 @@
+#include "admin/BackupMySql_u.h"
+#include "admin/RestoreMySQL_u.h"
+#include "platform/os/app_paths.h"
+#include "platform/os/host_info.h"
+#include "tests/admin/backup_fixture.h"
+#include "tests/support/dialog_recorder.h"
+#include "tests/support/dump_tables.h"
+#include "tests/support/test_files.h"
+
+#include <QDir>
+
+namespace {
+
+QString ArchiveName(const QString& folder, const QString& table) {
+    return folder + "/20240105_" + table + ".7z";
+}
+
+class BackupRestoreTest : public BackupTest {
+protected:
+    // Backs up every table through the screen; returns the messages shown.
+    QStringList RunBackup() {
+        TBackupMySql_f screen;
+        screen.patchBackupFileName->setText(backupFolder.path());
+        Dialogs().acceptMessages();
+        Dialogs().clear();
+        screen.Button1->click();
+        listed = screen.ListView1->topLevelItemCount();
+        methods.clear();
+        for (int i = 0; i < listed; ++i)
+            methods.append(screen.ListView1->topLevelItem(i)->text(6));
+        return Dialogs().texts();
+    }
+
+    // Restores every archive of the backup folder through the restore screen; returns the memo.
+    QString RestoreAll(QPushButton* TRestoreMySQL_f::*button) {
+        TRestoreMySQL_f screen;
+        Dialogs().acceptMessages();
+        for (const QString& table : tables) {
+            screen.BackupFileNameEdit->setText(ArchiveName(backupFolder.path(), table));
+            screen.Button1->click();
+            EXPECT_TRUE(screen.cxButton3->isEnabled()) << table.toStdString();
+            Dialogs().answer(mrYes);
+            (screen.*button)->click();
+        }
+        return screen.cxmemo1->toPlainText();
+    }
+
+    int listed = 0;
+    QStringList methods;
+};
+
+TEST_F(BackupRestoreTest, BackupArchivesEveryBaseTableAndLogsIt) {
+    const QStringList messages = RunBackup();
+    EXPECT_EQ(messages, QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    QStringList all = tables;
+    all << "serial"
+        << "system_backup_log";
+    for (const QString& table : all)
+        EXPECT_TRUE(QFile::exists(ArchiveName(backupFolder.path(), table))) << table.toStdString();
+    EXPECT_EQ(FolderEntries(backupFolder.path()).size(), all.size());
+    EXPECT_EQ(listed, all.size());
+    EXPECT_EQ(methods, QStringList(all.size(), "Copy"));
+    const QStringList log = Lines(*source, "select backup_filename, backup_computer from system_backup_log");
+    EXPECT_EQ(log.size(), all.size());
+    EXPECT_TRUE(
+        log.contains(ArchiveName(backupFolder.path(), "parted") + "|" + GetComputerNameText() + " [admin]"))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(QDir(GetTempFolder()).entryList({"*.sql"}, QDir::Files).isEmpty());
+
+    RunBackup();
+    EXPECT_EQ(FolderEntries(backupFolder.path()).size(), all.size());
+    EXPECT_EQ(Lines(*source, "select count(*) from system_backup_log"),
+              QStringList{QString::number(2 * all.size())});
+}
+
+TEST_F(BackupRestoreTest, BothRoadsRestoreTheTablesAsTheyWere) {
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    const QStringList expected = TableFingerprints(*source, tables);
+    ArchiveOnReplica();
+    const QString memo = RestoreAll(&TRestoreMySQL_f::cxButton3);
+    EXPECT_EQ(TableFingerprints(*target, tables), expected) << memo.toStdString();
+    EXPECT_TRUE(Dialogs().texts().endsWith("Restore done.")) << Dialogs().texts().join('\n').toStdString();
+
+    for (const QString& table : tables)
+        target->Execute("DROP TABLE " + QString::fromUtf8(target->QuoteIdentifier(table)));
+    Dialogs().clear();
+    const QString native = RestoreAll(&TRestoreMySQL_f::Button2);
+    EXPECT_EQ(TableFingerprints(*target, tables), expected) << native.toStdString();
+    EXPECT_TRUE(native.contains("file : restore_parted.bat  "));
+    EXPECT_FALSE(native.contains("Error"));
+    EXPECT_EQ(Dialogs().texts().count("Restore done."), tables.size());
+    EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_*", "client-*"}, QDir::Files).isEmpty());
+}
+
+} // namespace
