@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -54,6 +55,8 @@ const QString kPluginMissing =
     QStringLiteral("This application requires the ievision.dll plugin. Please download it from ");
 const QString kPluginAddress = QStringLiteral("https://quoralis.example/ievision");
 const QString kMenuLine = QStringLiteral("------------------");
+const QString kNoScanSource =
+    QStringLiteral("ไม่พบเครื่องสแกน: ต่อเครื่องสแกน หรือกำหนดโฟลเดอร์ภาพใน QUORALIS_SCAN_FOLDERS");
 constexpr int kScanResolution = 300;
 constexpr int kLotteryWindow = 1;
 
@@ -61,6 +64,13 @@ std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return TiffPageCount(path);
+}
+
+// The page counts from 1; a page loaded from a file names it.
+QString StoppedAtPageMessage(int page, const QString& origin, const QString& detail) {
+    if (origin.isEmpty())
+        return QStringLiteral("การประมวลผลหยุดที่หน้า %1 : %2").arg(page + 1).arg(detail);
+    return QStringLiteral("การประมวลผลหยุดที่หน้า %1 (จากไฟล์ %2) : %3").arg(page + 1).arg(origin, detail);
 }
 
 QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
@@ -248,11 +258,20 @@ void Tscanner_loterry_f::cxButton1Click() {
         const AcquireSettings settings = ApplyScanSettings(kScanResolution);
         if (ComboBox1->count() > 0)
             m_selectedSource = ComboBox1->currentData().toInt();
+        ScanSource* source = ScanSources::instance().at(m_selectedSource);
+        if (!source) {
+            ShowMessage(kNoScanSource);
+            return;
+        }
         {
             const ScreenBusy busy(this);
             QCoreApplication::processEvents();
-            if (ScanSource* source = ScanSources::instance().at(m_selectedSource))
+            try {
                 AcquireIntoView(*source, settings, *ImageEnMView1);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(
+                    (QStringLiteral("สแกนไม่สำเร็จ : ") + QString::fromUtf8(e.what())).toStdString());
+            }
             ProgressBar1->reset();
         }
         pagesAdded();
@@ -277,6 +296,7 @@ void Tscanner_loterry_f::cxButton3Click() {
     GuardHandler([this] {
         ImageEnMView1->pages().clear();
         updatePageCount();
+        cxProgressBar1->reset();
         cxButton4->setEnabled(false);
     });
 }
@@ -359,13 +379,14 @@ QList<int> Tscanner_loterry_f::fileBatch() {
     const QString folder = LotteryWorkFolder();
     const QString copy = folder + kLotteryProcessingCopy;
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
+        throw std::runtime_error(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ : %1").arg(folder).toStdString());
     ClearAfterUnfinishedProcessing(folder, kLotteryProcessingCopy);
     const RemoveWhenDone removeCopy(copy);
     const PageList& pages = ImageEnMView1->pages();
     SaveLosslessTiff(copy, pages);
     const int count = pages.count();
-    cxProgressBar1->setMaximum(count - 1);
+    // Never 0, which would make the bar an endless busy animation for a one-page batch.
+    cxProgressBar1->setMaximum(std::max(count - 1, 1));
     cxProgressBar1->setValue(0);
     TiffPageReader reader(copy);
     TicketBatchPlanner planner(folder, ExistingPageCount);
@@ -373,10 +394,8 @@ QList<int> Tscanner_loterry_f::fileBatch() {
         try {
             filePage(reader, planner, i);
         } catch (const std::exception& e) {
-            throw std::runtime_error(QStringLiteral("Page %1 stopped the batch: %2")
-                                         .arg(i + 1)
-                                         .arg(QString::fromUtf8(e.what()))
-                                         .toStdString());
+            throw std::runtime_error(
+                StoppedAtPageMessage(i, pages.origin(i), QString::fromUtf8(e.what())).toStdString());
         }
     }
     return planner.pagesWithSeveralCodes();
@@ -398,7 +417,7 @@ void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& pl
         break;
     case TicketWrite::Refused:
         throw std::runtime_error(
-            QStringLiteral("the code \"%1\" cannot name a ticket file").arg(step.fileName).toStdString());
+            QStringLiteral("รหัส \"%1\" ใช้เป็นชื่อไฟล์สลากไม่ได้").arg(step.fileName).toStdString());
     }
 }
 

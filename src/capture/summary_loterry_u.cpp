@@ -374,7 +374,7 @@ void Tsummary_loterry_f::N2Click() {
             MessageDlg(QStringLiteral("ยืนยันการลบ ! "), MsgDlgType::Custom, mbYes | mbCancel) != mrYes)
             return;
         if (std::remove(QFile::encodeName(currentEntryPath()).constData()) != 0) {
-            ShowMessage(item->text() + QStringLiteral(" delete failed with error : ") +
+            ShowMessage(item->text() + QStringLiteral(" ลบไฟล์ไม่สำเร็จ ข้อผิดพลาด : ") +
                         QString::number(errno));
             return;
         }
