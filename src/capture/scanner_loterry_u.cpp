@@ -21,6 +21,7 @@
 #include "platform/scan/acquire.h"
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/form_storage.h"
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
@@ -119,7 +120,6 @@ void Tscanner_loterry_f::setupUi() {
 QWidget* Tscanner_loterry_f::setupTopPanel() {
     auto* panel = Named<QWidget>("Panel1", this);
     setupScanPanel(panel);
-    ComboBox1->setMinimumWidth(220);
     (new QVBoxLayout(GroupBox2))->addWidget(ComboBox1);
     cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), panel);
     cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), panel);
@@ -141,12 +141,14 @@ QWidget* Tscanner_loterry_f::setupTopPanel() {
     cxButton9->setFixedSize(32, 32);
     cxButton10->setFixedSize(32, 32);
 
-    auto* row = new QHBoxLayout(panel);
+    ProgressBar1->setMinimumWidth(100);
+    // Wraps into a second row on a narrow screen.
+    auto* row = new FlowLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, dialog, cxButton1, cxButton3, ProgressBar1,
                                                       cxButton4, cxButton12, cxButton7, cxLabel2, cxSpinEdit1,
                                                       cxLabel1, cxLabel_page, cxButton9, cxButton10})
         row->addWidget(w);
-    row->addStretch();
     setupHiddenControls(panel);
 
     connect(cxButton1, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton1Click);
