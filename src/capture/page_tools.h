@@ -13,5 +13,5 @@ enum class PageTool { Remove, MoveToTop, MoveUp, Rotate180, Rotate90 };
 bool ApplyPageTool(PageList& pages, PageTool tool);
 
 // The pages of the file chosen in the open dialog "JvOpenDialog1", inserted at `at`; false when no file
-// was chosen.
+// was chosen. A file with a page that cannot be decoded is refused whole, the error naming file and page.
 bool LoadPagesFromOutside(QWidget* parent, PageList& pages, int at);

@@ -2,6 +2,7 @@
 
 #include "core/form_parts.h"
 #include "platform/scan/pixel_types.h"
+#include "platform/ui/eliding_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,7 @@
 void ScanPanel::setupScanPanel(QWidget* parent) {
     GroupBox2 = Named<QGroupBox>("GroupBox2", parent);
     GroupBox2->setTitle(QStringLiteral(" Select scanner "));
-    ComboBox1 = Named<QComboBox>("ComboBox1", GroupBox2);
+    ComboBox1 = WithName(new ElidingComboBox(GroupBox2), "ComboBox1");
     Label3 = NewLabel("Label3", QStringLiteral("Colors:"), GroupBox2);
     ComboBox2 = Named<QComboBox>("ComboBox2", GroupBox2);
     dialog = Named<QCheckBox>("dialog", GroupBox2);

@@ -12,7 +12,8 @@ class QWidget;
 
 struct ScanPanel {
     QGroupBox* GroupBox2 = nullptr;
-    QComboBox* ComboBox1 = nullptr; // scan source names, each item holding its source's index
+    QComboBox* ComboBox1 = nullptr; // scan source names, each item holding its source's index; a long
+                                    // name is shown elided in the middle
     QLabel* Label3 = nullptr;
     QComboBox* ComboBox2 = nullptr; // the pixel types of the chosen source
     QCheckBox* dialog = nullptr;    // show the source's own dialog while acquiring

@@ -22,6 +22,7 @@
 #include "platform/scan/acquire.h"
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/form_storage.h"
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -56,6 +58,8 @@ const QString kPluginMissing =
     QStringLiteral("This application requires the ievision.dll plugin. Please download it from ");
 const QString kPluginAddress = QStringLiteral("https://quoralis.example/ievision");
 const QString kMenuLine = QStringLiteral("------------------");
+const QString kNoScanSource =
+    QStringLiteral("ไม่พบเครื่องสแกน: ต่อเครื่องสแกน หรือกำหนดโฟลเดอร์ภาพใน QUORALIS_SCAN_FOLDERS");
 constexpr int kScanResolution = 300;
 constexpr int kLotteryWindow = 1;
 
@@ -63,6 +67,13 @@ std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return TiffPageCount(path);
+}
+
+// The page counts from 1; a page loaded from a file names it.
+QString StoppedAtPageMessage(int page, const QString& origin, const QString& detail) {
+    if (origin.isEmpty())
+        return QStringLiteral("การประมวลผลหยุดที่หน้า %1 : %2").arg(page + 1).arg(detail);
+    return QStringLiteral("การประมวลผลหยุดที่หน้า %1 (จากไฟล์ %2) : %3").arg(page + 1).arg(origin, detail);
 }
 
 QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
@@ -111,7 +122,6 @@ void Tscanner_loterry_f::setupUi() {
 QWidget* Tscanner_loterry_f::setupTopPanel() {
     auto* panel = Named<QWidget>("Panel1", this);
     setupScanPanel(panel);
-    ComboBox1->setMinimumWidth(220);
     (new QVBoxLayout(GroupBox2))->addWidget(ComboBox1);
     cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), panel);
     cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), panel);
@@ -133,12 +143,14 @@ QWidget* Tscanner_loterry_f::setupTopPanel() {
     cxButton9->setFixedSize(32, 32);
     cxButton10->setFixedSize(32, 32);
 
-    auto* row = new QHBoxLayout(panel);
+    ProgressBar1->setMinimumWidth(100);
+    // Wraps into a second row on a narrow screen.
+    auto* row = new FlowLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{GroupBox2, dialog, cxButton1, cxButton3, ProgressBar1,
                                                       cxButton4, cxButton12, cxButton7, cxLabel2, cxSpinEdit1,
                                                       cxLabel1, cxLabel_page, cxButton9, cxButton10})
         row->addWidget(w);
-    row->addStretch();
     setupHiddenControls(panel);
 
     connect(cxButton1, &QPushButton::clicked, this, &Tscanner_loterry_f::cxButton1Click);
@@ -250,11 +262,20 @@ void Tscanner_loterry_f::cxButton1Click() {
         const AcquireSettings settings = ApplyScanSettings(kScanResolution);
         if (ComboBox1->count() > 0)
             m_selectedSource = ComboBox1->currentData().toInt();
+        ScanSource* source = ScanSources::instance().at(m_selectedSource);
+        if (!source) {
+            ShowMessage(kNoScanSource);
+            return;
+        }
         {
             const ScreenBusy busy(this);
             QCoreApplication::processEvents();
-            if (ScanSource* source = ScanSources::instance().at(m_selectedSource))
+            try {
                 AcquireIntoView(*source, settings, *ImageEnMView1);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(
+                    (QStringLiteral("สแกนไม่สำเร็จ : ") + QString::fromUtf8(e.what())).toStdString());
+            }
             ProgressBar1->reset();
         }
         pagesAdded();
@@ -279,6 +300,7 @@ void Tscanner_loterry_f::cxButton3Click() {
     GuardHandler([this] {
         ImageEnMView1->pages().clear();
         updatePageCount();
+        cxProgressBar1->reset();
         cxButton4->setEnabled(false);
     });
 }
@@ -361,13 +383,14 @@ QList<int> Tscanner_loterry_f::fileBatch() {
     const QString folder = LotteryWorkFolder();
     const QString copy = folder + kLotteryProcessingCopy;
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
+        throw std::runtime_error(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ : %1").arg(folder).toStdString());
     ClearAfterUnfinishedProcessing(folder, kLotteryProcessingCopy);
     const RemoveWhenDone removeCopy(copy);
     const PageList& pages = ImageEnMView1->pages();
     SaveLosslessTiff(copy, pages);
     const int count = pages.count();
-    cxProgressBar1->setMaximum(count - 1);
+    // Never 0, which would make the bar an endless busy animation for a one-page batch.
+    cxProgressBar1->setMaximum(std::max(count - 1, 1));
     cxProgressBar1->setValue(0);
     TiffPageReader reader(copy);
     EncodedBatchPages encoded(copy);
@@ -378,10 +401,7 @@ QList<int> Tscanner_loterry_f::fileBatch() {
         try {
             filePage(reader, planner, encoded, files, i);
         } catch (const std::exception& e) {
-            stop.emplace(QStringLiteral("Page %1 stopped the batch: %2")
-                             .arg(i + 1)
-                             .arg(QString::fromUtf8(e.what()))
-                             .toStdString());
+            stop.emplace(StoppedAtPageMessage(i, pages.origin(i), QString::fromUtf8(e.what())).toStdString());
         }
     }
     files.write(encoded);
@@ -401,7 +421,7 @@ void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& pl
     const TicketFilingStep step = planner.add(CodStr);
     if (step.write == TicketWrite::Refused)
         throw std::runtime_error(
-            QStringLiteral("the code \"%1\" cannot name a ticket file").arg(step.fileName).toStdString());
+            QStringLiteral("รหัส \"%1\" ใช้เป็นชื่อไฟล์สลากไม่ได้").arg(step.fileName).toStdString());
     encoded.add(page);
     if (step.write == TicketWrite::NewFile)
         files.startFile(step.path, encoded.count() - 1);

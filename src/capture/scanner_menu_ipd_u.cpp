@@ -407,7 +407,7 @@ QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes(TiffPageReader& copy, Enc
 void Tscanner_menu_ipd_f::processBatch() {
     const QString folder = IpdWorkFolder();
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Cannot create the folder %1").arg(folder).toStdString());
+        throw std::runtime_error(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ : %1").arg(folder).toStdString());
     const QString copy = folder + ProcessingCopyName();
     ClearAfterUnfinishedProcessing(folder, ProcessingCopyName());
     IpdBatchPlan plan;

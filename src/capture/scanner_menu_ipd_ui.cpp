@@ -1,11 +1,12 @@
 // The components of the inpatient capture screen.
 #include "capture/scanner_menu_ipd_u.h"
 #include "core/date_edits.h"
-#include "core/screen_names.h"
 #include "core/form_parts.h"
+#include "core/screen_names.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/os/clock.h"
 #include "platform/ui/data_grid.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QCheckBox>
@@ -121,10 +122,13 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
     Panel3 = WithName(new QWidget(this), "Panel3");
     auto* column = new QVBoxLayout(Panel3);
     setupScanPanel(Panel3);
-    auto* scanner = new QHBoxLayout(GroupBox2);
+    // The rows wrap on a narrow screen.
+    auto* scanner = new FlowLayout(GroupBox2);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, Label3, ComboBox2, dialog})
         scanner->addWidget(w);
-    auto* buttons = new QHBoxLayout;
+    auto* buttonRow = new QWidget(Panel3);
+    auto* buttons = new FlowLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     cxButton1 = NewButton("cxButton1", QStringLiteral("Scan"), Panel3);
     cxButton3 = NewButton("cxButton3", QStringLiteral("Clear"), Panel3);
     cxButton4 = NewButton("cxButton4", QStringLiteral("ประมวลผล"), Panel3);
@@ -151,7 +155,7 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
     ImageEnVect1 = hidden(new QWidget(Panel3), "ImageEnVect1");
     setupPageMenu();
     column->addWidget(GroupBox2);
-    column->addLayout(buttons);
+    column->addWidget(buttonRow);
     column->addWidget(ImageEnMView1, 1);
 }
 

@@ -257,7 +257,7 @@ void Tsummary_file_ipd_f::N2Click() {
     const QString path = QDir(IpdWorkFolder()).filePath(entryFile(row));
     deleteWaitingFile(path);
     if (QFile::exists(path))
-        throw std::runtime_error(QStringLiteral("Cannot delete %1").arg(path).toStdString());
+        throw std::runtime_error(QStringLiteral("ลบไฟล์ไม่ได้ : %1").arg(path).toStdString());
     {
         const QSignalBlocker quiet(ListBox1);
         delete ListBox1->takeItem(row);

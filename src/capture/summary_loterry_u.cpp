@@ -5,14 +5,16 @@
 #include "capture/ticket_merge.h"
 #include "capture/ticket_review.h"
 #include "core/WaitStatusU.h"
-#include "core/work_folders.h"
 #include "core/form_parts.h"
 #include "core/screen_placement.h"
+#include "core/work_folders.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/file_masks.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/field_width.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QFile>
@@ -152,13 +154,16 @@ QWidget* Tsummary_loterry_f::createFieldRow() {
     cxButton10 = new QToolButton(row);
     cxButton10->setObjectName(QStringLiteral("cxButton10"));
 
-    auto* layout = new QHBoxLayout(row);
+    // The longest values the fields hold: six characters of the ticket number, two of draw and set.
+    FitToText(*loterry_number, QStringLiteral("WWWWWW"));
+    FitToText(*installment, QStringLiteral("WW"));
+    FitToText(*set_no, QStringLiteral("WW"));
+    // Wraps into a second row on a narrow screen.
+    auto* layout = new FlowLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : QList<QWidget*>{pt, loterry_number, hn_label, installment, visit_label, set_no,
-                                      cxLabel1, visit_type, cxLabel5, date_show, cxButton9, cxButton10})
-        layout->addWidget(w);
-    layout->addStretch();
-    for (QWidget* w : QList<QWidget*>{cxLabel6, cxSpinEdit1, cxLabel3, cxLabel_page})
+                                      cxLabel1, visit_type, cxLabel5, date_show, cxButton9, cxButton10,
+                                      cxLabel6, cxSpinEdit1, cxLabel3, cxLabel_page})
         layout->addWidget(w);
     return row;
 }
@@ -374,8 +379,7 @@ void Tsummary_loterry_f::N2Click() {
             MessageDlg(QStringLiteral("ยืนยันการลบ ! "), MsgDlgType::Custom, mbYes | mbCancel) != mrYes)
             return;
         if (std::remove(QFile::encodeName(currentEntryPath()).constData()) != 0) {
-            ShowMessage(item->text() + QStringLiteral(" delete failed with error : ") +
-                        QString::number(errno));
+            ShowMessage(item->text() + QStringLiteral(" ลบไฟล์ไม่สำเร็จ ข้อผิดพลาด : ") + QString::number(errno));
             return;
         }
         const QSignalBlocker quiet(ListBox1);

@@ -148,6 +148,5 @@ QString SeveralCodesMessage(const QList<int>& pages) {
     for (const int page : pages) {
         numbers.append(QString::number(page + 1));
     }
-    return QStringLiteral("These pages carry several codes and were filed under the first one: ") +
-           numbers.join(QStringLiteral(", "));
+    return QStringLiteral("หน้าเหล่านี้มีหลายรหัส จึงเก็บไว้ตามรหัสแรก : ") + numbers.join(QStringLiteral(", "));
 }

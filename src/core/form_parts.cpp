@@ -13,6 +13,7 @@
 int FillScanSourceList(QComboBox& list, const QString& noted) {
     const QSignalBlocker block(list);
     list.clear();
+    list.setToolTip(QString());
     const QStringList names = ScanSources::instance().names();
     constexpr auto exactly = Qt::MatchExactly | Qt::MatchCaseSensitive;
     for (int i = 0; i < names.size(); ++i)
@@ -21,6 +22,7 @@ int FillScanSourceList(QComboBox& list, const QString& noted) {
     if (list.count() == 0)
         return -1;
     list.setCurrentIndex(std::max(0, list.findText(noted, exactly)));
+    list.setToolTip(list.currentText());
     return list.currentData().toInt();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
 #include "tests/capture/lottery_capture_fixture.h"
+#include "tests/capture/sample_tickets.h"
 #include "tests/capture/ticket_pages.h"
 #include "tests/platform/imaging/test_pages.h"
 #include "tests/support/dialog_recorder.h"
@@ -78,6 +79,9 @@ QList<QStringList> StoredCodes(const QString& path) {
     }
     return pages;
 }
+
+const QString kNoSourceMessage =
+    QStringLiteral("ไม่พบเครื่องสแกน: ต่อเครื่องสแกน หรือกำหนดโฟลเดอร์ภาพใน QUORALIS_SCAN_FOLDERS");
 
 QStringList Items(const QComboBox& box) {
     QStringList items;
@@ -159,8 +163,7 @@ TEST_F(LotteryCapture, ScannedTicketsAreFiledOneFilePerCode) {
     names.sort();
     EXPECT_EQ(FolderEntries(folder), names);
     EXPECT_EQ(reviewed, names);
-    EXPECT_EQ(Dialogs().texts(),
-              QStringList{"These pages carry several codes and were filed under the first one: 11"});
+    EXPECT_EQ(Dialogs().texts(), QStringList{"หน้าเหล่านี้มีหลายรหัส จึงเก็บไว้ตามรหัสแรก : 11"});
     EXPECT_TRUE(screen.ImageEnMView1->pages().isEmpty());
     EXPECT_EQ(screen.cxLabel_page->text(), "0");
     EXPECT_EQ(screen.cxProgressBar1->maximum(), 11);
@@ -175,9 +178,8 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
         QString message;
     };
     const Case cases[] = {
-        {"unreadable ticket file", "B", "not a TIFF file", "Page 3 stopped the batch: "},
-        {"code naming no file", "..", "",
-         "Page 3 stopped the batch: the code \"..\" cannot name a ticket file"},
+        {"unreadable ticket file", "B", "not a TIFF file", "การประมวลผลหยุดที่หน้า 3 : "},
+        {"code naming no file", "..", "", "การประมวลผลหยุดที่หน้า 3 : รหัส \"..\" ใช้เป็นชื่อไฟล์สลากไม่ได้"},
     };
     RegisterFakeReview();
     const QString folder = LotteryWorkFolder();
@@ -218,6 +220,130 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
     EXPECT_TRUE(Modals().opened().isEmpty());
 }
 
+// The folder the README starts the program with: what scripts/make-sample-tickets writes, and filed
+// one ticket file per code after "Scan" and "ประมวลผล".
+TEST_F(LotteryCapture, TheShippedSamplePagesAreScannedAndFiled) {
+    const QString samples = qEnvironmentVariable("QUORALIS_SOURCE_DIR") + "/samples/tickets";
+    const QList<SampleSheet> sheets = SampleTicketSheets();
+    QStringList names;
+    for (const SampleSheet& sheet : sheets) {
+        names.append(sheet.fileName);
+        const QImage shipped(samples + "/" + sheet.fileName);
+        EXPECT_EQ(shipped.convertToFormat(QImage::Format_Grayscale8), sheet.image)
+            << sheet.fileName.toStdString();
+    }
+    EXPECT_EQ(QDir(samples).entryList(QDir::Files, QDir::Name), names);
+
+    UseScanFolders({samples});
+    RegisterFakeReview();
+    QStringList reviewed;
+    Modals().expect(QStringLiteral("Tsummary_loterry_f"), [&](QDialog& review) {
+        reviewed = ListedFiles(review);
+        return int(mrOk);
+    });
+    Tscanner_loterry_f screen;
+    Activate(screen);
+    EXPECT_FALSE(screen.cxButton4->isEnabled());
+    QTest::mouseClick(screen.cxButton1, Qt::LeftButton);
+    EXPECT_EQ(screen.cxLabel_page->text(), QString::number(sheets.size()));
+    ASSERT_TRUE(screen.cxButton4->isEnabled());
+    QTest::mouseClick(screen.cxButton4, Qt::LeftButton);
+
+    const QStringList none;
+    const QList<QPair<QString, QList<QStringList>>> expected = {
+        {"69-01-05-123456.tif", {{"69-01-05-123456"}, none}},
+        {"69-01-05-654321.tif", {{"69-01-05-654321"}, none}},
+        {"69-01-06-246810.tif", {{"69-01", "69-01-06-246810"}, none, none}},
+    };
+    const QString folder = LotteryWorkFolder();
+    QStringList files;
+    for (const auto& [name, pages] : expected) {
+        files.append(name);
+        EXPECT_EQ(StoredCodes(folder + name), pages) << name.toStdString();
+    }
+    EXPECT_EQ(FolderEntries(folder), files);
+    EXPECT_EQ(reviewed, files);
+    EXPECT_TRUE(Dialogs().texts().isEmpty());
+    EXPECT_EQ(QDir(samples).entryList(QDir::Files, QDir::Name), names);
+}
+
+TEST_F(LotteryCapture, AOnePageBatchEndsWithTheBarFullAndClearEmptiesIt) {
+    SaveSheets(scans, {RenderTicketFront("69-01-05-123456")});
+    RegisterFakeReview();
+    Modals().expect(QStringLiteral("Tsummary_loterry_f"), [](QDialog&) { return int(mrOk); });
+    Tscanner_loterry_f screen;
+    Activate(screen);
+    screen.cxButton1->click();
+    screen.cxButton4->click();
+    EXPECT_EQ(screen.cxProgressBar1->maximum(), 1);
+    EXPECT_EQ(screen.cxProgressBar1->value(), 1);
+    screen.cxButton3->click();
+    EXPECT_EQ(screen.cxProgressBar1->maximum(), 1);
+    EXPECT_LT(screen.cxProgressBar1->value(), 1);
+}
+
+// Pages loaded through "Load จากภายนอก (bmp)": a file with a page that cannot be decoded is refused whole
+// with the file and the page named; a processing error at a loaded page names its file.
+TEST_F(LotteryCapture, LoadedFilesAreDecodedFirstAndNamedWhenAPageStopsTheBatch) {
+    const QString damaged = TestHome() + "/damaged.tif";
+    WritePageFile(damaged, MakePage(QImage::Format_RGB888, 400, 300));
+    for (int i = 1; i < 3; ++i)
+        InsertPageFilePage(damaged, i, MakePage(QImage::Format_RGB888, 400, 300));
+    DamageJpegData(damaged, 1);
+    const QString broken = TestHome() + "/broken.png";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG but nothing after it");
+    file.close();
+    const QString tickets = TestHome() + "/tickets.tif";
+    WritePageFile(tickets, Scanned(RenderTicketFront("A1")));
+    InsertPageFilePage(tickets, 1, Scanned(RenderTicketFront("B")));
+
+    Tscanner_loterry_f screen;
+    Activate(screen);
+    const auto load = [&](const QString& path) {
+        Modals().expect("QFileDialog", [path](QDialog& open) {
+            dynamic_cast<QFileDialog&>(open).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        screen.Load1->trigger();
+    };
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const Case refused[] = {
+        {damaged, "หน้า 2 ของไฟล์ " + damaged + " เสียหาย อ่านไม่ได้ จึงไม่โหลดไฟล์นี้ : TIFF file " + damaged +
+                      ": damaged JPEG data"},
+        {broken, "หน้า 1 ของไฟล์ " + broken + " เสียหาย อ่านไม่ได้ จึงไม่โหลดไฟล์นี้ : "},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.file.toStdString());
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        load(c.file);
+        ASSERT_EQ(Dialogs().requests().size(), 1);
+        EXPECT_EQ(Dialogs().requests().at(0).kind, DialogKind::ErrorBox);
+        EXPECT_TRUE(Dialogs().texts().at(0).startsWith(c.message)) << Dialogs().texts().at(0).toStdString();
+        EXPECT_TRUE(screen.ImageEnMView1->pages().isEmpty());
+        EXPECT_FALSE(screen.cxButton4->isEnabled());
+    }
+
+    const QString folder = LotteryWorkFolder();
+    QDir().mkpath(folder);
+    QFile unreadable(folder + "B.tif");
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly));
+    unreadable.write("not a TIFF file");
+    unreadable.close();
+    Dialogs().clear();
+    load(tickets);
+    ASSERT_EQ(screen.ImageEnMView1->pages().count(), 2);
+    screen.cxButton4->click();
+    ASSERT_EQ(Dialogs().texts().size(), 1);
+    EXPECT_TRUE(Dialogs().texts().at(0).startsWith("การประมวลผลหยุดที่หน้า 2 (จากไฟล์ " + tickets + ") : "))
+        << Dialogs().texts().at(0).toStdString();
+}
+
 TEST_F(LotteryCapture, ProcessingAnEmptyViewWritesNothing) {
     Dialogs().acceptMessages();
     Tscanner_loterry_f screen;
@@ -235,6 +361,7 @@ TEST_F(LotteryCapture, ProcessingAnEmptyViewWritesNothing) {
 TEST_F(LotteryCapture, TheRememberedSourceIsSelectedAgain) {
     const QString first = TestHome() + "/first";
     const QString second = TestHome() + "/second";
+    const QString gone = TestHome() + "/gone";
     SaveSheets(second, {RenderTicketBack()});
     QDir().mkpath(first);
     struct Case {
@@ -243,18 +370,22 @@ TEST_F(LotteryCapture, TheRememberedSourceIsSelectedAgain) {
         QStringList items;
         QString current;
         int scanned;
+        QStringList messages;
     };
     const Case cases[] = {
-        {"", {first, second}, {first, second}, first, 0},
-        {second, {first, second, first}, {first, second}, second, 1},
-        {"gone", {second}, {second}, second, 1},
-        {first, {}, {}, "", 0},
+        {"", {first, second}, {first, second}, first, 0, {}},
+        {second, {first, second, first}, {first, second}, second, 1, {}},
+        {"gone", {second}, {second}, second, 1, {}},
+        {first, {}, {}, "", 0, {kNoSourceMessage}},
+        {gone, {gone}, {gone}, gone, 0, {"สแกนไม่สำเร็จ : The scan folder " + gone + " does not exist"}},
     };
+    Dialogs().acceptMessages();
     IniFile ini(AppConfigFile("Quoralis.ini"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remembered.toStdString());
         ini.writeString("scanner_menu_f", "ComboBox1_Text", c.remembered);
         UseScanFolders(c.folders);
+        Dialogs().clear();
         {
             Tscanner_loterry_f screen;
             Activate(screen);
@@ -262,6 +393,8 @@ TEST_F(LotteryCapture, TheRememberedSourceIsSelectedAgain) {
             EXPECT_EQ(screen.ComboBox1->currentText(), c.current);
             screen.cxButton1->click();
             EXPECT_EQ(screen.ImageEnMView1->pages().count(), c.scanned);
+            EXPECT_EQ(Dialogs().texts(), c.messages);
+            EXPECT_EQ(screen.cxButton4->isEnabled(), c.messages.isEmpty());
         }
         EXPECT_EQ(ini.readString("scanner_menu_f", "ComboBox1_Text"), c.current);
     }

@@ -150,7 +150,7 @@ TEST_F(ReviewScreen, DeleteAsksAndRemovesTheEntryOnly) {
         bool vanished; // the file went before the answer
         QStringList messages, entries, left;
     };
-    const QString failed = QStringLiteral("B delete failed with error : %1").arg(ENOENT);
+    const QString failed = QStringLiteral("B ลบไฟล์ไม่สำเร็จ ข้อผิดพลาด : %1").arg(ENOENT);
     const Case cases[] = {
         {mrYes, false, {}, {"A"}, {"A.tif"}},
         {mrCancel, false, {}, {"A", "B"}, {"A.tif", "B.tif"}},

@@ -183,5 +183,5 @@ TEST(TicketFiling, SeveralCodesAreToldAtTheEnd) {
     planner.add({"F", "GG", "H", "I"});
     EXPECT_EQ(planner.pagesWithSeveralCodes(), (QList<int>{1, 3}));
     EXPECT_EQ(SeveralCodesMessage(planner.pagesWithSeveralCodes()),
-              "These pages carry several codes and were filed under the first one: 2, 4");
+              "หน้าเหล่านี้มีหลายรหัส จึงเก็บไว้ตามรหัสแรก : 2, 4");
 }

@@ -148,7 +148,10 @@ TEST_F(MainMenu, MenuStatusBarAndTimersOfThisEdition) {
     const char* texts[] = {"Host/DB", "", "User :", "", "ComputerName :", ""};
     ASSERT_EQ(menu.StatusBar1->panelCount(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(menu.StatusBar1->panel(i)->maximumWidth(), widths[i]);
+        const QLabel* panel = menu.StatusBar1->panel(i);
+        EXPECT_GE(panel->maximumWidth(), widths[i]);
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(texts[i]))
+            << texts[i];
         EXPECT_EQ(menu.StatusBar1->panelText(i), texts[i]);
     }
     EXPECT_EQ(menu.ProgressBar1->maximumWidth(), 114);

@@ -176,9 +176,31 @@ int PageList::insertFile(int index, const QString& path) {
             removeFile(e);
         throw;
     }
+    for (Entry& e : entries)
+        e.origin = path;
     const int n = int(entries.size());
     insertEntries(index, std::move(entries));
     return n;
+}
+
+void CheckPagesDecode(const QString& path) {
+    if (!isTiff(path)) {
+        try {
+            readPicture(path);
+        } catch (const std::exception& e) {
+            throw PageDecodeError(0, e.what());
+        }
+        return;
+    }
+    TiffPageReader reader(path);
+    const int count = reader.count();
+    for (int i = 0; i < count; ++i) {
+        try {
+            reader.read(i);
+        } catch (const std::exception& e) {
+            throw PageDecodeError(i, e.what());
+        }
+    }
 }
 
 int PageList::loadFile(const QString& path) {
@@ -275,6 +297,7 @@ void PageList::rotate(int index, int degrees) {
     checkIndex(index);
     const PageImage turned = RotatePage(page(index), degrees);
     Entry entry = store(turned);
+    entry.origin = m_pages[size_t(index)].origin;
     removeFile(m_pages[size_t(index)]);
     m_pages[size_t(index)] = entry;
     notifyChanged();
@@ -288,6 +311,11 @@ PageImage PageList::page(int index) const {
 QSize PageList::pageSize(int index) const {
     checkIndex(index);
     return m_pages[size_t(index)].size;
+}
+
+QString PageList::origin(int index) const {
+    checkIndex(index);
+    return m_pages[size_t(index)].origin;
 }
 
 QString PageList::cacheFile(int index) const {

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+
 #include <list>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QTemporaryDir;
@@ -62,6 +64,8 @@ public:
     QSize pageSize(int index) const;
     // The page scaled to fit the box, for display; recent previews are kept.
     QImage preview(int index, QSize box) const;
+    // The file the page was loaded from by insertFile; empty for a page inserted as an image (scanned).
+    QString origin(int index) const;
     // The page's cache file: a single-page TIFF.
     QString cacheFile(int index) const;
     // Total size of the cache files in bytes.
@@ -81,6 +85,7 @@ private:
         quint64 id = 0;
         QString file;
         QSize size;
+        QString origin;
     };
     struct Preview {
         quint64 id;
@@ -107,6 +112,17 @@ private:
     bool m_pendingSelection = false;
     mutable std::list<Preview> m_previews;
 };
+
+// A page of an image file that cannot be decoded (damaged data that would otherwise show as grey).
+class PageDecodeError : public std::runtime_error {
+public:
+    PageDecodeError(int page, const std::string& what) : std::runtime_error(what), page(page) {}
+    int page; // 0-based
+};
+
+// Decodes every page of an image file once (all pages of a TIFF, the one page of another picture);
+// throws PageDecodeError for the first page that cannot be decoded.
+void CheckPagesDecode(const QString& path);
 
 // Saves every page of the list, in order, as one lossless multi-page TIFF (the processing copy).
 // Pages are copied from the cache unchanged; the file is written through a hidden temporary sibling and,

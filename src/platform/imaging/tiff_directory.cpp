@@ -271,6 +271,7 @@ PageImage ReadTiffDirectory(const TiffHandle& in) {
         photometric = PHOTOMETRIC_RGB;
     }
     const QImage::Format format = scanlineFormat(photometric, bits, samples);
+    const int warningsBefore = in.decodeWarnings();
     PageImage page;
     if (format == QImage::Format_Invalid || TIFFIsTiled(tif) ||
         (samples > 1 && planar != PLANARCONFIG_CONTIG)) {
@@ -285,6 +286,7 @@ PageImage ReadTiffDirectory(const TiffHandle& in) {
         const bool invert = photometric == PHOTOMETRIC_MINISWHITE && bits > 1;
         readScanlines(in, page.pixels, invert);
     }
+    in.checkDecoded(warningsBefore);
     page.xDpi = dpiOf(tif, TIFFTAG_XRESOLUTION);
     page.yDpi = dpiOf(tif, TIFFTAG_YRESOLUTION);
     return page;

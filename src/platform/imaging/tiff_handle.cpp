@@ -3,8 +3,10 @@
 #include "platform/os/atomic_file.h"
 
 #include <QFile>
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -45,8 +47,21 @@ int TiffHandle::onError(TIFF*, void* user, const char* module, const char* fmt, 
     return 1;
 }
 
-int TiffHandle::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+int TiffHandle::onWarning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    // libtiff passes the JPEG decoder's messages on as warnings of this module.
+    if (!module || std::strcmp(module, "JPEGLib") != 0)
+        return 1;
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, fmt, ap);
+    auto* self = static_cast<TiffHandle*>(user);
+    self->m_lastDecodeWarning = buffer;
+    ++self->m_decodeWarnings;
     return 1;
+}
+
+void TiffHandle::checkDecoded(int before) const {
+    if (m_decodeWarnings != before)
+        fail(QStringLiteral("damaged JPEG data: ") + QString::fromLocal8Bit(m_lastDecodeWarning.c_str()));
 }
 
 void TiffHandle::check(bool ok, const char* what) const {

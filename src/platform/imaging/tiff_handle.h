@@ -1,6 +1,7 @@
 #pragma once
 // An open libtiff file whose errors become exceptions naming the file.
 #include <QString>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,10 @@ public:
     // Throws when libtiff reported an error since the file was opened (some calls only report, such as
     // counting the pages of a file whose directory chain is broken).
     void checkClean() const;
+    // Throws when the JPEG decoder warned of damaged data since `decodeWarnings` was `before`: it then
+    // fills the rest of the page with grey instead of failing.
+    void checkDecoded(int before) const;
+    int decodeWarnings() const { return m_decodeWarnings; }
     // The number of pages; a broken directory chain is an error, never a shorter file.
     int pageCount() const;
     // Flushes and closes; throws when libtiff reported an error while writing.
@@ -43,6 +48,8 @@ private:
     QString m_path;
     TIFF* m_tif = nullptr;
     std::string m_lastError;
+    std::string m_lastDecodeWarning;
+    int m_decodeWarnings = 0;
 };
 
 enum class Durability { Synced, Scratch };

@@ -1,5 +1,5 @@
 #pragma once
-// A status bar of text panels with fixed widths, left to right.
+// A status bar of text panels, left to right, each at least its given width and wider when its text needs it.
 #include <QList>
 #include <QStatusBar>
 
@@ -15,6 +15,12 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitPanel(int index);
+
+    QList<int> m_widths;
     QList<QLabel*> m_panels;
 };

@@ -79,3 +79,19 @@ QByteArray RawPageData(const QString& path, int index) {
     TIFFClose(tif);
     return data;
 }
+
+void DamageJpegData(const QString& path, int index) {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    ASSERT_TRUE(tif && TIFFSetDirectory(tif, tdir_t(index))) << path.toStdString();
+    const uint64_t offset = TIFFGetStrileOffset(tif, 0);
+    const uint64_t size = TIFFGetStrileByteCount(tif, 0);
+    TIFFClose(tif);
+    ASSERT_GT(size, 64u);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(qint64(offset + size / 3));
+    QByteArray markers;
+    for (uint64_t i = 0; i < size / 6; ++i)
+        markers += QByteArray("\xFF\xD9", 2);
+    file.write(markers);
+}

@@ -13,3 +13,6 @@ void WritePagesOfWidths(const QString& path, std::initializer_list<int> widths);
 std::vector<int> PageWidths(const QString& path);
 // Every raw strip of page index, concatenated, read with libtiff directly.
 QByteArray RawPageData(const QString& path, int index);
+// Overwrites the middle of the first strip of page index with JPEG end markers: libjpeg then warns of
+// damaged data and fills the rest of the strip with grey.
+void DamageJpegData(const QString& path, int index);

@@ -217,6 +217,9 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
         scrambled[i] = char(0x5a);
     writeBytes("scrambled.tif", scrambled);
 
+    WritePageFile(file("damaged.tif"), MakePage(QImage::Format_RGB888, 400, 300));
+    DamageJpegData(file("damaged.tif"), 0);
+
     const PageImage page = MakePage(QImage::Format_Grayscale8, 50, 50);
     struct Case {
         const char* name;
@@ -235,6 +238,8 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
         {"insert into a missing file", [&] { InsertPageFilePage(file("missing.tif"), 0, page); },
          file("missing.tif")},
         {"page past the end", [&] { ReadTiffPage(file("good.tif"), 3); }, file("good.tif")},
+        {"read of damaged JPEG data, which would decode as grey",
+         [&] { ReadTiffPage(file("damaged.tif"), 0); }, file("damaged.tif") + ": damaged JPEG data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

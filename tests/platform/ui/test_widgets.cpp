@@ -52,15 +52,20 @@ TEST(NavBar, GroupsItemsAndClicks) {
     EXPECT_EQ(first->iconSize().width(), large);
 }
 
-TEST(StatusPanels, FixedWidthsAndTexts) {
+TEST(StatusPanels, GivenWidthsWiderWhenTheTextNeedsIt) {
     StatusPanels bar({70, 120, 40});
     ASSERT_EQ(bar.panelCount(), 3);
     bar.setPanelText(1, "host/db");
+    const QString longText = "ComputerName : a-long-workstation-name.example | 192.168.100.200";
+    bar.setPanelText(2, longText);
     EXPECT_EQ(bar.panelText(1), "host/db");
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(bar.panel(i)->minimumWidth(), bar.panel(i)->maximumWidth());
     }
     EXPECT_EQ(bar.panel(0)->maximumWidth(), 70);
+    EXPECT_EQ(bar.panel(1)->maximumWidth(), 120);
+    EXPECT_GT(bar.panel(2)->contentsRect().width(), bar.panel(2)->fontMetrics().horizontalAdvance(longText));
+    bar.setPanelText(2, "");
     EXPECT_EQ(bar.panel(2)->maximumWidth(), 40);
 }
 
