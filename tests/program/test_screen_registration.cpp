@@ -41,10 +41,6 @@ const QStringList ExpectedMissing = {
     ScreenName::MoneyTypeEdit,
     ScreenName::DatabaseBackup,
     ScreenName::DatabaseRestore,
-    ScreenName::Replication,
-    ScreenName::MasterReplicaCheck,
-    ScreenName::DocumentTransfer,
-    ScreenName::PatientResync,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
     ScreenName::IpdPdfExport,
     ScreenName::IpdDocumentList,
