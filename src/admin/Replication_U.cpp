@@ -56,8 +56,8 @@ int ApplyReplicaList(const ClientDataSet& list, QStringList& errors) {
 TReplication_F::TReplication_F(QWidget* parent)
     : TBusyRefusingForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                                     Qt::WindowCloseButtonHint) {
-    DataSetProvider1.OnDataRequest = [](Provider& sender, const DbValue& request) {
-        return DataModule().HandleDataRequest(&sender, request);
+    DataSetProvider1.OnDataRequest = [this](Provider& sender, const DbValue& request) {
+        return DataSetProvider1DataRequest(sender, request);
     };
     setupUi();
 }
@@ -323,6 +323,10 @@ void TReplication_F::CheckRecordMasterSlave1Click() {
 }
 
 void TReplication_F::cxButton1Click() { close(); }
+
+DbValue TReplication_F::DataSetProvider1DataRequest(Provider& sender, const DbValue& request) {
+    return DataModule().HandleDataRequest(&sender, request);
+}
 
 QString TReplication_F::PickFromQueryList(const QString& statement) {
     TPickupDialog dialog;

@@ -44,6 +44,9 @@ public:
     // The text chosen from the first column of the archive statement's rows; empty unless OK.
     static QString PickFromQueryList(const QString& statement);
 
+    // Hands a client data request to the data module's handler; replcds never sends one.
+    DbValue DataSetProvider1DataRequest(Provider& sender, const DbValue& request);
+
 public slots:
     void FormShow();
     void Button4Click();

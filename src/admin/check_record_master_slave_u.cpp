@@ -36,7 +36,7 @@ public:
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
         if (index.column() == RowNumber)
-            cell.text = QString::number(index.row() + 1);
+            cell.text = m_screen.cxGrid1DBTableView1Column2GetDataText(index.row());
         if (index.column() == Status || index.column() == Note) {
             const CellColors colors = index.column() == Status
                                           ? m_screen.cxGrid1DBTableView1backup_sqlCustomDrawCell(index.row())
@@ -77,16 +77,12 @@ private:
         QStyleOptionProgressBar bar;
         bar.rect = option.rect;
         bar.minimum = 0;
-        bar.maximum = int(m_screen.table_list_cds.ValueAt(index.row(), MasterCountField()).toInt());
+        bar.maximum = m_screen.cxGrid1DBTableView1pgGetProperties(index.row());
         bar.progress = index.data(Qt::EditRole).toInt();
         bar.textVisible = true;
         bar.text = index.data(Qt::DisplayRole).toString();
         bar.palette.setColor(QPalette::Highlight, Qt::green);
         QApplication::style()->drawControl(QStyle::CE_ProgressBar, &bar, painter);
-    }
-
-    int MasterCountField() const {
-        return IndexOfField(m_screen.table_list_cds.FieldDefinitions(), QStringLiteral("master_count"));
     }
 
     Tcheck_record_master_slave_f& m_screen;
@@ -397,9 +393,24 @@ void Tcheck_record_master_slave_f::cxGrid1DBTableView1EditValueChanged(int colum
     });
 }
 
+qint64 Tcheck_record_master_slave_f::masterCountAt(int row) const {
+    return table_list_cds
+        .ValueAt(row, IndexOfField(table_list_cds.FieldDefinitions(), QStringLiteral("master_count")))
+        .toInt();
+}
+
+QString Tcheck_record_master_slave_f::cxGrid1DBTableView1Column2GetDataText(int row) const {
+    return QString::number(row + 1);
+}
+
+int Tcheck_record_master_slave_f::cxGrid1DBTableView1pgGetProperties(int row) const {
+    return int(masterCountAt(row));
+}
+
+bool Tcheck_record_master_slave_f::cxGrid1DBTableView1CanFocusRecord(int) const { return true; }
+
 CellColors Tcheck_record_master_slave_f::cxGrid1DBTableView1backup_sqlCustomDrawCell(int row) const {
-    const int field = IndexOfField(table_list_cds.FieldDefinitions(), QStringLiteral("master_count"));
-    return {table_list_cds.ValueAt(row, field).toInt() == 0 ? kRed : kBlue, std::nullopt};
+    return {masterCountAt(row) == 0 ? kRed : kBlue, std::nullopt};
 }
 
 CellColors Tcheck_record_master_slave_f::cxGrid1DBTableView1Column1CustomDrawCell(int row) const {

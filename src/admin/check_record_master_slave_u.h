@@ -72,6 +72,11 @@ public:
     bool slaveUnicode() const;
     void setSlaveUnicode(bool v);
 
+    // The row's number from 1, the maximum of its progress bar (its master_count), and whether it takes
+    // the focus (every row does).
+    QString cxGrid1DBTableView1Column2GetDataText(int row) const;
+    int cxGrid1DBTableView1pgGetProperties(int row) const;
+    bool cxGrid1DBTableView1CanFocusRecord(int row) const;
     // The colours of the status and note cells of a row.
     CellColors cxGrid1DBTableView1backup_sqlCustomDrawCell(int row) const;
     CellColors cxGrid1DBTableView1Column1CustomDrawCell(int row) const;
@@ -101,6 +106,7 @@ private:
     void setupGrid();
     void setupMenu();
     void setupStatusTab();
+    qint64 masterCountAt(int row) const;
     Connection& slave();
     Connection& master();
     // Counts the current row again after a transfer.
