@@ -1,10 +1,14 @@
 #include "admin/register_screens.h"
 
 #include "admin/BackupMySql_u.h"
+#include "admin/Replication_U.h"
 #include "admin/RestoreMySQL_u.h"
+#include "admin/check_record_master_slave_u.h"
 #include "admin/master_edit_form.h"
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
+#include "admin/resync_patient_u.h"
+#include "admin/tool_transfer_data_u.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
@@ -25,4 +29,8 @@ void RegisterAdminScreens() {
     registerMasterTables();
     RegisterScreenClass<TBackupMySql_f>(ScreenName::DatabaseBackup);
     RegisterScreenClass<TRestoreMySQL_f>(ScreenName::DatabaseRestore);
+    RegisterScreenClass<TReplication_F>(ScreenName::Replication);
+    RegisterScreenClass<Tcheck_record_master_slave_f>(ScreenName::MasterReplicaCheck);
+    RegisterScreenClass<Ttool_transfer_data_f>(ScreenName::DocumentTransfer);
+    RegisterScreenClass<Tresync_patient_f>(ScreenName::PatientResync);
 }

@@ -25,10 +25,6 @@ const QStringList ExpectedMissing = {
     ScreenName::PrintRequests,
     ScreenName::UserRequestPrint,
     ScreenName::UserHistory,
-    ScreenName::Replication,
-    ScreenName::MasterReplicaCheck,
-    ScreenName::DocumentTransfer,
-    ScreenName::PatientResync,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
     ScreenName::OtherCapture,
     ScreenName::OtherViewer,

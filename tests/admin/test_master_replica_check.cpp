@@ -1,0 +1,237 @@
+#include "admin/Replication_U.h"
+#include "admin/check_record_master_slave_u.h"
+#include "admin/register_screens.h"
+#include "platform/crypto/password_cipher.h"
+#include "platform/os/app_paths.h"
+#include "tests/admin/replica_fixture.h"
+#include "tests/support/dialog_recorder.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/qstring_print.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+class MasterReplicaCheckTest : public ReplicaDbTest {
+protected:
+    void SetUp() override {
+        ReplicaDbTest::SetUp();
+        InitAppPaths();
+        Dialogs().acceptMessages();
+    }
+    // A check screen on the test's replica, as the replication screen opens it.
+    std::unique_ptr<Tcheck_record_master_slave_f> Screen() {
+        auto screen = std::make_unique<Tcheck_record_master_slave_f>();
+        const ReplicaRow r = Replica();
+        screen->setSlaveHost(r.host);
+        screen->setSlaveUser(r.username);
+        screen->setSlavePassword(r.password);
+        screen->setSlaveDatabase(r.database);
+        screen->setSlaveCharset(QStringLiteral("tis620"));
+        screen->setSlaveUnicode(true);
+        screen->FormShow();
+        return screen;
+    }
+    static void Both(Connection& a, Connection& b, const QString& sql) {
+        a.Execute(sql);
+        b.Execute(sql);
+    }
+    // table_name|master_count|slave_count|status|note of every list row, by table name.
+    static QStringList ListLines(Tcheck_record_master_slave_f& s) {
+        QStringList lines;
+        ClientDataSet& ds = s.table_list_cds;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            QStringList cells;
+            for (const char* f : {"table_name", "master_count", "slave_count", "status", "note"})
+                cells.append(ds.FieldByName(QLatin1String(f)).AsString().trimmed());
+            lines.append(cells.join('|'));
+        }
+        lines.sort();
+        return lines;
+    }
+    static void SelectTable(Tcheck_record_master_slave_f& s, const QString& table) {
+        ASSERT_TRUE(s.table_list_cds.Locate(QStringLiteral("table_name"), {table}));
+    }
+    void ExpectSame(const QString& table) {
+        SCOPED_TRACE(table.toStdString());
+        const QString count = "select count(*) from `" + table + "`";
+        EXPECT_EQ(Lines(*replica, count), Lines(*archive, count));
+        EXPECT_EQ(Checksum(*replica, table), Checksum(*archive, table));
+    }
+};
+
+TEST_F(MasterReplicaCheckTest, CheckCountsEveryTableOnBothSides) {
+    Both(*archive, *replica, "create table empty_both (id int primary key)");
+    Both(*archive, *replica, "create table same (id int primary key)");
+    Both(*archive, *replica, "insert into same values (1), (2)");
+    archive->Execute("create table a_b (id int primary key)");
+    archive->Execute("insert into a_b values (1)");
+    replica->Execute("create table axb (id int primary key)");
+    replica->Execute("insert into axb values (1)");
+    auto screen = Screen();
+    EXPECT_EQ(screen->JvNavPanelHeader1->text(),
+              "Master = " + dm->zev_MyConnection.HostName + " DB = " + database +
+                  "  เทียบกับ Slave  = " + Replica().host + " DB = " + replicaDatabase);
+    EXPECT_TRUE(QFile::exists(AppDataFile("table_for_all_new.cds")));
+    screen->cxButton1Click();
+    EXPECT_EQ(Dialogs().texts(), QStringList{"Check Success ..."});
+    EXPECT_EQ(ListLines(*screen),
+              (QStringList{"a_b|1|0|0|ไม่มีตารางนี้", "empty_both|0|0|0|ok", "same|2|2|1|ok"}));
+}
+
+TEST_F(MasterReplicaCheckTest, TransfersCopyWhatTheReplicaLacks) {
+    struct Case {
+        const char* name;
+        QStringList setup; // "m:" on the master, "r:" on the replica, else both
+        QString table;
+        QString message;
+        QString noteStart;
+    } cases[] = {
+        {"empty on both sides", {"create table t (id int primary key)"}, "t", "success..", ""},
+        {"missing while a look-alike exists",
+         {"m:create table a_b (id int primary key, v varchar(20))",
+          "m:insert into a_b values (1, 'ไทย'), (2, NULL)", "r:create table axb (id int primary key)"},
+         "a_b",
+         "success..",
+         ""},
+        {"more than ten rows, duplicates skipped",
+         {"create table t (id int primary key, v varchar(20))",
+          "m:insert into t select seq, concat('แถว', seq) from seq_1_to_23",
+          "r:insert into t values (5, 'แถว5'), (6, 'แถว6')"},
+         "t",
+         "success..",
+         ""},
+        {"a too-long value refused",
+         {"m:create table t (id int primary key, v varchar(20))",
+          "r:create table t (id int primary key, v varchar(3))",
+          "m:insert into t values (1, 'ok'), (2, 'too long')"},
+         "t",
+         "Slave ไม่รับข้อมูลบางแถว ตาราง: t",
+         "ปฏิเสธ 1 แถว:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Connection* side : {archive, replica.get()})
+            for (const char* t : {"t", "a_b", "axb"})
+                side->Execute("drop table if exists `" + QLatin1String(t) + "`");
+        for (const QString& sql : c.setup) {
+            if (!sql.startsWith("r:"))
+                archive->Execute(sql.startsWith("m:") ? sql.mid(2) : sql);
+            if (!sql.startsWith("m:"))
+                replica->Execute(sql.startsWith("r:") ? sql.mid(2) : sql);
+        }
+        Dialogs().clear();
+        auto screen = Screen();
+        screen->cxButton1Click();
+        SelectTable(*screen, c.table);
+        Dialogs().clear();
+        Dialogs().answer(mrOk);
+        screen->SlaveAppendignoreduplicate1Click();
+        EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", c.message}));
+        if (c.noteStart.isEmpty()) {
+            ExpectSame(c.table);
+            EXPECT_EQ(screen->table_list_cds.FieldByName("status").AsString(), "1");
+        } else {
+            EXPECT_TRUE(screen->table_list_cds.FieldByName("note").AsString().startsWith(c.noteStart))
+                << screen->table_list_cds.FieldByName("note").AsString().toStdString();
+        }
+    }
+}
+
+TEST_F(MasterReplicaCheckTest, KeylessTableHoldsTheMastersRowsOnceAfterTwoTransfers) {
+    archive->Execute("create table k (v varchar(10), f float, b blob)");
+    archive->Execute(
+        "insert into k values ('ก', 1.1, 'x'), ('ก', 1.1, 'x'), (NULL, 2.5, NULL), (unhex('9FA0'), 0, '')");
+    auto screen = Screen();
+    screen->cxButton1Click();
+    SelectTable(*screen, "k");
+    for (int i = 0; i < 2; ++i) {
+        Dialogs().answer(mrOk);
+        screen->SlaveAppendignoreduplicate1Click();
+        ExpectSame("k");
+    }
+    replica->Execute("delete from k where v is null");
+    replica->Execute("delete from k limit 1");
+    Dialogs().answer(mrOk);
+    screen->SlaveAppendignoreduplicate1Click();
+    ExpectSame("k");
+}
+
+TEST_F(MasterReplicaCheckTest, CancelStillRecountsTheCurrentRow) {
+    Both(*archive, *replica, "create table t (id int primary key)");
+    for (auto transfer : {&Tcheck_record_master_slave_f::SlaveAppendignoreduplicate1Click,
+                          &Tcheck_record_master_slave_f::SlaveAppendignoreduplicate2Click}) {
+        auto screen = Screen();
+        SelectTable(*screen, "t");
+        Dialogs().clear();
+        Dialogs().answer(mrCancel);
+        ((*screen).*transfer)();
+        EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", "success.."}));
+        EXPECT_EQ(ListLines(*screen), QStringList{"t|0|0|1|"});
+    }
+}
+
+TEST_F(MasterReplicaCheckTest, ChosenTablesTransferWithNoneMarkedCreatesEveryMissingTable) {
+    archive->Execute("create table gone1 (id int primary key)");
+    archive->Execute("insert into gone1 values (1)");
+    archive->Execute("create table gone2 (v int)");
+    Both(*archive, *replica, "create table short (id int primary key)");
+    archive->Execute("insert into short values (1)");
+    auto screen = Screen();
+    Dialogs().answer(mrOk);
+    screen->SlaveAppendignoreduplicate2Click();
+    EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", "success.."}));
+    ExpectSame("gone1");
+    ExpectSame("gone2");
+    EXPECT_EQ(Lines(*replica, "select count(*) from short"), QStringList{"0"});
+}
+
+TEST_F(MasterReplicaCheckTest, OnlyStopWorksWhileTheCheckRuns) {
+    for (const char* t : {"t1", "t2", "t3"})
+        Both(*archive, *replica, "create table " + QLatin1String(t) + " (id int)");
+    auto screen = Screen();
+    bool checked = false;
+    QTimer::singleShot(0, screen.get(), [&] {
+        EXPECT_FALSE(screen->cxButton1->isEnabled());
+        EXPECT_FALSE(screen->ftp_bt->isEnabled());
+        EXPECT_TRUE(screen->cxButton2->isEnabled());
+        screen->reject();
+        EXPECT_EQ(screen->result(), 0) << "closed while the check runs";
+        screen->cxButton2->click();
+        checked = true;
+    });
+    screen->cxButton1Click();
+    EXPECT_TRUE(checked);
+    int counted = 0;
+    for (const QString& line : ListLines(*screen))
+        counted += line.endsWith("|ok");
+    EXPECT_EQ(counted, 1);
+    EXPECT_TRUE(screen->ftp_bt->isEnabled());
+}
+
+TEST_F(MasterReplicaCheckTest, ReplicationScreenHandsTheReplicaOver) {
+    RegisterAdminScreens();
+    CreateReplicaList();
+    archive->Execute(
+        "insert into replicate_slave (host, `database`, username, password) values ('/r.sock', 'rdb', "
+        "'u', '" +
+        EncipherPassword("pw", PasswordKeyPhrase()) + "')");
+    Modals().expect("Tcheck_record_master_slave_f", [](QDialog& d) {
+        auto& check = static_cast<Tcheck_record_master_slave_f&>(d);
+        EXPECT_EQ(check.slaveHost(), "/r.sock");
+        EXPECT_EQ(check.slaveDatabase(), "rdb");
+        EXPECT_EQ(check.slaveUser(), "u");
+        EXPECT_EQ(check.slavePassword(), "pw");
+        EXPECT_EQ(check.slavePort(), 3306);
+        EXPECT_EQ(check.slaveCharset(), "tis620");
+        EXPECT_TRUE(check.slaveUnicode());
+        return int(mrCancel);
+    });
+    TReplication_F screen;
+    screen.FormShow();
+    screen.CheckRecordMasterSlave1Click();
+    EXPECT_TRUE(Modals().pending().isEmpty());
+}
+
+} // namespace
