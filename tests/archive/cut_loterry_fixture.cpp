@@ -6,18 +6,11 @@
 #include "platform/os/clock.h"
 #include "tests/support/test_env.h"
 
-#include <QTest>
-
 namespace {
 
 const QString kAdminDigest = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 } // namespace
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
-}
 
 void CutLoterryDbTest::SetUp() {
     database = TestDatabaseName();

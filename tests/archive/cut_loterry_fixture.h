@@ -2,15 +2,13 @@
 // An archive of the test's own (empty schema and expected tables) behind the data module, with
 // captured tickets in zev_visit_loterry, a fixed clock and a logged-in user.
 #include "core/zev_dsdmu.h"
+#include "tests/support/widget_parts.h"
 
 #include <QDateTime>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// Replaces the edit's text as typing does (one key event carrying the text, Thai included).
-void TypeInto(QLineEdit* edit, const QString& text);
 
 class CutLoterryDbTest : public ::testing::Test {
 protected:

@@ -48,8 +48,6 @@ const QStringList ExpectedMissing = {
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
     ScreenName::IpdPdfExport,
     ScreenName::IpdDocumentList,
-    ScreenName::OtherCapture,
-    ScreenName::OtherViewer,
     ScreenName::ConfidentialVisits,
     ScreenName::ConfidentialVisitEdit,
     ScreenName::ReportPrint,

@@ -1,6 +1,7 @@
 #pragma once
 // Screens driven by the tests: components found by name and mouse events sent to them.
 #include <QEvent>
+#include <QLineEdit>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -18,3 +19,6 @@ template <typename T> T* Part(const QWidget& screen, const char* name) {
 
 // A mouse event of the left button at a point of the widget; a move carries no button of its own.
 void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons);
+
+// Replaces the edit's text as typing does (one key event carrying the text, Thai included).
+void TypeInto(QLineEdit* edit, const QString& text);
