@@ -1,5 +1,6 @@
 #include "archive/register_screens.h"
 
+#include "archive/preview_scan_other_u.h"
 #include "archive/report_ipd_u.h"
 #include "archive/visit_cover_sheet_u.h"
 #include "archive/zev_cover_sheet_u.h"
@@ -16,4 +17,5 @@ void RegisterArchiveScreens() {
     RegisterScreenClass<Treport_ipd_f>(ScreenName::IpdDocumentList);
     RegisterScreenClass<Tvisit_cover_sheet_f>(ScreenName::ConfidentialVisitEdit);
     RegisterScreenClass<Tzev_cover_sheet_f>(ScreenName::ConfidentialVisits);
+    RegisterScreenClass<Tpreview_scan_other_f>(ScreenName::OtherViewer);
 }

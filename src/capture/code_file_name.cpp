@@ -6,26 +6,9 @@
 
 namespace {
 
-bool isUnsafe(QChar c) {
-    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
-    return c.category() == QChar::Other_Control || unsafe.contains(c);
-}
-
 QString baseNameOf(const QString& fileName) { return fileName.chopped(4); }
 
 } // namespace
-
-QString SafeFileNameFromCode(const QString& code) {
-    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String(".."))
-        return QString();
-    QString name = code;
-    for (QChar& c : name)
-        if (isUnsafe(c))
-            c = '_';
-    if (name.startsWith(u'.'))
-        name[0] = '_';
-    return name;
-}
 
 bool IsReservedBaseName(const QString& base, WorkFolderKind folder) {
     for (const QString& copy : {kLotteryProcessingCopy, kIpdProcessingCopy})

@@ -1,6 +1,8 @@
 #pragma once
 // Names of the files in a capture work folder that come from outside text (a barcode, an operator's
 // entry): one rule for filing and renaming.
+#include "core/safe_file_name.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,11 +13,6 @@ enum class WorkFolderKind { Lottery, Inpatient };
 // The processing copies: the whole batch while a processing runs.
 inline const QString kLotteryProcessingCopy = QStringLiteral("zev_tmp.tif");
 inline const QString kIpdProcessingCopy = QStringLiteral("zev_tmp_ipd.tif");
-
-// Every character that a file name cannot safely hold (/ \ : * ? " < > | and control characters)
-// becomes "_", one for one, so the name never leaves its folder; so does a leading ".", so the file is
-// never hidden. Empty when the text is empty, "." or "..", which name no file of their own.
-QString SafeFileNameFromCode(const QString& code);
 
 // Base names (without ".tif") that the folder's own handling writes over or deletes, letter case
 // ignored: each processing copy's, anything ending in "_old", in the inpatient folder anything ending in

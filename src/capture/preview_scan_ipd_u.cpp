@@ -5,12 +5,10 @@
 #include "core/date_edits.h"
 #include "core/form_parts.h"
 #include "core/monthly_tables.h"
-#include "core/schema_check_connection.h"
 #include "core/screen_names.h"
 #include "core/screen_value.h"
 #include "core/work_guards.h"
 #include "core/zev_dsdmu_helpers.h"
-#include "platform/db/db_error.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/pdf_view.h"
 #include "platform/os/clock.h"
@@ -50,10 +48,7 @@ private:
 } // namespace
 
 Tpreview_scan_ipd_f::Tpreview_scan_ipd_f(QWidget* parent)
-    : TModalForm(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                             Qt::WindowCloseButtonHint),
-      visit_cds(nullptr, QStringLiteral("visit_cds")),
+    : TModalForm(parent, ViewerWindowFlags), visit_cds(nullptr, QStringLiteral("visit_cds")),
       zev_ipd_category_cds(nullptr, QStringLiteral("zev_ipd_category_cds")),
       MyQuery_visit(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr, QStringLiteral("MyQuery_visit")),
       MyQuery_zev(zev_dsdm ? &zev_dsdm->zev_MyConnection : nullptr, QStringLiteral("MyQuery_zev")),
@@ -70,20 +65,9 @@ bool Tpreview_scan_ipd_f::pdfViewerShown() const { return m_document->pdfViewerS
 void Tpreview_scan_ipd_f::setupUi() {
     setObjectName(QStringLiteral("preview_scan_ipd_f"));
     setWindowTitle(QStringLiteral("preview scan ipd"));
-    setWindowState(Qt::WindowMaximized);
-    resize(1200, 800);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(setupSearchPanel());
-    splitter->addWidget(setupPagePanel());
-    splitter->setStretchFactor(1, 1);
-
-    auto* body = new QHBoxLayout;
-    body->addWidget(ZoomBar);
-    body->addWidget(splitter, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addWidget(setupButtons());
+    QWidget* search = setupSearchPanel();
+    setupPagePanel();
+    LayOutViewer(*this, search, m_document, setupButtons());
     setupGrids();
 }
 
@@ -128,16 +112,9 @@ QWidget* Tpreview_scan_ipd_f::setupSearchPanel() {
 }
 
 QWidget* Tpreview_scan_ipd_f::setupPagePanel() {
-    m_document = new StoredDocumentView({kIpdViewerPagesFile, kIpdViewerPdfFile, kIpdViewerTiffFile}, this);
-    ProgressBar1 = m_document->ProgressBar1;
-    ImageEnMView1 = m_document->ImageEnMView1;
-    dxPDFViewer1 = m_document->dxPDFViewer1;
-    PopupMenu2 = m_document->PopupMenu2;
-    exportPDF1 = m_document->exportPDF1;
-    exportTiff1 = m_document->exportTiff1;
-    Print1 = m_document->Print1;
-    PrintWizard1 = m_document->PrintWizard1;
-    ZoomBar = m_document->ZoomBar;
+    m_document = new StoredDocumentView(
+        {kIpdViewerPagesFile, kIpdViewerPdfFile, kIpdViewerTiffFile, kIpdViewerPdfFile}, this);
+    static_cast<StoredDocumentComponents&>(*this) = *m_document;
     return m_document;
 }
 
@@ -332,7 +309,7 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
         const std::optional<IpdDocumentKey> key = selectedDocument(variant);
         if (!key)
             return;
-        ensureMonthlyTable(key->table);
+        EnsureMonthlyTable(IpdMonthlyTables, DataModule().zev_MyConnection, key->table);
         OpenIpdDocument(MyQuery_zev, variant, *key);
         if (MyQuery_zev.Eof()) {
             emptyViewer();
@@ -354,18 +331,6 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
                                                            : QStringLiteral("view-ipd"),
                        key->hn, QString(), key->an);
     });
-}
-
-void Tpreview_scan_ipd_f::ensureMonthlyTable(const QString& table) {
-    if (MonthlyTableExists(table))
-        return;
-    Connection& archive = DataModule().zev_MyConnection;
-    ConnectionSchemaDatabase MyScript(archive);
-    try {
-        CreateMonthlyTable(MyScript, IpdMonthlyTables, archive, table);
-    } catch (const DbError& error) {
-        ShowMessage(error.message());
-    }
 }
 
 // After a view that found no document nothing of an earlier one stays to be saved under this one.

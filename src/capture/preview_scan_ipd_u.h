@@ -27,7 +27,7 @@ inline constexpr char kIpdViewerPagesFile[] = "zev_tmp_ipd_preview.tif";
 inline constexpr char kIpdViewerPdfFile[] = "zev_ipd_tmp.pdf";
 inline constexpr char kIpdViewerTiffFile[] = "zev_ipd_tmp.tif";
 
-class Tpreview_scan_ipd_f : public TModalForm {
+class Tpreview_scan_ipd_f : public TModalForm, public StoredDocumentComponents {
     Q_OBJECT
 public:
     explicit Tpreview_scan_ipd_f(QWidget* parent = nullptr);
@@ -41,16 +41,6 @@ public:
     QAction* resettemp1 = nullptr;
     QAction* ForAdmin1 = nullptr;
     DataGrid* cxGrid2 = nullptr;
-    // The stored-document view's components.
-    QProgressBar* ProgressBar1 = nullptr;
-    MultiPageView* ImageEnMView1 = nullptr;
-    PdfView* dxPDFViewer1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* exportPDF1 = nullptr;
-    QAction* exportTiff1 = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* PrintWizard1 = nullptr;
-    QToolBar* ZoomBar = nullptr;
     QPushButton* cxButton1 = nullptr;
     QPushButton* cxButton2 = nullptr;
     QPushButton* cxButton3 = nullptr;
@@ -102,7 +92,6 @@ private:
     std::optional<IpdDocumentKey> selectedDocument(IpdViewVariant variant);
     std::optional<QString> selectedMonthlyTable();
     void viewDocument(IpdViewVariant variant);
-    void ensureMonthlyTable(const QString& table);
     void emptyViewer();
     QList<QWidget*> busyWidgets() const;
 

@@ -5,7 +5,9 @@
 #include "capture/rename_u.h"
 #include "capture/scanner_loterry_u.h"
 #include "capture/scanner_menu_ipd_u.h"
+#include "capture/scanner_menu_other_u.h"
 #include "capture/summary_loterry_u.h"
+#include "core/backup_folder.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
@@ -16,4 +18,7 @@ void RegisterCaptureScreens() {
     RegisterScreenClass<Tscanner_menu_ipd_f>(ScreenName::IpdCapture);
     RegisterScreenClass<Tpreview_scan_ipd_f>(ScreenName::IpdViewer);
     RegisterIpdImportScreens();
+    RegisterScreen(ScreenName::OtherCapture, [](QWidget* parent) {
+        return std::make_unique<Tscanner_menu_other_f>(parent, BackupFolderSetting());
+    });
 }

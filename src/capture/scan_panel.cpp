@@ -1,11 +1,15 @@
 #include "capture/scan_panel.h"
 
 #include "core/form_parts.h"
+#include "platform/imaging/multi_page_view.h"
+#include "platform/scan/acquire.h"
 #include "platform/scan/pixel_types.h"
+#include "platform/scan/scan_sources.h"
 #include "platform/ui/eliding_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -42,4 +46,22 @@ AcquireSettings ScanPanel::ApplyScanSettings(double resolution, int pixelType) c
     settings.xResolution = resolution;
     settings.yResolution = resolution;
     return settings;
+}
+
+void ScanPanel::RefreshScanSources() {
+    SelectedSource = FillScanSourceList(*ComboBox1, ComboBox1->currentText());
+    FillPixelTypeList(SelectedScanSource());
+}
+
+ScanSource* ScanPanel::SelectedScanSource() const { return ScanSources::instance().at(SelectedSource); }
+
+void ScanPanel::ScanIntoView(MultiPageView& view, double resolution) {
+    if (!view.pages().isEmpty())
+        view.pages().deselect();
+    const AcquireSettings settings = ApplyScanSettings(resolution, ChosenPixelType());
+    if (ComboBox1->count() > 0)
+        SelectedSource = ComboBox1->currentData().toInt();
+    QCoreApplication::processEvents();
+    if (ScanSource* source = SelectedScanSource())
+        AcquireIntoView(*source, settings, view);
 }

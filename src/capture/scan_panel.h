@@ -4,6 +4,7 @@
 // made from them. A screen holds them as its own components and lays them out itself.
 #include "platform/scan/scan_source.h"
 
+class MultiPageView;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -17,6 +18,14 @@ struct ScanPanel {
     QLabel* Label3 = nullptr;
     QComboBox* ComboBox2 = nullptr; // the pixel types of the chosen source
     QCheckBox* dialog = nullptr;    // show the source's own dialog while acquiring
+    int SelectedSource = -1;        // the index of the source the next scan reads
+
+    // The source list made anew, the source chosen before staying chosen, and its pixel types.
+    void RefreshScanSources();
+    ScanSource* SelectedScanSource() const;
+    // The view's selection dropped, then the source chosen in ComboBox1 read into the view at the
+    // resolution and the chosen pixel type.
+    void ScanIntoView(MultiPageView& view, double resolution);
 
     // The components under a group box of the parent, "dialog" checked, not laid out.
     void setupScanPanel(QWidget* parent);

@@ -170,14 +170,7 @@ void Tscanner_menu_ipd_f::FormShow() {
 }
 
 // The source list is made anew at every activation; the source chosen before stays chosen.
-void Tscanner_menu_ipd_f::FormActivate() {
-    m_selectedSource = FillScanSourceList(*ComboBox1, ComboBox1->currentText());
-    FillPixelTypeList(selectedSource());
-}
-
-ScanSource* Tscanner_menu_ipd_f::selectedSource() const {
-    return ScanSources::instance().at(m_selectedSource);
-}
+void Tscanner_menu_ipd_f::FormActivate() { RefreshScanSources(); }
 
 AcquireSettings Tscanner_menu_ipd_f::ApplyScanSettings() const {
     return ScanPanel::ApplyScanSettings(ScanResolution, ChosenPixelType());
@@ -186,14 +179,7 @@ AcquireSettings Tscanner_menu_ipd_f::ApplyScanSettings() const {
 void Tscanner_menu_ipd_f::cxButton1Click() {
     GuardHandler([this] {
         const ScreenBusy busy(this);
-        if (!ImageEnMView1->pages().isEmpty())
-            ImageEnMView1->pages().deselect();
-        const AcquireSettings settings = ApplyScanSettings();
-        if (ComboBox1->count() > 0)
-            m_selectedSource = ComboBox1->currentData().toInt();
-        QCoreApplication::processEvents();
-        if (ScanSource* source = selectedSource())
-            AcquireIntoView(*source, settings, *ImageEnMView1);
+        ScanIntoView(*ImageEnMView1, ScanResolution);
         ProgressBar1->setValue(0);
         enableAfterNewPages();
         QCoreApplication::processEvents();
@@ -215,7 +201,7 @@ void Tscanner_menu_ipd_f::ImageEnMView1Progress(int percent) {
 void Tscanner_menu_ipd_f::cxButton3Click() {
     GuardHandler([this] {
         ImageEnMView1->pages().clear();
-        FillPixelTypeList(selectedSource());
+        FillPixelTypeList(SelectedScanSource());
     });
 }
 
@@ -428,7 +414,7 @@ void Tscanner_menu_ipd_f::processBatch() {
         return;
     openWaitingFiles(false);
     ImageEnMView1->pages().clear();
-    FillPixelTypeList(selectedSource());
+    FillPixelTypeList(SelectedScanSource());
 }
 
 // The barcode check: each page gets its zbar codes painted at its top left.

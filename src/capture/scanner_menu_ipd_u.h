@@ -139,7 +139,6 @@ private:
     void FormCreate();
     void FormShow();
 
-    ScanSource* selectedSource() const;
     void enableAfterNewPages();
     void updateReportItems();
     void layoutPages();
@@ -153,7 +152,6 @@ private:
     void openWaitingFiles(bool reportEmpty);
     void markPageCodes(int index, const QStringList& codes);
 
-    int m_selectedSource = -1;
     bool m_listing = false;
     bool m_listStale = false;
 };

@@ -27,12 +27,6 @@ namespace {
 
 constexpr int GridRowHeight = 40;
 
-// A component that the screen keeps hidden and gives no behaviour.
-template <typename W> W* hidden(W* widget, const char* name) {
-    widget->hide();
-    return WithName(widget, name);
-}
-
 GridColumn checkColumn() {
     GridColumn column = MakeGridColumn(QStringLiteral("cxGrid1DBTableView1checkup"),
                                        QStringLiteral("checkup"), QStringLiteral("C"), 30, true);
@@ -68,14 +62,14 @@ void Tscanner_menu_ipd_f::setupUi() {
     cxSplitter1->addWidget(Panel1);
     cxSplitter1->addWidget(Panel3);
     cxSplitter1->setStretchFactor(1, 1);
-    cxTextEdit1 = hidden(new QLineEdit(this), "cxTextEdit1");
-    cxTextEdit2 = hidden(new QLineEdit(this), "cxTextEdit2");
-    ptname = hidden(new QLineEdit(this), "ptname");
-    visit = hidden(new QLineEdit(this), "visit");
-    hn = hidden(new QLineEdit(this), "hn");
-    visit_type = hidden(new QLineEdit(this), "visit_type");
-    pg = hidden(new QProgressBar(this), "pg");
-    cxButton2 = hidden(new QPushButton(QStringLiteral("Export Tiff"), this), "cxButton2");
+    cxTextEdit1 = HiddenWithName(new QLineEdit(this), "cxTextEdit1");
+    cxTextEdit2 = HiddenWithName(new QLineEdit(this), "cxTextEdit2");
+    ptname = HiddenWithName(new QLineEdit(this), "ptname");
+    visit = HiddenWithName(new QLineEdit(this), "visit");
+    hn = HiddenWithName(new QLineEdit(this), "hn");
+    visit_type = HiddenWithName(new QLineEdit(this), "visit_type");
+    pg = HiddenWithName(new QProgressBar(this), "pg");
+    cxButton2 = HiddenWithName(new QPushButton(QStringLiteral("Export Tiff"), this), "cxButton2");
 }
 
 void Tscanner_menu_ipd_f::setupLeftPanel() {
@@ -152,7 +146,7 @@ void Tscanner_menu_ipd_f::setupRightPanel() {
         buttons->addWidget(w);
     ImageEnMView1 = WithName(new MultiPageView(Panel3), "ImageEnMView1");
     ImageEnMView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ImageEnVect1 = hidden(new QWidget(Panel3), "ImageEnVect1");
+    ImageEnVect1 = HiddenWithName(new QWidget(Panel3), "ImageEnVect1");
     setupPageMenu();
     column->addWidget(GroupBox2);
     column->addWidget(buttonRow);

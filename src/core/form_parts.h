@@ -17,6 +17,12 @@ template <typename W> W* WithName(W* widget, const char* name) {
 
 template <typename W> W* Named(const char* name, QWidget* parent) { return WithName(new W(parent), name); }
 
+// A component that the screen keeps hidden and gives no behaviour.
+template <typename W> W* HiddenWithName(W* widget, const char* name) {
+    widget->hide();
+    return WithName(widget, name);
+}
+
 inline QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
     return WithName(new QPushButton(caption, parent), name);
 }

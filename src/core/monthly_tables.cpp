@@ -1,9 +1,12 @@
 #include "core/monthly_tables.h"
 
 #include "core/data_routines.h"
+#include "core/schema_check_connection.h"
 #include "platform/db/connection.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_script.h"
+#include "platform/ui/dialog_service.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -77,6 +80,17 @@ bool MonthlyTableExists(Connection& session, const QString& table) {
     count.SetParamValues({table});
     count.Open();
     return count.Field(0).toInt() > 0;
+}
+
+void EnsureMonthlyTable(const MonthlyTables& kind, Connection& session, const QString& table) {
+    if (MonthlyTableExists(table))
+        return;
+    ConnectionSchemaDatabase MyScript(session);
+    try {
+        CreateMonthlyTable(MyScript, kind, session, table);
+    } catch (const DbError& error) {
+        ShowMessage(error.message());
+    }
 }
 
 void StoreMonthlyPdf(Connection& archive, const MonthlyTables& kind, const QString& table, const DbValue& key,

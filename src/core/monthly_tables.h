@@ -37,6 +37,9 @@ void CreateMonthlyTable(SqlExecutor& script, const MonthlyTables& kind, const Co
 bool MonthlyTableExists(const QString& table);
 // The same on the given session.
 bool MonthlyTableExists(Connection& session, const QString& table);
+// A missing table is created through a script component on the session; the server's error is shown
+// in a message box and the caller goes on.
+void EnsureMonthlyTable(const MonthlyTables& kind, Connection& session, const QString& table);
 
 // The pdf column of the row whose key column holds the key.
 void StoreMonthlyPdf(Connection& archive, const MonthlyTables& kind, const QString& table, const DbValue& key,

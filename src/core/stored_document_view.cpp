@@ -1,6 +1,7 @@
 #include "core/stored_document_view.h"
 
 #include "core/form_parts.h"
+#include "core/safe_file_name.h"
 #include "core/view_pages_export.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/pdf_view.h"
@@ -9,6 +10,7 @@
 #include "platform/os/app_paths.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/file_masks.h"
+#include "platform/os/shell_open.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/modal_screens.h"
 
@@ -16,14 +18,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <stdexcept>
+
+void LayOutViewer(QWidget& screen, QWidget* listPanel, StoredDocumentView* view, QWidget* buttons) {
+    screen.setWindowState(Qt::WindowMaximized);
+    screen.resize(1200, 800);
+    auto* splitter = new QSplitter(Qt::Horizontal, &screen);
+    splitter->addWidget(listPanel);
+    splitter->addWidget(view);
+    splitter->setStretchFactor(1, 1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(view->ZoomBar);
+    body->addWidget(splitter, 1);
+    auto* layout = new QVBoxLayout(&screen);
+    layout->addLayout(body, 1);
+    layout->addWidget(buttons);
+}
 
 StoredDocumentView::StoredDocumentView(const StoredDocumentFiles& files, QWidget* parent)
     : QWidget(parent), m_files(files) {
@@ -113,10 +133,7 @@ void StoredDocumentView::emptyViews() {
     QFile::remove(WorkFile(m_files.pdf));
 }
 
-void StoredDocumentView::savePdfAs() {
-    const QString shown = WorkFile(m_files.pdf);
-    if (!QFile::exists(shown))
-        return;
+QString StoredDocumentView::choosePdfFile(const QString& proposed) {
     QFileDialog SaveDialog1(window(), QStringLiteral("save to pdf"), QDir::currentPath());
     SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
@@ -124,25 +141,54 @@ void StoredDocumentView::savePdfAs() {
     SaveDialog1.setNameFilters({QStringLiteral("pdf file (*.pdf)"), QStringLiteral("pdf file (*.pdf)")});
     SaveDialog1.selectNameFilter(SaveDialog1.nameFilters().first());
     SaveDialog1.setDefaultSuffix(QStringLiteral("pdf"));
+    if (!proposed.isEmpty())
+        SaveDialog1.selectFile(proposed);
     if (ExecModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) {
         ShowMessage(QStringLiteral("Save file Error"));
-        return;
+        return QString();
     }
-    QFile source(shown);
+    m_saveDialogFile = SaveDialog1.selectedFiles().first();
+    return m_saveDialogFile;
+}
+
+void StoredDocumentView::copyShownPdf(const QString& target) {
+    QFile source(WorkFile(m_files.pdf));
     if (!source.open(QIODevice::ReadOnly))
         return;
     try {
-        WriteFileAtomically(SaveDialog1.selectedFiles().first(), source.readAll());
+        WriteFileAtomically(target, source.readAll());
     } catch (const std::runtime_error&) {
         return;
     }
     ShowMessage(QStringLiteral("success"));
 }
 
+void StoredDocumentView::savePdfAs() {
+    if (!QFile::exists(WorkFile(m_files.pdf)))
+        return;
+    if (const QString target = choosePdfFile(QString()); !target.isEmpty())
+        copyShownPdf(target);
+}
+
+void StoredDocumentView::saveNamedPdfAs(const QString& documentName) {
+    if (QFile::exists(WorkFile(m_files.pdf))) {
+        const QString name = SafeFileNameFromCode(documentName);
+        if (name.isEmpty()) {
+            ShowMessage(QStringLiteral("ชื่อเอกสารนี้ใช้เป็นชื่อไฟล์ไม่ได้ : ") + documentName);
+            return;
+        }
+        const QString pdfName = name + QStringLiteral(".pdf");
+        if (const QString chosen = choosePdfFile(pdfName); !chosen.isEmpty())
+            copyShownPdf(QFileInfo(chosen).dir().filePath(pdfName));
+    }
+    if (const QFileInfo named(m_saveDialogFile); !m_saveDialogFile.isEmpty() && named.isFile())
+        ShellOpenFile(named.absolutePath());
+}
+
 void StoredDocumentView::exportPDF1Click() {
     if (ImageEnMView1->pages().isEmpty())
         return;
-    const QString path = WorkFile(m_files.pdf);
+    const QString path = WorkFile(m_files.exportPdf);
     QFile::remove(path);
     WriteFileAtomically(path, PagesPdf(ImageEnMView1->pages(), PdfPageForm::Bilevel));
     ShowMessage(path);

@@ -20,16 +20,19 @@ class QToolBar;
 
 // The view's work files, by name in the temporary folder.
 struct StoredDocumentFiles {
-    const char* pages; // the stored pages, loaded into the page view
-    const char* pdf;   // the PDF shown, what save-as copies
-    const char* tiff;  // the page file of "export Tiff"
+    const char* pages;     // the stored pages, loaded into the page view
+    const char* pdf;       // the PDF shown, what save-as copies
+    const char* tiff;      // the page file of "export Tiff"
+    const char* exportPdf; // the PDF of "export PDF"
 };
 
-class StoredDocumentView : public QWidget {
-    Q_OBJECT
-public:
-    StoredDocumentView(const StoredDocumentFiles& files, QWidget* parent);
+// A viewer's window: a title bar with its system menu, maximise and close buttons.
+inline constexpr Qt::WindowFlags ViewerWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
+// The view's components; a viewer holds them among its own (assigned from its view).
+struct StoredDocumentComponents {
     QProgressBar* ProgressBar1 = nullptr;
     MultiPageView* ImageEnMView1 = nullptr;
     PdfView* dxPDFViewer1 = nullptr;
@@ -39,6 +42,18 @@ public:
     QAction* Print1 = nullptr;
     QAction* PrintWizard1 = nullptr;
     QToolBar* ZoomBar = nullptr;
+};
+
+class StoredDocumentView;
+
+// A viewer laid out and maximised: the view's zoom bar docked on the left, the list panel beside the
+// view, the buttons below.
+void LayOutViewer(QWidget& screen, QWidget* listPanel, StoredDocumentView* view, QWidget* buttons);
+
+class StoredDocumentView : public QWidget, public StoredDocumentComponents {
+    Q_OBJECT
+public:
+    StoredDocumentView(const StoredDocumentFiles& files, QWidget* parent);
 
     // The work file's full path.
     static QString WorkFile(const char* name);
@@ -56,6 +71,10 @@ public:
     void emptyViews();
     // The save dialog "SaveDialog1" for the PDF shown; "success" once it is written.
     void savePdfAs();
+    // The same under the document's name made safe (SafeFileNameFromCode) + ".pdf", directly in the
+    // folder chosen, whatever name was typed. Afterwards, also when no PDF is shown, the folder of the
+    // dialog's file name opens when that names an existing file.
+    void saveNamedPdfAs(const QString& documentName);
 
 public slots:
     void exportPDF1Click();
@@ -71,7 +90,11 @@ private:
     QByteArray buildPdf(const QByteArray& image);
     void showPdf(const QByteArray& pdf);
     QList<QImage> pageImages() const;
+    // The chosen file, empty on Cancel; the dialog's file name is kept.
+    QString choosePdfFile(const QString& proposed);
+    void copyShownPdf(const QString& target);
 
     StoredDocumentFiles m_files;
     QStackedLayout* m_pageStack = nullptr;
+    QString m_saveDialogFile;
 };

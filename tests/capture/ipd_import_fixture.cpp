@@ -5,6 +5,7 @@
 #include "core/schema_sql.h"
 #include "platform/db/query.h"
 #include "platform/imaging/tiff_page_file.h"
+#include "tests/support/db_rows.h"
 #include "tests/support/hospital_tables.h"
 #include "tests/support/test_env.h"
 
@@ -26,8 +27,6 @@ void connectTo(Connection& c, const QString& database) {
     UseTestServer(c, database);
     c.Connect();
 }
-
-QString text(const DbValue& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
 
 PageImage greyPage(int grey) {
     QImage pixels(48, 32, QImage::Format_Grayscale8);
@@ -112,21 +111,9 @@ QString IpdImportTest::backupFile(const QString& month, const QString& entry) co
 
 bool IpdImportTest::waiting(const QString& entry) const { return QFile::exists(workFile(entry)); }
 
-QStringList IpdImportTest::archiveRows(const QString& statement) {
-    QStringList lines;
-    for (const Row& row : archive->Open(statement).rows) {
-        QStringList cells;
-        for (const DbValue& v : row)
-            cells.append(text(v));
-        lines.append(cells.join('|'));
-    }
-    return lines;
-}
+QStringList IpdImportTest::archiveRows(const QString& statement) { return RowTexts(*archive, statement); }
 
-DbValue IpdImportTest::archiveValue(const QString& statement) {
-    const DataPacket packet = archive->Open(statement);
-    return packet.rows.empty() ? DbValue() : packet.rows.front().front();
-}
+DbValue IpdImportTest::archiveValue(const QString& statement) { return FirstValue(*archive, statement); }
 
 void IpdImportTest::archiveExecute(const QString& statement) { archive->Execute(statement); }
 

@@ -18,20 +18,7 @@ void PreviewScanIpdTest::TearDown() {
     IpdImportTest::TearDown();
 }
 
-QByteArray PreviewScanIpdTest::pageFile(const QList<StoredPage>& pages) {
-    const QString path = TestHome() + QStringLiteral("/stored.tif");
-    QFile::remove(path);
-    for (int i = 0; i < pages.size(); ++i) {
-        QImage pixels(pages[i].size, QImage::Format_Grayscale8);
-        pixels.fill(QColor(pages[i].grey, pages[i].grey, pages[i].grey));
-        const PageImage page{pixels, 200, 200};
-        if (i == 0)
-            WritePageFile(path, page);
-        else
-            InsertPageFilePage(path, i, page);
-    }
-    return readAll(path);
-}
+QByteArray PreviewScanIpdTest::pageFile(const QList<StoredPage>& pages) { return StoredPageFile(pages); }
 
 void PreviewScanIpdTest::addVisit(int id, const QString& an, const QString& hn, const QString& spclty,
                                   const QString& category) {

@@ -3,14 +3,9 @@
 // stored documents in the monthly tables.
 #include "capture/preview_scan_ipd_u.h"
 #include "tests/capture/ipd_import_fixture.h"
+#include "tests/platform/imaging/test_pages.h"
 
 #include <QSize>
-
-// A page of a stored document: its size in pixels and its grey level.
-struct StoredPage {
-    QSize size;
-    int grey = 128;
-};
 
 class PreviewScanIpdTest : public IpdImportTest {
 protected:

@@ -25,14 +25,6 @@ const QString Hn = QStringLiteral("1001");
 // 250 x 100 pixels at 200 dpi are 90 x 36 points; 101 x 300 are 36.36 x 108.
 const QList<StoredPage> ThreePages = {{QSize(250, 100), 40}, {QSize(101, 300), 120}, {QSize(250, 100), 200}};
 
-QByteArray onePagePdf() {
-    PdfWriter writer(PdfPageForm::StoredPages);
-    QImage page(72, 72, QImage::Format_Grayscale8);
-    page.fill(90);
-    writer.addPage({72, 72, 72, 72, {}, page});
-    return writer.toBytes();
-}
-
 std::vector<QSizeF> pageSizes(const QByteArray& pdf) {
     return PdfPageSizes(WriteTestFile(QStringLiteral("check.pdf"), pdf));
 }
@@ -87,7 +79,7 @@ TEST_F(IpdViewerView, FirstViewStoresThePdf) {
 }
 
 TEST_F(IpdViewerView, StoredPdfShownResetRebuilds) {
-    const QByteArray other = onePagePdf();
+    const QByteArray other = OneGreyPagePdf();
     archiveExecute("update " + March + " set pdf = 0x" + QString::fromLatin1(other.toHex()) +
                    " where year_month_id = 11");
     screen->cxGrid1DBTableView1CellDblClick();

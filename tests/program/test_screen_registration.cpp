@@ -26,8 +26,6 @@ const QStringList ExpectedMissing = {
     ScreenName::UserRequestPrint,
     ScreenName::UserHistory,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
-    ScreenName::OtherCapture,
-    ScreenName::OtherViewer,
     ScreenName::ReportDesigner,
     ScreenName::ArchiveReportDesigner,
     ScreenName::ModuleReports,

@@ -84,6 +84,8 @@ QString DataGridModel::DisplayText(int row, int column) const {
     const GridColumn& c = m_columns[column];
     if (c.kind == GridColumnKind::Lookup)
         return m_lookups[size_t(column)].value(value.toString());
+    if (c.getDataText)
+        return c.getDataText(row, value);
     const FieldDef* field = ColumnField(column);
     if (field && field->type == FieldType::Date && !value.isEmpty())
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -25,6 +26,8 @@ struct GridColumn {
     // Check box: the field values of a ticked and a cleared box.
     DbValue checkedValue = QStringLiteral("1");
     DbValue uncheckedValue = QStringLiteral("0");
+    // The text a plain cell shows in place of its value (a screen's GetDataText handler).
+    std::function<QString(int row, const DbValue& value)> getDataText;
 };
 
 // A plain column; set kind and the lookup or check-box members afterwards for the others.

@@ -1,5 +1,6 @@
 #include "tests/platform/imaging/pdf_test_support.h"
 
+#include "platform/imaging/pdf_writer.h"
 #include "tests/support/test_env.h"
 
 #include <QBuffer>
@@ -109,4 +110,12 @@ QStringList ExtractPdfImages(const QString& pdf, bool jpegAsIs) {
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
         files << folder + "/" + name;
     return files;
+}
+
+QByteArray OneGreyPagePdf() {
+    PdfWriter writer(PdfPageForm::StoredPages);
+    QImage page(72, 72, QImage::Format_Grayscale8);
+    page.fill(90);
+    writer.addPage({72, 72, 72, 72, {}, page});
+    return writer.toBytes();
 }

@@ -5,10 +5,14 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 // A scanned-looking page: white paper, black text lines, a grey ramp and, when colour, coloured boxes.
 QImage MakeScanPage(int width, int height, bool colour, int seed = 1);
+
+// A PDF of one grey page of 72 x 72 points, as the stored-pages writer makes it.
+QByteArray OneGreyPagePdf();
 
 // The image as a JPEG file's bytes, written by Qt's own JPEG writer.
 QByteArray QtJpeg(const QImage& image, int quality = 50, bool progressive = false);

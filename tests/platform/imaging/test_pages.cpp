@@ -1,6 +1,7 @@
 #include "test_pages.h"
 
 #include "platform/imaging/tiff_page_file.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ PageImage MakePage(QImage::Format format, int width, int height, double dpi) {
     return {image, dpi, dpi};
 }
 
-void WritePagesOfWidths(const QString& path, std::initializer_list<int> widths) {
+void WritePagesOfWidths(const QString& path, const std::vector<int>& widths) {
     bool first = true;
     int index = 0;
     for (int width : widths) {
@@ -56,6 +57,35 @@ std::vector<int> PageWidths(const QString& path) {
     } while (TIFFReadDirectory(tif));
     TIFFClose(tif);
     return widths;
+}
+
+QStringList PageFormats(const QString& path) {
+    QStringList pages;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return pages;
+    }
+    do {
+        uint32_t width = 0, height = 0;
+        uint16_t compression = 0, bits = 0;
+        float xres = 0, yres = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres);
+        TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
+        pages.append(QStringLiteral("%1 x %2, %3, %4, %5 / %6")
+                         .arg(width)
+                         .arg(height)
+                         .arg(compression)
+                         .arg(bits)
+                         .arg(double(xres))
+                         .arg(double(yres)));
+    } while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return pages;
 }
 
 QByteArray RawPageData(const QString& path, int index) {
@@ -94,4 +124,19 @@ void DamageJpegData(const QString& path, int index) {
     for (uint64_t i = 0; i < size / 6; ++i)
         markers += QByteArray("\xFF\xD9", 2);
     file.write(markers);
+}
+
+QByteArray StoredPageFile(const QList<StoredPage>& pages) {
+    const QString path = TestHome() + QStringLiteral("/stored.tif");
+    QFile::remove(path);
+    for (int i = 0; i < pages.size(); ++i) {
+        QImage pixels(pages[i].size, QImage::Format_Grayscale8);
+        pixels.fill(QColor(pages[i].grey, pages[i].grey, pages[i].grey));
+        const PageImage page{pixels, 200, 200};
+        if (i == 0)
+            WritePageFile(path, page);
+        else
+            InsertPageFilePage(path, i, page);
+    }
+    return readAll(path);
 }
