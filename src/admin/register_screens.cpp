@@ -3,6 +3,11 @@
 #include "admin/master_edit_form.h"
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
+#include "admin/officer_group_u.h"
+#include "admin/tool_get_opduser_u.h"
+#include "admin/zev_user_edit_u.h"
+#include "admin/zev_user_u.h"
+#include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
 namespace {
@@ -18,4 +23,10 @@ void registerMasterTables() {
 
 } // namespace
 
-void RegisterAdminScreens() { registerMasterTables(); }
+void RegisterAdminScreens() {
+    registerMasterTables();
+    RegisterScreenClass<Tzev_user_f>(ScreenName::Users);
+    RegisterScreenClass<Tzev_user_edit_f>(ScreenName::UserEdit);
+    RegisterScreenClass<Ttool_get_opduser_f>(ScreenName::HospitalUsers);
+    RegisterScreenClass<Tofficer_group_f>(ScreenName::OfficerGroups);
+}
