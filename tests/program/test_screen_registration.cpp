@@ -15,7 +15,6 @@ namespace {
 
 // The screens that are named but not built yet; each takes its name off when it is registered.
 const QStringList ExpectedMissing = {
-    ScreenName::SqlTrace,
     ScreenName::UserRequests,
     ScreenName::UserRequestApproval,
     ScreenName::PrintRequests,
