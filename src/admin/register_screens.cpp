@@ -6,6 +6,7 @@
 #include "admin/officer_group_u.h"
 #include "admin/tool_get_opduser_u.h"
 #include "admin/zev_user_edit_u.h"
+#include "admin/zev_user_history_u.h"
 #include "admin/zev_user_u.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
@@ -29,4 +30,5 @@ void RegisterAdminScreens() {
     RegisterScreenClass<Tzev_user_edit_f>(ScreenName::UserEdit);
     RegisterScreenClass<Ttool_get_opduser_f>(ScreenName::HospitalUsers);
     RegisterScreenClass<Tofficer_group_f>(ScreenName::OfficerGroups);
+    RegisterScreenClass<Tzev_user_history_f>(ScreenName::UserHistory);
 }

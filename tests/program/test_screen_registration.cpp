@@ -19,7 +19,6 @@ const QStringList ExpectedMissing = {
     ScreenName::UserRequestApproval,
     ScreenName::PrintRequests,
     ScreenName::UserRequestPrint,
-    ScreenName::UserHistory,
     ScreenName::DatabaseBackup,
     ScreenName::DatabaseRestore,
     ScreenName::Replication,
