@@ -1,7 +1,8 @@
 #include "admin/master_edit_form.h"
 
-#include "core/data_routines.h"
+#include "admin/admin_form_parts.h"
 #include "core/form_parts.h"
+#include "core/save_changes.h"
 #include "core/screen_placement.h"
 #include "platform/ui/dialog_service.h"
 
@@ -37,23 +38,17 @@ void MasterEditForm::setupUi() {
     grid->addWidget(cxLabel2, 1, 0);
     grid->addWidget(cxDBTextEdit2, 1, 1, 1, 2);
 
-    cxButton3 = NewButton("cxButton3", QStringLiteral("ลบข้อมูล"), this);
-    cxButton1 = NewButton("cxButton1", QStringLiteral("บันทึก"), this);
-    cxButton2 = NewButton("cxButton2", QStringLiteral("ยกเลิก"), this);
+    const EditButtons buttons = NewEditButtons(this);
+    cxButton3 = buttons.remove;
+    cxButton1 = buttons.save;
+    cxButton2 = buttons.cancel;
     connect(cxButton1, &QPushButton::clicked, this, &MasterEditForm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &MasterEditForm::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &MasterEditForm::cxButton3Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cxButton3);
-    buttons->addStretch();
-    for (QPushButton* button : {cxButton3, cxButton1, cxButton2})
-        button->setAutoDefault(false);
-    buttons->addWidget(cxButton1);
-    buttons->addWidget(cxButton2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 }
 
 void MasterEditForm::setField(const QString& field, const QString& text) {
@@ -93,19 +88,11 @@ void MasterEditForm::showEvent(QShowEvent* event) {
     GuardHandler([this] { FormShow(); });
 }
 
-bool MasterEditForm::applyChanges() {
-    QStringList errors;
-    if (UpdateDelta(DataStore::Archive, cds.GetDelta(), MasterRowSql(m_table), {fkey}, &errors) == 0)
-        return true;
-    ShowErrorBox(errors.join(QLatin1Char('\n')));
-    return false;
-}
-
 void MasterEditForm::cxButton1Click() {
     GuardHandler([this] {
         if (cds.State() == DataSetState::Edit || cds.State() == DataSetState::Insert)
             cds.Post();
-        if (cds.ChangeCount() > 0 && !applyChanges())
+        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {fkey}))
             return;
         close();
     });
@@ -119,7 +106,7 @@ void MasterEditForm::cxButton3Click() {
             return;
         if (cds.State() == DataSetState::Edit || cds.State() == DataSetState::Insert)
             cds.Delete();
-        if (cds.ChangeCount() > 0 && !applyChanges())
+        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {fkey}))
             return;
         close();
     });

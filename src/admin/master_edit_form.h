@@ -42,8 +42,6 @@ private:
     void setupUi();
     void setField(const QString& field, const QString& text);
     void showFields();
-    // Sends the changes; a refusal shows the server's texts and gives false.
-    bool applyChanges();
 
     MasterTable m_table;
 };

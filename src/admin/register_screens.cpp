@@ -7,8 +7,13 @@
 #include "admin/master_edit_form.h"
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
+#include "admin/officer_group_u.h"
 #include "admin/resync_patient_u.h"
+#include "admin/tool_get_opduser_u.h"
 #include "admin/tool_transfer_data_u.h"
+#include "admin/zev_user_edit_u.h"
+#include "admin/zev_user_history_u.h"
+#include "admin/zev_user_u.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
 
@@ -33,4 +38,9 @@ void RegisterAdminScreens() {
     RegisterScreenClass<Tcheck_record_master_slave_f>(ScreenName::MasterReplicaCheck);
     RegisterScreenClass<Ttool_transfer_data_f>(ScreenName::DocumentTransfer);
     RegisterScreenClass<Tresync_patient_f>(ScreenName::PatientResync);
+    RegisterScreenClass<Tzev_user_f>(ScreenName::Users);
+    RegisterScreenClass<Tzev_user_edit_f>(ScreenName::UserEdit);
+    RegisterScreenClass<Ttool_get_opduser_f>(ScreenName::HospitalUsers);
+    RegisterScreenClass<Tofficer_group_f>(ScreenName::OfficerGroups);
+    RegisterScreenClass<Tzev_user_history_f>(ScreenName::UserHistory);
 }

@@ -1,6 +1,7 @@
 #include "core/register_screens.h"
 
 #include "core/Connecting_u.h"
+#include "core/DebugSQLu.h"
 #include "core/GetDateRangeInputU.h"
 #include "core/GetDateTimeRangeInputU.h"
 #include "core/MultipleListQueryU.h"
@@ -22,4 +23,5 @@ void RegisterCoreScreens() {
     RegisterScreenClass<TMultipleListQueryForm>(ScreenName::MultipleListQuery);
     RegisterScreenClass<TPickupDialog>(ScreenName::PickupList);
     RegisterScreenClass<TPatientSearchForm>(ScreenName::PatientSearch);
+    RegisterScreenClass<TDebugSQLF>(ScreenName::SqlTrace);
 }

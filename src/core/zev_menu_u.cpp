@@ -1,5 +1,6 @@
 #include "core/zev_menu_u.h"
 
+#include "core/DebugSQLu.h"
 #include "core/connection_settings_opener.h"
 #include "core/connection_state.h"
 #include "core/data_routines.h"
@@ -234,6 +235,7 @@ void Tzev_menu_f::FormCreate() {
     m_dataModule = new Tzev_dsdm();
     zev_dsdm = m_dataModule;
     m_dataModule->OnPatchBackupRead = [this](const QString& folder) { patchBackup = folder; };
+    m_dataModule->OnMonitorTrace = ZSQLMonitorTrace;
     PrinterNamex = QPrinterInfo::availablePrinterNames();
     ReplicationLogActive = false;
     JvAppIniFileStorage1 = std::make_unique<IniFile>(AppConfigFile(QStringLiteral("Quoralis.ini")));

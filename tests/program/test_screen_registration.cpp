@@ -15,16 +15,10 @@ namespace {
 
 // The screens that are named but not built yet; each takes its name off when it is registered.
 const QStringList ExpectedMissing = {
-    ScreenName::SqlTrace,
-    ScreenName::Users,
-    ScreenName::UserEdit,
-    ScreenName::OfficerGroups,
-    ScreenName::HospitalUsers,
     ScreenName::UserRequests,
     ScreenName::UserRequestApproval,
     ScreenName::PrintRequests,
     ScreenName::UserRequestPrint,
-    ScreenName::UserHistory,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
     ScreenName::ReportDesigner,
     ScreenName::ArchiveReportDesigner,

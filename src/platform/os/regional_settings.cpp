@@ -23,6 +23,8 @@ RegionalSettings ThaiRegionalSettings() {
     s.longTimeFormat = QStringLiteral("h:mm:ss");
     s.timeAMString = QStringLiteral("AM");
     s.timePMString = QStringLiteral("PM");
+    s.currencyString = QStringLiteral("฿");
+    s.thousandSeparator = QLatin1Char(',');
     s.shortMonthNames = {"ม.ค.", "ก.พ.", "มี.ค.", "เม.ย.", "พ.ค.", "มิ.ย.",
                          "ก.ค.", "ส.ค.", "ก.ย.", "ต.ค.",  "พ.ย.", "ธ.ค."};
     s.longMonthNames = {"มกราคม",  "กุมภาพันธ์", "มีนาคม",  "เมษายน", "พฤษภาคม",  "มิถุนายน",

@@ -3,6 +3,7 @@
 // date and time formats. Thai defaults, never read from the process locale; changeable at run time.
 #include <QChar>
 #include <QString>
+
 #include <array>
 
 struct RegionalSettings {
@@ -15,6 +16,9 @@ struct RegionalSettings {
     QString longTimeFormat;
     QString timeAMString;
     QString timePMString;
+    // Amounts: the currency symbol before the number, digits grouped by the thousands separator.
+    QString currencyString;
+    QChar thousandSeparator;
     // January first.
     std::array<QString, 12> shortMonthNames;
     std::array<QString, 12> longMonthNames;
@@ -24,7 +28,8 @@ struct RegionalSettings {
 };
 
 // The defaults of a Thai workstation: "/" and ":", short date "d/M/yyyy", long date "d mmmm yyyy",
-// times "h:mm" and "h:mm:ss" (24-hour clock), "AM"/"PM", Thai month and day names.
+// times "h:mm" and "h:mm:ss" (24-hour clock), "AM"/"PM", currency "฿" with "," between thousands,
+// Thai month and day names.
 RegionalSettings ThaiRegionalSettings();
 
 // A copy of the settings in force; safe from any thread.

@@ -1,8 +1,10 @@
 #include "platform/os/date_format.h"
+#include "platform/os/number_format.h"
 #include "platform/os/regional_settings.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -182,4 +184,21 @@ TEST_F(DateFormat, NestedFormatsStopAtOneLevel) {
 
 TEST_F(DateFormat, InvalidDateTimeThrows) {
     EXPECT_THROW(FormatDateTime("dd", QDateTime()), std::invalid_argument);
+}
+
+TEST(NumberFormat, CurrencyWithoutDecimals) {
+    const RegionalSettings thai = ThaiRegionalSettings();
+    struct Case {
+        qint64 amount;
+        const char* text;
+    };
+    const Case cases[] = {{0, "฿0"},
+                          {7, "฿7"},
+                          {999, "฿999"},
+                          {1000, "฿1,000"},
+                          {1234567, "฿1,234,567"},
+                          {-45, "-฿45"},
+                          {-1000000, "-฿1,000,000"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatCurrencyWhole(c.amount, thai), QString::fromUtf8(c.text)) << c.amount;
 }

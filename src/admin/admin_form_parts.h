@@ -1,0 +1,21 @@
+#pragma once
+// Parts that the admin screens build their forms from.
+#include "platform/ui/data_grid_model.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+// A column of the grid view "cxGrid1DBTableView1", named after its field.
+GridColumn ViewColumn(const char* field, const QString& caption, int width);
+// The column showing its field's key as the listField of the list's row with that keyField.
+GridColumn AsLookup(GridColumn column, ClientDataSet* list, const QString& keyField,
+                    const QString& listField);
+
+// The buttons of an edit form: delete at the left, save and cancel at the right.
+struct EditButtons {
+    QPushButton* remove;
+    QPushButton* save;
+    QPushButton* cancel;
+    QHBoxLayout* layout;
+};
+EditButtons NewEditButtons(QWidget* form);
