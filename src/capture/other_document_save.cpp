@@ -91,7 +91,8 @@ void SaveOtherDocument(const PageList& pages, const OtherDocument& document, con
     filed.loadFile(pageFile);
     writeRow(*setup.query, setup.table, document, filed.count(),
              documentPdf(filed, folder.filePath(base + QStringLiteral(".pdf"))));
-    MoveIntoBackupFolder(
-        pageFile, ReadPageFileBytes(pageFile),
-        MonthlyBackupFolder(OtherMonthlyTables, setup.backupRoot, document.year, document.month));
+    IpdBackupMoves backup;
+    backup.copy(pageFile, ReadPageFileBytes(pageFile),
+                MonthlyBackupFolder(OtherMonthlyTables, setup.backupRoot, document.year, document.month));
+    backup.finish();
 }
