@@ -11,10 +11,15 @@
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -22,9 +27,32 @@ const QString An = QStringLiteral("670000001");
 const QString Hn = QStringLiteral("1001");
 const QDateTime Later{QDate(2024, 3, 16), QTime(8, 0, 0)};
 
+// The marks' lock is one for the whole server, whatever the database: the tests that take it on
+// the same test server run one at a time, across the test processes.
+class ServerLockTurn {
+public:
+    ServerLockTurn() {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("quoralis-cover-sheet-%1.lock").arg(TestDatabaseServer().port));
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~ServerLockTurn() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ServerLockTurn(const ServerLockTurn&) = delete;
+    ServerLockTurn& operator=(const ServerLockTurn&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 class CoverSheetTest : public ArchiveDbTest {
 protected:
     void SetUp() override {
+        turn = std::make_unique<ServerLockTurn>();
         ArchiveDbTest::SetUp();
         RegisterScreenClass<Tvisit_cover_sheet_f>(ScreenName::ConfidentialVisitEdit);
         archive->Execute(QStringLiteral("insert into zev_patient (patient_id, hn, pname, fname, lname) "
@@ -62,6 +90,8 @@ protected:
         return {dialog.hn_show->text(), dialog.vn_an_show->text(), dialog.ptname_show->text(),
                 dialog.vstdate_show->text(), dialog.spclty_show->text()};
     }
+
+    std::unique_ptr<ServerLockTurn> turn;
 };
 
 TEST_F(CoverSheetTest, DateShowsTheLongMonthNameAndTheBuddhistYear) {
