@@ -20,11 +20,11 @@ namespace {
 void syncFolder(const QString& folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        fail(QStringLiteral("Cannot open"), folder);
+        fail(QStringLiteral("เปิดโฟลเดอร์ไม่ได้:"), folder);
     const int rc = ::fsync(fd);
     ::close(fd);
     if (rc != 0)
-        fail(QStringLiteral("Cannot flush"), folder);
+        fail(QStringLiteral("บันทึกโฟลเดอร์ลงดิสก์ไม่ได้:"), folder);
 }
 
 } // namespace
@@ -32,13 +32,13 @@ void syncFolder(const QString& folder) {
 QByteArray ReadPageFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot read"), path);
+        fail(QStringLiteral("อ่านไฟล์ไม่ได้:"), path);
     return file.readAll();
 }
 
 void IpdBackupMoves::copy(const QString& workFile, const QByteArray& bytes, const QString& folder) {
     if (!QDir().mkpath(folder))
-        fail(QStringLiteral("Cannot create the folder"), folder);
+        fail(QStringLiteral("สร้างโฟลเดอร์ไม่ได้:"), folder);
     WriteFileAtomically(QDir(folder).filePath(QFileInfo(workFile).fileName()), bytes);
     if (!m_folders.contains(folder))
         m_folders.append(folder);
@@ -54,7 +54,7 @@ void IpdBackupMoves::finish() {
     }
     while (!m_workFiles.isEmpty()) {
         if (!QFile::remove(m_workFiles.first()))
-            fail(QStringLiteral("Cannot remove"), m_workFiles.first());
+            fail(QStringLiteral("ลบไฟล์ไม่ได้:"), m_workFiles.first());
         m_workFiles.removeFirst();
     }
 }

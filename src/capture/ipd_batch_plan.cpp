@@ -124,14 +124,13 @@ IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const QMap<QString, i
         const CodeText code = pageCodeText(page.codes);
         if (code.ambiguous)
             return stopped(plan, i,
-                           QStringLiteral("Page %1 carries more than one barcode: %2")
+                           QStringLiteral("หน้า %1 มีบาร์โค้ดมากกว่าหนึ่งรหัส: %2")
                                .arg(i + 1)
                                .arg(SelectIpdPageCodes(page.codes).join(QStringLiteral(", "))));
         const QString fileName = namer.targetFor(i, code.text);
         if (fileName.isEmpty())
             return stopped(
-                plan, i,
-                QStringLiteral("The barcode \"%1\" of page %2 names no file").arg(code.text).arg(i + 1));
+                plan, i, QStringLiteral("บาร์โค้ด \"%1\" ของหน้า %2 ใช้เป็นชื่อไฟล์ไม่ได้").arg(code.text).arg(i + 1));
         plan.steps.append(namer.place(i, fileName));
     }
     return plan;

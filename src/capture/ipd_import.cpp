@@ -383,7 +383,7 @@ QString IpdRefusalText(IpdEntryResult result) {
 QString IpdOutcomeLine(const QString& entry, const IpdEntryOutcome& outcome) {
     switch (outcome.result) {
     case IpdEntryResult::Filed:
-        return entry + QStringLiteral(" : filed into ") + outcome.table;
+        return entry + QStringLiteral(" : จัดเก็บใน ") + outcome.table;
     case IpdEntryResult::Replaced:
         return entry + QStringLiteral(" : stored pages replaced in ") + outcome.table;
     case IpdEntryResult::Merged:

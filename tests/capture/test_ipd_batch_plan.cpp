@@ -161,9 +161,9 @@ TEST_F(IpdBatchPlanTest, StopsAtAPageThatCannotBeFiled) {
          pages({"A", "670001234||670009999||670005555"}),
          {"A.tif new"},
          1,
-         "Page 2 carries more than one barcode: 670001234, 670009999, 670005555"},
-        {"dot", pages({"."}), {}, 0, "The barcode \".\" of page 1 names no file"},
-        {"dot dot", pages({"A", " .. "}), {"A.tif new"}, 1, "The barcode \"..\" of page 2 names no file"},
+         "หน้า 2 มีบาร์โค้ดมากกว่าหนึ่งรหัส: 670001234, 670009999, 670005555"},
+        {"dot", pages({"."}), {}, 0, "บาร์โค้ด \".\" ของหน้า 1 ใช้เป็นชื่อไฟล์ไม่ได้"},
+        {"dot dot", pages({"A", " .. "}), {"A.tif new"}, 1, "บาร์โค้ด \"..\" ของหน้า 2 ใช้เป็นชื่อไฟล์ไม่ได้"},
     };
     for (const Case& c : cases) {
         const IpdBatchPlan plan = PlanIpdBatch(c.pages, {});

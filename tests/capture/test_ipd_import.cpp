@@ -78,9 +78,9 @@ TEST_F(IpdImportFlow, FilesEveryEntryFromTheLastIntoItsMonth) {
 
     EXPECT_EQ(Dialogs().texts(),
               (QStringList{QStringLiteral("done."), QStringLiteral("done."), QStringLiteral("done."),
-                           QStringLiteral("ผลการนำเข้า :\r660000001 : filed into zev_ipd_2024_03\r"
-                                          "660000002x01 : filed into zev_ipd_2024_03\r"
-                                          "660000003x02 : filed into zev_ipd_2024_04")}));
+                           QStringLiteral("ผลการนำเข้า :\r660000001 : จัดเก็บใน zev_ipd_2024_03\r"
+                                          "660000002x01 : จัดเก็บใน zev_ipd_2024_03\r"
+                                          "660000003x02 : จัดเก็บใน zev_ipd_2024_04")}));
     EXPECT_TRUE(entries(*screen).isEmpty());
     EXPECT_TRUE(screen->ptname->text().isEmpty());
     EXPECT_TRUE(screen->visit_type->currentText().isEmpty());

@@ -56,7 +56,7 @@ TEST_F(IpdImportRefusal, EveryEntryIsCheckedAndARefusedOneStaysWaiting) {
         EXPECT_EQ(
             Dialogs().texts(),
             (QStringList{QString::fromUtf8(c.message), QStringLiteral("done."), QStringLiteral("done."),
-                         QStringLiteral("ผลการนำเข้า :\r") + good + " : filed into zev_ipd_2024_03\r" + entry +
+                         QStringLiteral("ผลการนำเข้า :\r") + good + " : จัดเก็บใน zev_ipd_2024_03\r" + entry +
                              " : not filed, still waiting (" + QString::fromUtf8(c.reason) + ")"}));
         EXPECT_TRUE(waiting(entry));
         EXPECT_EQ(readAll(workFile(entry)), refused);

@@ -302,7 +302,7 @@ TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {
           {"", 610},
           {"670000007||670000008||670000009", 620, 800},
           {"67000000505", 630}},
-         {"Page 3 carries more than one barcode: 670000007, 670000008, 670000009"},
+         {"หน้า 3 มีบาร์โค้ดมากกว่าหนึ่งรหัส: 670000007, 670000008, 670000009"},
          {"670000001x01.tif"},
          2},
     };
