@@ -2,6 +2,7 @@
 // timed beside one PDF file of the same 200 pages built with the PDF writer from the same page files.
 // Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/export/run.sh starts one).
 #include "archive/ipd_pdf_export.h"
+#include "bench/bench_server.h"
 #include "bench/imaging/bench_pages.h"
 #include "core/monthly_tables.h"
 #include "platform/db/connection.h"
@@ -28,15 +29,6 @@ const QString kAn = QStringLiteral("670000001");
 const QString kTable = QStringLiteral("zev_ipd_2024_03");
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
-
-void configure(Connection& c, const QString& database) {
-    c.HostName = env("QUORALIS_TEST_DB_PRIMARY_HOST");
-    c.Port = env("QUORALIS_TEST_DB_PRIMARY_PORT").toInt();
-    c.User = env("QUORALIS_TEST_DB_USER");
-    c.Password = env("QUORALIS_TEST_DB_PASSWORD");
-    c.Database = database;
-    c.Connect();
-}
 
 QByteArray documentFile(const QString& path, int document) {
     for (int page = 0; page < kPages; ++page) {
@@ -67,11 +59,11 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     const QString database = QStringLiteral("qb_export_%1").arg(QCoreApplication::applicationPid());
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    ConnectBenchServer(admin, QString());
     admin.Execute("create database " + database + " character set tis620");
     {
         Connection archive(QStringLiteral("archive"), false);
-        configure(archive, database);
+        ConnectBenchServer(archive, database);
         archive.Execute(
             QStringLiteral("create table zev_visit_ipd (visit_ipd_id int not null primary key, an "
                            "varchar(30), hn varchar(20), category_id varchar(5), year varchar(4), "

@@ -3,6 +3,7 @@
 // beside the same blobs inserted as bound parameters through one libmariadb session and the same files
 // copied and flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh starts one).
 // The files go into a folder under the current directory, so that the flushes reach a real disk.
+#include "bench/bench_server.h"
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
 #include "core/monthly_tables.h"
@@ -36,15 +37,6 @@ constexpr int kPages = 10;
 constexpr int kRuns = 5;
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
-
-void configure(Connection& c, const QString& database) {
-    c.HostName = env("QUORALIS_TEST_DB_PRIMARY_HOST");
-    c.Port = env("QUORALIS_TEST_DB_PRIMARY_PORT").toInt();
-    c.User = env("QUORALIS_TEST_DB_USER");
-    c.Password = env("QUORALIS_TEST_DB_PASSWORD");
-    c.Database = database;
-    c.Connect();
-}
 
 // A scanned-looking A4 page at 200 dpi: white paper with grey lines of "text".
 PageImage documentPage(int seed) {
@@ -100,9 +92,9 @@ public:
     Bench(const QString& archiveDb, const QString& hisDb, const QString& folder)
         : m_archiveDb(archiveDb), m_folder(folder) {
         zev_dsdm = &m_dm;
-        configure(*m_dm.zev_Connection, archiveDb);
-        configure(m_dm.zev_MyConnection, archiveDb);
-        configure(*m_dm.DSDBConnection, hisDb);
+        ConnectBenchServer(*m_dm.zev_Connection, archiveDb);
+        ConnectBenchServer(m_dm.zev_MyConnection, archiveDb);
+        ConnectBenchServer(*m_dm.DSDBConnection, hisDb);
         QDir().mkpath(workFolder());
         QDir().mkpath(copyFolder());
         makePageFile();
@@ -241,11 +233,11 @@ private:
 
 void createDatabases(const QString& archiveDb, const QString& hisDb) {
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    ConnectBenchServer(admin, QString());
     for (const QString& name : {archiveDb, hisDb})
         admin.Execute("create database " + name + " character set tis620");
     Connection archive(QStringLiteral("archive"), false);
-    configure(archive, archiveDb);
+    ConnectBenchServer(archive, archiveDb);
     ConnectionSchemaDatabase script(archive);
     RunSqlScript(script, EmptySchemaScript(QStringLiteral("4b4d9529148d8d9440d7e20c78287f69")));
     RunSqlScript(script, ExpectedTablesScript());
@@ -253,7 +245,7 @@ void createDatabases(const QString& archiveDb, const QString& hisDb) {
     // As at the program's start: the check creates get_serialnumber, so counters take one statement.
     RunSchemaCheck(script, [](const QString&) {});
     Connection his(QStringLiteral("his"), false);
-    configure(his, hisDb);
+    ConnectBenchServer(his, hisDb);
     his.Execute(
         QStringLiteral("create table ipt (an varchar(9) not null primary key, hn varchar(9), regdate date, "
                        "dchdate date, spclty varchar(2))"));
@@ -273,7 +265,7 @@ void createDatabases(const QString& archiveDb, const QString& hisDb) {
 
 void dropDatabases(const QString& archiveDb, const QString& hisDb) {
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    ConnectBenchServer(admin, QString());
     for (const QString& name : {archiveDb, hisDb})
         admin.Execute("drop database if exists " + name);
 }

@@ -2,6 +2,7 @@
 // PDF, monthly row, backup copy) and prints its time beside the least such a save must do: every page
 // encoded once with libjpeg and one bound insert of a blob of the PDF's size through libmariadb. Server
 // from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/other/run.sh starts one). Target: within 2x.
+#include "bench/bench_server.h"
 #include "bench/imaging/bench_pages.h"
 #include "capture/scanner_menu_other_u.h"
 #include "core/lookup_box.h"
@@ -29,15 +30,6 @@ constexpr int kPages = 50;
 constexpr int kRuns = 3;
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
-
-void configure(Connection& c, const QString& database) {
-    c.HostName = env("QUORALIS_TEST_DB_PRIMARY_HOST");
-    c.Port = env("QUORALIS_TEST_DB_PRIMARY_PORT").toInt();
-    c.User = env("QUORALIS_TEST_DB_USER");
-    c.Password = env("QUORALIS_TEST_DB_PASSWORD");
-    c.Database = database;
-    c.Connect();
-}
 
 // Confirms the save; prints every other message.
 class ConfirmingMessages : public DialogHandler {
@@ -116,10 +108,10 @@ double reference(const std::vector<PageImage>& pages, const QString& database, q
 
 void createDatabase(const QString& database) {
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    ConnectBenchServer(admin, QString());
     admin.Execute("create database " + database + " character set tis620");
     Connection archive(QStringLiteral("archive"), false);
-    configure(archive, database);
+    ConnectBenchServer(archive, database);
     ConnectionSchemaDatabase script(archive);
     RunSqlScript(script, EmptySchemaScript(QStringLiteral("4b4d9529148d8d9440d7e20c78287f69")));
     RunSqlScript(script, ExpectedTablesScript());
@@ -128,7 +120,7 @@ void createDatabase(const QString& database) {
 
 void dropDatabase(const QString& database) {
     Connection admin(QStringLiteral("admin"), false);
-    configure(admin, QString());
+    ConnectBenchServer(admin, QString());
     admin.Execute("drop database if exists " + database);
 }
 
@@ -149,8 +141,8 @@ int main(int argc, char** argv) {
     {
         Tzev_dsdm dm;
         zev_dsdm = &dm;
-        configure(*dm.zev_Connection, database);
-        configure(dm.zev_MyConnection, database);
+        ConnectBenchServer(*dm.zev_Connection, database);
+        ConnectBenchServer(dm.zev_MyConnection, database);
         const std::vector<PageImage> pages = documentPages();
         Tscanner_menu_other_f screen(nullptr, QDir::homePath() + QStringLiteral("/backup"));
         screen.show();
