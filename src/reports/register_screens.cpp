@@ -3,6 +3,7 @@
 #include "core/report_printing.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
+#include "reports/ReportDesignU.h"
 #include "reports/ReportPrintU.h"
 #include "reports/report_print_routines.h"
 
@@ -13,5 +14,9 @@ void RegisterReportsScreens() {
     RegisterScreen(ScreenName::ArchiveReportPrint, [](QWidget* parent) {
         return std::make_unique<TReportPrintForm>(DataStore::Archive, parent);
     });
+    RegisterScreen(ScreenName::ReportDesigner,
+                   [](QWidget* parent) { return CreateReportDesignForm(DataStore::Hospital, parent); });
+    RegisterScreen(ScreenName::ArchiveReportDesigner,
+                   [](QWidget* parent) { return CreateReportDesignForm(DataStore::Archive, parent); });
     InstallReportPrinting(&ReportPrintRoutines());
 }
