@@ -5,6 +5,7 @@
 #include "platform/ui/modal_screens.h"
 #include "reports/ReportPrintU.h"
 #include "reports/report_print_routines.h"
+#include "reports/zev_custom_report_u.h"
 
 void RegisterReportsScreens() {
     RegisterScreen(ScreenName::ReportPrint, [](QWidget* parent) {
@@ -13,5 +14,6 @@ void RegisterReportsScreens() {
     RegisterScreen(ScreenName::ArchiveReportPrint, [](QWidget* parent) {
         return std::make_unique<TReportPrintForm>(DataStore::Archive, parent);
     });
+    RegisterScreenClass<Tzev_custom_report_f>(ScreenName::ModuleReports);
     InstallReportPrinting(&ReportPrintRoutines());
 }

@@ -22,7 +22,6 @@ const QStringList ExpectedMissing = {
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
     ScreenName::ReportDesigner,
     ScreenName::ArchiveReportDesigner,
-    ScreenName::ModuleReports,
 };
 
 } // namespace
