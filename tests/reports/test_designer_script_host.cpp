@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <optional>
+
 namespace {
 
 const char* const kFormUnit = R"(unit Rodiro;
@@ -116,8 +118,13 @@ protected:
         CoreDbTest::TearDown();
     }
     Connection& his() { return *dm->DSDBConnection; }
+    Connection& StoreDb(DataStore store) { return store == DataStore::Hospital ? his() : *archive; }
+    // The twin under test, named in every failure.
     void MakeHost(DataStore store) {
         host.reset();
+        twin.reset();
+        twin.emplace(__FILE__, __LINE__,
+                     store == DataStore::Hospital ? "TReportDesignForm" : "TReportDesignForm_other");
         designer = std::make_unique<DesignerParts>(store);
         host = std::make_unique<DesignerScriptHost>(designer->parts());
     }
@@ -141,9 +148,12 @@ protected:
     }
 
     QString hisDatabase;
+    std::optional<::testing::ScopedTrace> twin;
     std::unique_ptr<DesignerParts> designer;
     std::unique_ptr<DesignerScriptHost> host;
 };
+
+constexpr DataStore kTwins[] = {DataStore::Hospital, DataStore::Archive};
 
 const char* const kEditFirstName = R"(datarequest('select * from item order by id');
 fcds.Open;
@@ -172,7 +182,7 @@ TEST_F(DesignerScriptHostDb, RowsAnswerFromTheDesignersOwnStateInBothTwins) {
         {"Result := getsqldata('select name from item where id = 2');", "his-b"},
         {"Result := getsqlsubquerydata('select name from item order by id');", "'his-a','his-b'"},
     };
-    for (DataStore store : {DataStore::Hospital, DataStore::Archive}) {
+    for (DataStore store : kTwins) {
         MakeHost(store);
         for (const Case& c : cases)
             EXPECT_EQ(Text(QString::fromLatin1(c.body)), c.expected) << c.body;
@@ -254,16 +264,11 @@ TEST_F(DesignerScriptHostDb, ExecRequestRunsTheStatementAndKeepsTheLastFetch) {
 }
 
 TEST_F(DesignerScriptHostDb, ApplyUpdateFcdsSavesAgainstTheLastFetchInBothTwins) {
-    struct Case {
-        DataStore store;
-        const char* table;
-    } cases[] = {{DataStore::Hospital, "his"}, {DataStore::Archive, "zev"}};
-    for (const Case& c : cases) {
-        MakeHost(c.store);
-        Connection& store = c.store == DataStore::Hospital ? his() : *archive;
-        EXPECT_EQ(Text(QString::fromLatin1(kEditFirstName) + "Result := applyupdate_fcds;"), "0") << c.table;
-        EXPECT_EQ(Lines(store, "select name from item where id = 1"), QStringList({"changed"})) << c.table;
-        EXPECT_EQ(designer->scriptcds1.ChangeCount(), 0) << c.table;
+    for (DataStore store : kTwins) {
+        MakeHost(store);
+        EXPECT_EQ(Text(QString::fromLatin1(kEditFirstName) + "Result := applyupdate_fcds;"), "0");
+        EXPECT_EQ(Lines(StoreDb(store), "select name from item where id = 1"), QStringList({"changed"}));
+        EXPECT_EQ(designer->scriptcds1.ChangeCount(), 0);
     }
 }
 
@@ -300,22 +305,16 @@ end;)");
 }
 
 TEST_F(DesignerScriptHostDb, ExecSqlRunsOnTheStoresConnectionWithDoubleQuotesMadeSingle) {
-    struct Case {
-        DataStore store;
-        const char* table;
-    } cases[] = {{DataStore::Hospital, "his"}, {DataStore::Archive, "zev"}};
-    for (const Case& c : cases) {
-        MakeHost(c.store);
+    for (DataStore store : kTwins) {
+        MakeHost(store);
         Run(R"(zquery.SQL.Text := 'update item set name = "quoted" where id = :id';
 zquery.ParamByName('id').Value := 1;
 execsql;)");
-        Connection& store = c.store == DataStore::Hospital ? his() : *archive;
-        EXPECT_EQ(Lines(store, "select name from item where id = 1"), QStringList({"quoted"})) << c.table;
-        EXPECT_EQ(designer->ScriptQuery.GetConnection(), &store) << c.table;
+        EXPECT_EQ(Lines(StoreDb(store), "select name from item where id = 1"), QStringList({"quoted"}));
+        EXPECT_EQ(designer->ScriptQuery.GetConnection(), &StoreDb(store));
         EXPECT_EQ(Text("zquery.SQL.Text := 'select count(*) as n from item'; zquery.Open;\n"
                        "Result := zquery.FieldByName('n').AsString;"),
-                  c.store == DataStore::Hospital ? "2" : "1")
-            << c.table;
+                  store == DataStore::Hospital ? "2" : "1");
     }
 }
 
