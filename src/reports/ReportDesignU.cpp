@@ -2,6 +2,7 @@
 
 #include "core/form_parts.h"
 #include "core/sql_highlighter.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/text_helpers.h"
 #include "platform/report/report_designer.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/modal_screens.h"
 #include "platform/ui/status_panels.h"
 #include "reports/RBuilderDMU.h"
+#include "reports/designer_data_request.h"
+#include "reports/designer_script_host.h"
 #include "reports/designer_sql_editor.h"
 #include "reports/pascal_highlighter.h"
 #include "reports/report_design_lists.h"
@@ -110,6 +113,9 @@ TReportDesignForm::TReportDesignForm(DataStore store, TRBuilderDM& module, QWidg
                         {[this] { PageManager1->ShowPage(0); }, [this] { fetchLists(); }}, this) {
     setObjectName(QStringLiteral("ReportDesignForm"));
     setupUi();
+    m_scriptHost = std::make_unique<DesignerScriptHost>(
+        DesignerScriptParts{store, ScriptQuery, scriptcds1, scriptcds2, scriptcds3, ReportValue, PresetValue,
+                            dateselect1, dateselect2, lastFetch, *StatusLabel, *PG});
     connectHandlers();
     FormCreate();
 }
@@ -678,7 +684,17 @@ void TReportDesignForm::PageProxy4Show() {
     m_module.ppReport.setTemplateFileName(ExchangeFilePath(ExchangeFile::Template));
 }
 
-void TReportDesignForm::runScriptOnRunPage() {}
+// A failing script is shown and sends the wizard back to page "2"; the data are fetched all the same.
+void TReportDesignForm::runScriptOnRunPage() {
+    if (!ScriptRunsOnRunPage(ScriptMemo->toPlainText()))
+        return;
+    try {
+        ToolButton1Click();
+    } catch (const std::exception& error) {
+        ShowMessage(QString::fromUtf8(error.what()));
+        PageManager1->ShowPage(2);
+    }
+}
 
 // Runs each preamble statement through the dataset's data request and returns the data statement.
 QString TReportDesignForm::runPreamble(ClientDataSet& requester) {
@@ -747,18 +763,24 @@ void TReportDesignForm::SeSkinButton1Click() { m_storeOperations.SeSkinButton1Cl
 void TReportDesignForm::SeSkinButton2Click() { m_storeOperations.SeSkinButton2Click(DesignValues()); }
 
 DbValue TReportDesignForm::DataSetProvider1DataRequest(Provider&, const DbValue& request) {
-    const QString text = request.toString();
-    SourceCDS.Close();
-    if (text.left(4) == u"EXEC") {
-        GetDataSet(m_store, text.mid(4));
-    } else {
-        SourceCDS.SetData(GetDataSet(m_store, text));
-        lastFetch = text;
-    }
+    AnswerDesignerDataRequest(m_store, SourceCDS, request.toString(), lastFetch);
     return {};
 }
 
-void TReportDesignForm::ToolButton1Click() {}
+// With a form text the unit runs as a modal form from the exchange files, else as a program.
+void TReportDesignForm::ToolButton1Click() {
+    if (!dfmmemo->toPlainText().trimmed().isEmpty()) {
+        for (const auto& [name, editor] :
+             {std::pair{ExchangeFile::Script, ScriptMemo}, std::pair{ExchangeFile::ScriptForm, dfmmemo}}) {
+            const QString path = ExchangeFilePath(name);
+            WriteFileAtomically(path, ExchangeTextBytes(editor->toPlainText(), path));
+        }
+        m_scriptHost->JvInterFM.runFormModal(QString::fromLatin1(ExchangeFile::Script), this);
+        return;
+    }
+    m_scriptHost->JvInter.setSource(ScriptMemo->toPlainText());
+    m_scriptHost->JvInter.run();
+}
 
 void TReportDesignForm::ToolButton3Click() {
     if (MessageDlg(QStringLiteral("Load template ?"), MsgDlgType::Confirmation, mbYes | mbNo) != mrYes)

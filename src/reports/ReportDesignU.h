@@ -29,6 +29,7 @@
 #include <memory>
 
 class DataGrid;
+class DesignerScriptHost;
 class DesignerSqlEditor;
 class LineNumberEditor;
 class StatusPanels;
@@ -233,6 +234,7 @@ private:
     DataStore m_store;
     TRBuilderDM& m_module;
     ReportTemplateStore m_storeOperations;
+    std::unique_ptr<DesignerScriptHost> m_scriptHost;
 };
 
 // The registered forms: the store's data module made into RBuilderDM (or RBuilderDM_other) with the

@@ -6,6 +6,7 @@
 #include "reports/ReportDesignU.h"
 #include "reports/ReportPrintU.h"
 #include "reports/report_print_routines.h"
+#include "reports/zev_custom_report_u.h"
 
 void RegisterReportsScreens() {
     RegisterScreen(ScreenName::ReportPrint, [](QWidget* parent) {
@@ -18,5 +19,6 @@ void RegisterReportsScreens() {
                    [](QWidget* parent) { return CreateReportDesignForm(DataStore::Hospital, parent); });
     RegisterScreen(ScreenName::ArchiveReportDesigner,
                    [](QWidget* parent) { return CreateReportDesignForm(DataStore::Archive, parent); });
+    RegisterScreenClass<Tzev_custom_report_f>(ScreenName::ModuleReports);
     InstallReportPrinting(&ReportPrintRoutines());
 }

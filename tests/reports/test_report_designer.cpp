@@ -526,3 +526,49 @@ TEST_F(ReportDesigner, DesignOpensTheEnginesDesignerOnTheModulesReportAndTheSave
     EXPECT_EQ(row[1].toString(), "N^0-4^drop");
     EXPECT_EQ(form.Notebook->currentIndex(), 0);
 }
+
+TEST_F(ReportDesigner, TheRunRunsTheScriptOrTheFormScriptAndGoesOnAfterAFailure) {
+    AddSqlTemplate("FORM-Doctor-A", "select 5 as n", "N^7-1^5");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    Dialogs().acceptMessages();
+    const struct {
+        const char* name;
+        QString script;
+        QString message;
+        int page;
+    } cases[] = {
+        {"a program", "program p;\nbegin\n  ShowMessage('value ' + report_value(1));\nend.", "value 5", 3},
+        {"a failing program", "program p;\nbegin\n  no_such_routine;\nend.", "no_such_routine", 2},
+    };
+    for (const auto& c : cases) {
+        Dialogs().clear();
+        form.GCDS.Close();
+        form.ScriptMemo->setPlainText(c.script);
+        form.PageManager1->ShowPage(3);
+        ASSERT_FALSE(Dialogs().texts().isEmpty()) << c.name;
+        EXPECT_TRUE(Dialogs().texts()[0].contains(c.message)) << Dialogs().texts()[0].toStdString();
+        EXPECT_EQ(form.Notebook->currentIndex(), c.page) << c.name;
+        EXPECT_EQ(form.GCDS.RecordCount(), 1) << c.name << ": the data are fetched all the same";
+    }
+
+    form.ScriptMemo->setPlainText(
+        "unit Rodiro;\ninterface\nuses SysUtils, Classes, Forms, StdCtrls;\ntype\n  TForm1 = class(TForm)\n  "
+        "  "
+        "Label1: TLabel;\n    Button1: TButton;\n  public\n    procedure Button1Click(Sender: TObject);\n  "
+        "end;\nvar\n  Form1: TForm1;\nimplementation\nprocedure TForm1.Button1Click(Sender: "
+        "TObject);\nbegin\n  "
+        "Label1.Caption := report_value(1);\nend;\nend.\n");
+    form.dfmmemo->setPlainText(
+        "object Form1: TForm1\n  object Label1: TLabel\n    Caption = 'before'\n  end\n  "
+        "object Button1: TButton\n    Caption = 'Go'\n    OnClick = Button1Click\n  end\nend\n");
+    Modals().expect("ScriptForm", [](QDialog& screen) {
+        auto* label = screen.findChild<QLabel*>("Label1");
+        screen.findChild<QPushButton*>("Button1")->click();
+        EXPECT_EQ(label->text(), "5");
+        return int(mrOk);
+    });
+    form.PageManager1->ShowPage(3);
+    EXPECT_EQ(Modals().pending(), QStringList());
+    EXPECT_EQ(readAll(ExchangeFilePath(ExchangeFile::ScriptForm)), form.dfmmemo->toPlainText().toUtf8());
+    EXPECT_EQ(form.Notebook->currentIndex(), 3);
+}
