@@ -99,6 +99,7 @@ protected:
         SetClock([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 30)); });
         hisDatabase = TestDatabaseName(QStringLiteral("his"));
         RecreateTestDatabase(hisDatabase);
+        his().Disconnect();
         UseTestServer(his(), hisDatabase);
         his().Connect();
         CreateHospitalTables(his());
@@ -301,7 +302,7 @@ TEST_F(DesignerScriptHostDb, ApplyUpdateFcdsWithoutAFetchIsAnErrorToTheScript) {
 except
   on E: Exception do Result := 'error: ' + E.Message;
 end;)");
-    EXPECT_TRUE(answer.startsWith("error: ") && answer.contains("datarequest")) << answer;
+    EXPECT_TRUE(answer.startsWith("error: ") && answer.contains("datarequest")) << answer.toStdString();
 }
 
 TEST_F(DesignerScriptHostDb, ExecSqlRunsOnTheStoresConnectionWithDoubleQuotesMadeSingle) {
