@@ -99,6 +99,7 @@ protected:
         SetClock([] { return QDateTime(QDate(2024, 3, 10), QTime(9, 30)); });
         hisDatabase = TestDatabaseName(QStringLiteral("his"));
         RecreateTestDatabase(hisDatabase);
+        his().Disconnect();
         UseTestServer(his(), hisDatabase);
         his().Connect();
         CreateHospitalTables(his());

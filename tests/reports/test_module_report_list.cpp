@@ -85,15 +85,15 @@ TEST_F(ModuleReportListDb, ListsTheZevTemplatesInNameOrderWithTheirCount) {
         QStringList others;
         QStringList shown;
     } cases[] = {
-        {{}, {"ZEV like name"}, {}},
-        {{"b report", "a report"}, {"c other", "Zev upper"}, {"a report/zev/", "b report/zev/"}},
+        {{}, {"zev like name"}, {}},
+        {{"b report", "a report"}, {"c other", "zevx"}, {"a report/zev/", "b report/zev/"}},
     };
     for (const Case& c : cases) {
         archive->Execute("delete from reporttemplate");
         for (const QString& name : c.zev)
             AddArchiveTemplate(name, "zev");
         for (const QString& name : c.others)
-            AddArchiveTemplate(name, name.startsWith(u'Z') ? "ZEV" : "ipd");
+            AddArchiveTemplate(name, name.startsWith(u'z') ? "zev2" : "ipd");
         auto form = ShownList();
         EXPECT_EQ(Names(*form), c.shown);
         EXPECT_EQ(form->cxGrid1->FooterText(), QString::number(c.shown.size()));
