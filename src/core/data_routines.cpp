@@ -308,6 +308,10 @@ void AddUserHistory(const QString& user, const QString& detail, const QString& h
 
 QString GetOnlineId() { return OnlineId; }
 
+Connection& StoreConnection(DataStore store) {
+    return store == DataStore::Hospital ? his() : ArchiveConnection();
+}
+
 DataPacket GetDataSet(DataStore store, const QString& statement, const ParamValues& params) {
     return store == DataStore::Hospital ? HisGetDataSet(statement, params)
                                         : ArchiveGetDataSet(statement, params);

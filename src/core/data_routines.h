@@ -67,6 +67,8 @@ QString GetOnlineId();
 // takes the store's connection as it is at that moment.
 enum class DataStore { Hospital, Archive };
 
+// The store's connection: DSDBConnection or zev_Connection of the data module.
+Connection& StoreConnection(DataStore store);
 // The His* or Archive* routine of the store.
 DataPacket GetDataSet(DataStore store, const QString& statement, const ParamValues& params = {});
 DbValue GetSqlValue(DataStore store, const QString& statement, const ParamValues& params = {});

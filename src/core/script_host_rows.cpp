@@ -26,13 +26,6 @@ ScriptValue dateValue(const QDateTime& date) {
     return ScriptValue::dateTime(date.isValid() ? ScriptDateTimeFromQt(date) : 0.0);
 }
 
-const Delta& deltaOf(const ScriptValue& value) {
-    const Delta* delta = ScriptDeltaOf(value);
-    if (!delta)
-        throw DbError(QStringLiteral("ค่าที่ส่งมาไม่ใช่ชุดการแก้ไขข้อมูล (not a delta)"));
-    return *delta;
-}
-
 void applyUpdates(ClientDataSet& dataSet, const QString& statement) {
     if (dataSet.ChangeCount() > 0) {
         QStringList errors;
@@ -111,7 +104,7 @@ std::vector<ScriptHostRow> rowsOf(ScriptHostTable table) {
         {{"update_delta"},
          [](Context&, const ScriptArgs& a, ScriptValue&) {
              try {
-                 HisUpdateDelta(deltaOf(a[0]), a[1].toString());
+                 HisUpdateDelta(ScriptDeltaArgument(a[0]), a[1].toString());
              } catch (...) {
              }
          }},
@@ -143,7 +136,9 @@ std::vector<ScriptHostRow> rowsOf(ScriptHostTable table) {
              r = ScriptDataPacketValue(HisGetDataSet(a[0].toString()));
          }},
         {{"Vizor_UpdateDelta"},
-         [](Context&, const ScriptArgs& a, ScriptValue&) { HisUpdateDelta(deltaOf(a[0]), a[1].toString()); }},
+         [](Context&, const ScriptArgs& a, ScriptValue&) {
+             HisUpdateDelta(ScriptDeltaArgument(a[0]), a[1].toString());
+         }},
         {{"getsqlsubquerydata"},
          [](Context&, const ScriptArgs& a, ScriptValue& r) { r = HisGetSubQueryList(a[0].toString()); }},
         {{"report_value"},
@@ -242,6 +237,13 @@ bool AnswerScriptHostRow(ScriptHostTable table, ScriptHostContext& context, cons
                 return true;
             }
     return false;
+}
+
+const Delta& ScriptDeltaArgument(const ScriptValue& value) {
+    const Delta* delta = ScriptDeltaOf(value);
+    if (!delta)
+        throw DbError(QStringLiteral("ค่าที่ส่งมาไม่ใช่ชุดการแก้ไขข้อมูล (not a delta)"));
+    return *delta;
 }
 
 QString RefusedChangesMessage(int count, const QString& firstError) {

@@ -3,6 +3,7 @@
 // interpreter's table and the form interpreter's differ in three rows: "ExportDatasetToExcel" is
 // the program's only, "GetGlobalValue" answers only in the form's, "SetGlobalValue" is the form's only.
 #include "core/script_host_context.h"
+#include "platform/db/data_packet.h"
 #include "platform/script/script_object.h"
 
 #include <vector>
@@ -21,6 +22,9 @@ const std::vector<ScriptHostRow>& ScriptHostRows(ScriptHostTable table);
 // Runs the first row whose identifier matches (case-insensitively); false when none does.
 bool AnswerScriptHostRow(ScriptHostTable table, ScriptHostContext& context, const QString& identifier,
                          const ScriptArgs& args, ScriptValue& result);
+
+// The delta a script passed; throws DbError for any other value.
+const Delta& ScriptDeltaArgument(const ScriptValue& value);
 
 // The error the "applyupdate" rows raise when the server refused changes; the change log stays.
 QString RefusedChangesMessage(int count, const QString& firstError);

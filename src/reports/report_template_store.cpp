@@ -40,10 +40,6 @@ struct ColumnValues {
     }
 };
 
-Connection& storeConnection(DataStore store) {
-    return store == DataStore::Hospital ? *DataModule().DSDBConnection : ArchiveConnection();
-}
-
 quint64 execute(Connection& connection, const QString& sql, const QList<DbValue>& values) {
     Query query(&connection);
     query.SetSql(sql);
@@ -97,7 +93,7 @@ bool bothInnoDb(DataStore store) {
 // insert), otherwise the row is updated in place, or inserted when there is none.
 void writeTemplate(DataStore store, const ColumnValues& row, const QString& name,
                    const ColumnValues* history) {
-    Connection& connection = storeConnection(store);
+    Connection& connection = StoreConnection(store);
     if (bothInnoDb(store)) {
         connection.Execute(QStringLiteral("start transaction"));
         try {
@@ -312,7 +308,7 @@ void ReportTemplateStore::AHMOfficeButton1Click(const ReportDesignValues& v) {
     row.set(QStringLiteral("sqltext"), ReadExchangeText(ExchangeFilePath(ExchangeFile::RestoreSql)));
     row.set(QStringLiteral("sqlparam"), h[3]);
     row.set(QStringLiteral("module"), v.module);
-    Connection& connection = storeConnection(m_store);
+    Connection& connection = StoreConnection(m_store);
     if (!update(connection, QStringLiteral("reporttemplate"), row, name))
         insert(connection, QStringLiteral("reporttemplate"), row);
     ShowMessage(QStringLiteral("Report : ") + name + u'\r' + QStringLiteral("Version : ") + version + u'\r' +

@@ -20,9 +20,6 @@ const QStringList ExpectedMissing = {
     ScreenName::PrintRequests,
     ScreenName::UserRequestPrint,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
-    ScreenName::ReportDesigner,
-    ScreenName::ArchiveReportDesigner,
-    ScreenName::ModuleReports,
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/script/script_error.h"
 
 #include <QHash>
+
 #include <limits>
 
 namespace scriptvm {
@@ -86,15 +87,9 @@ const QHash<QString, Tok>& keywordTable() {
     return table;
 }
 
-bool isIdentStart(QChar c) {
-    return c == QLatin1Char('_') || c.isLetter();
-}
-bool isIdentPart(QChar c) {
-    return c == QLatin1Char('_') || c.isLetterOrNumber() || c.isMark();
-}
-bool isAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+bool isIdentStart(QChar c) { return c == QLatin1Char('_') || c.isLetter(); }
+bool isIdentPart(QChar c) { return c == QLatin1Char('_') || c.isLetterOrNumber() || c.isMark(); }
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool isHexDigit(QChar c) {
     return isAsciiDigit(c) || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
 }
@@ -109,11 +104,13 @@ public:
             skipBlanks();
             Token token;
             token.line = m_line;
+            token.start = int(m_pos);
             if (m_pos >= m_text.size()) {
                 tokens.push_back(token);
                 return tokens;
             }
             read(token);
+            token.length = int(m_pos) - token.start;
             tokens.push_back(std::move(token));
         }
     }
@@ -286,9 +283,7 @@ private:
 
 } // namespace
 
-std::vector<Token> Tokenize(const QString& text) {
-    return Lexer(text).run();
-}
+std::vector<Token> Tokenize(const QString& text) { return Lexer(text).run(); }
 
 QString TokenSpelling(Tok kind) {
     for (const auto& k : kKeywords)

@@ -2,6 +2,7 @@
 // Tokens of the script language. Identifiers and keywords are case-insensitive; comments are { },
 // (* *) and //; strings are '...' with '' for a quote, joined with #13 or #$0D character codes.
 #include <QString>
+
 #include <vector>
 
 namespace scriptvm {
@@ -94,6 +95,9 @@ struct Token {
     QString text;
     qint64 integer = 0;
     double real = 0;
+    // Where the token stands in the text: offset of its first character and its length.
+    int start = 0;
+    int length = 0;
 };
 
 // The tokens of a text, ending with one Tok::End; raises ScriptError on a lexical error.

@@ -1,0 +1,574 @@
+#include "core/screen_names.h"
+#include "platform/os/app_paths.h"
+#include "platform/report/report_designer.h"
+#include "platform/report/report_template_file.h"
+#include "platform/ui/data_grid.h"
+#include "platform/ui/line_number_editor.h"
+#include "platform/ui/modal_screens.h"
+#include "platform/ui/status_panels.h"
+#include "reports/RBuilderDMU.h"
+#include "reports/ReportDesignU.h"
+#include "reports/designer_sql_editor.h"
+#include "reports/report_design_lists.h"
+#include "reports/report_exchange_files.h"
+#include "reports/sql_dialect_rewrite.h"
+#include "tests/platform/report/report_fixtures.h"
+#include "tests/reports/report_print_fixture.h"
+#include "tests/support/dialog_recorder.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+const QString kDates = QStringLiteral("select * from t where d between \"2021-01-01\" and \"2021-01-31\"");
+
+QStringList Names(ClientDataSet& list) {
+    QStringList names;
+    for (list.First(); !list.Eof(); list.Next())
+        names.append(list.FieldByName("name").AsString());
+    return names;
+}
+
+QStringList Rows(const QTreeWidget& view) {
+    QStringList rows;
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = view.topLevelItem(i);
+        rows.append(row->text(0) + "|" + row->text(1) + "|" + row->text(2));
+    }
+    return rows;
+}
+
+// Selects the text of the editor from its first occurrence of `text`.
+void Select(DesignerSqlEditor& editor, const QString& text) {
+    QTextCursor cursor(editor.document());
+    const int start = int(editor.toPlainText().indexOf(text));
+    ASSERT_GE(start, 0) << text.toStdString();
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+void SelectRow(DataGrid& grid, int row) { grid.View()->setCurrentIndex(grid.Model()->index(row, 0)); }
+
+} // namespace
+
+class ReportDesigner : public ReportPrintDbTest {
+protected:
+    void SetUp() override {
+        ReportPrintDbTest::SetUp();
+        InitAppPaths();
+    }
+    void TearDown() override {
+        forms.clear();
+        if (!archiveDatabase.isEmpty())
+            archive->Execute("DROP DATABASE IF EXISTS `" + archiveDatabase + "`");
+        ReportPrintDbTest::TearDown();
+    }
+    // The archive connection on a database of its own with the template tables.
+    void UseOwnArchiveDatabase() {
+        archiveDatabase = TestDatabaseName("arc");
+        RecreateTestDatabase(archiveDatabase);
+        archive->Disconnect();
+        UseTestServer(*archive, archiveDatabase);
+        archive->Connect();
+        CreateTemplateTables(*archive);
+    }
+    void AddArchiveTemplate(const QString& name, const QString& module) const {
+        Query insert(archive);
+        insert.SetSql(
+            "insert into reporttemplate (name, module, sqltext) values (:name, :module, 'select 1')");
+        insert.SetParamValues({name, module});
+        insert.ExecSql();
+    }
+    TReportDesignForm& Open(DataStore store = DataStore::Hospital) {
+        forms.push_back(CreateReportDesignForm(store, nullptr));
+        return dynamic_cast<TReportDesignForm&>(*forms.back());
+    }
+    // Page "2" with the template chosen in the system list.
+    TReportDesignForm& Loaded(const QString& name) {
+        TReportDesignForm& form = Open();
+        form.NextBtn->click();
+        const int row = int(Names(form.RBCds).indexOf(name));
+        EXPECT_GE(row, 0) << name.toStdString();
+        SelectRow(*form.DBGrid1, row);
+        form.NextBtn->click();
+        EXPECT_EQ(form.Notebook->currentIndex(), 2);
+        return form;
+    }
+    void AddSqlTemplate(const QString& name, const QString& sql, const QString& params,
+                        const QString& ignore = QStringLiteral("N")) const {
+        StoredTemplate t{name, sql, params, AnListLayout()};
+        t.ignorePresets = ignore;
+        AddTemplate(t);
+    }
+
+    QString archiveDatabase;
+    std::vector<std::unique_ptr<QDialog>> forms;
+};
+
+TEST_F(ReportDesigner, TheFactoryMakesTheStoresModuleAndFreesItAfterTheForm) {
+    UseOwnArchiveDatabase();
+    for (const auto& [name, global] : {std::pair{ScreenName::ReportDesigner, &RBuilderDM},
+                                       std::pair{ScreenName::ArchiveReportDesigner, &RBuilderDM_other}}) {
+        std::unique_ptr<QDialog> screen = CreateScreen(name, nullptr);
+        ASSERT_NE(screen, nullptr);
+        auto& form = dynamic_cast<TReportDesignForm&>(*screen);
+        EXPECT_EQ(*global, &form.Module());
+        EXPECT_EQ(form.windowTitle(), "Report Designer");
+        EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+        bool moduleAliveWithForm = false;
+        QObject::connect(&form, &QObject::destroyed, [&] { moduleAliveWithForm = *global != nullptr; });
+        screen.reset();
+        EXPECT_TRUE(moduleAliveWithForm);
+        EXPECT_EQ(*global, nullptr);
+    }
+    // opened by name, the module lives while the form shows
+    Modals().expect("TReportDesignForm", [](QDialog& screen) {
+        EXPECT_EQ(&dynamic_cast<TReportDesignForm&>(screen).Module(), RBuilderDM);
+        return int(mrCancel);
+    });
+    EXPECT_EQ(OpenScreen(ScreenName::ReportDesigner), std::optional<int>(mrCancel));
+    EXPECT_EQ(RBuilderDM, nullptr);
+}
+
+TEST_F(ReportDesigner, TheListsShowTheirNamesAndTheNameBarTheFirstCustomTemplate) {
+    for (const char* name :
+         {"FORM-Doctor-1", "CUSTOM-IPT-Summary-demo", "CUSTOM-IPT-Summary-demo-2", "CUSTOM-ALL-Admit",
+          "CUSTOM-Summary-Admit-x", "CUSTOM-Doctor-OPDCARD-DENTAL-VN", "CUSTOM-Doctor-OPDCARD-DENTAL-VN-2",
+          "CUSTOM-Doctor-OPDCARD-DENTAL-VN-1.พยาบาล", "CUSTOM-Another", "Plain"})
+        AddSqlTemplate(name, "select 1", "");
+    dm->DSDBConnection->Execute("update reporttemplate set module = 'ward' where name = 'CUSTOM-Another'");
+    TReportDesignForm& form = Open();
+    EXPECT_TRUE(form.Panel5->isHidden());
+    EXPECT_FALSE(form.PageControl1->isTabVisible(1));
+    EXPECT_EQ(form.DBPickEdit->currentText(), "MySQL");
+    form.NextBtn->click();
+    EXPECT_EQ(form.Notebook->currentIndex(), 1);
+    EXPECT_FALSE(form.Panel5->isHidden());
+    EXPECT_EQ(Names(form.RBCds),
+              QStringList({"CUSTOM-ALL-Admit", "CUSTOM-Doctor-OPDCARD-DENTAL-VN",
+                           "CUSTOM-Doctor-OPDCARD-DENTAL-VN-1.พยาบาล", "CUSTOM-IPT-Summary-demo",
+                           "CUSTOM-IPT-Summary-demo-2", "CUSTOM-Summary-Admit-x", "FORM-Doctor-1"}));
+    const QStringList custom = Names(form.CRBCds);
+    EXPECT_EQ(custom.size(), 8);
+    EXPECT_TRUE(custom.contains("CUSTOM-Another") && custom.contains("CUSTOM-Doctor-OPDCARD-DENTAL-VN-2"));
+    EXPECT_EQ(form.ReportNameEdit->text(), "CUSTOM-ALL-Admit") << "the first custom row";
+    EXPECT_EQ(form.ModuleNameEdit->text(), "zev");
+    EXPECT_TRUE(form.ModulePickEdit->findText("ward") >= 0 && form.ModulePickEdit->findText("zev") >= 0);
+
+    SelectRow(*form.DBGrid1, 6);
+    EXPECT_EQ(form.ReportNameEdit->text(), "FORM-Doctor-1");
+    EXPECT_EQ(form.SynEdit1->toPlainText(), "select 1");
+    EXPECT_TRUE(form.SynEdit1->isReadOnly());
+    EXPECT_TRUE(form.SaveBtn->isHidden() && form.ClearBtn->isHidden());
+
+    form.ModulePickEdit->setCurrentText("ward");
+    form.ModulePickEditChange();
+    EXPECT_EQ(Names(form.CRBCds), QStringList{"CUSTOM-Another"});
+    form.cxTextEdit1->setText("Summary");
+    EXPECT_EQ(Names(form.CRBCds), QStringList({"CUSTOM-IPT-Summary-demo", "CUSTOM-IPT-Summary-demo-2",
+                                               "CUSTOM-Summary-Admit-x"}));
+}
+
+TEST_F(ReportDesigner, TheTwinListsTheArchivesZevTemplates) {
+    UseOwnArchiveDatabase();
+    AddArchiveTemplate("b-report", "zev");
+    AddArchiveTemplate("a-report", "zev");
+    AddArchiveTemplate("c-report", "ward");
+    AddSqlTemplate("FORM-Doctor-1", "select 1", "");
+    TReportDesignForm& form = Open(DataStore::Archive);
+    EXPECT_EQ(form.HeaderTitle->text(), "ออกแบบรายงาน เอกสารอื่นๆ");
+    EXPECT_EQ(form.StartTitle->text(), "ระบบออกแบบรายงาน  เอกสารอื่นๆ");
+    EXPECT_EQ(form.PageControl1->count(), 1);
+    EXPECT_EQ(form.ModulePickEdit, nullptr);
+    form.NextBtn->click();
+    EXPECT_EQ(Names(form.RBCds), QStringList({"a-report", "b-report"}));
+    EXPECT_EQ(Names(form.CRBCds), QStringList({"a-report", "b-report"}));
+    EXPECT_EQ(form.ReportNameEdit->text(), "a-report");
+}
+
+TEST_F(ReportDesigner, TheLoadFillsTheEditorsTheParametersAndTheExchangeFiles) {
+    const QString params = QStringLiteral("From^33-10^2021-01-01:To^50-10^2021-01-31");
+    StoredTemplate t{"FORM-Doctor-A", kDates, params, AnListLayout(7000)};
+    t.script = QStringLiteral("program p;");
+    t.scriptDfm = QStringLiteral("object Form1: TForm\nend");
+    t.ignorePresets = QStringLiteral("Y");
+    AddTemplate(t);
+    AddSqlTemplate("CUSTOM-A", "select 3", "", "N");
+    AddSqlTemplate("FORM-Doctor-B", "select 2", "", "N");
+    writeFile(AsLoadedCopyPath(ExchangeFile::ScriptForm), "stale");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    EXPECT_TRUE(form.IgnorePresetValueCheckbox->isChecked()) << "whatever the custom list's first row";
+    EXPECT_EQ(Rows(*form.ParamView), QStringList({"From|33-10|2021-01-01", "To|50-10|2021-01-31"}));
+    EXPECT_EQ(form.ReportValue[1], "2021-01-01");
+    EXPECT_EQ(form.ReportValue[2], "2021-01-31");
+    EXPECT_EQ(form.ReportValue[3], "");
+    EXPECT_EQ(form.paramlist, QStringList({"From:33-10:2021-01-01", "To:50-10:2021-01-31"}));
+    EXPECT_EQ(form.foldsqlparam, params);
+    EXPECT_EQ(form.foldreportname, "FORM-Doctor-A");
+    EXPECT_EQ(form.ReportNameEdit->text(), "FORM-Doctor-A");
+    EXPECT_EQ(form.Editor->toPlainText(), kDates);
+    EXPECT_EQ(form.ScriptMemo->toPlainText(), "program p;");
+    EXPECT_EQ(form.dfmmemo->toPlainText(), "object Form1: TForm\nend");
+    EXPECT_EQ(readAll(AsLoadedCopyPath(ExchangeFile::ScriptForm)), "object Form1: TForm\nend");
+    EXPECT_EQ(LoadReportTemplate(readAll(ExchangeFilePath(ExchangeFile::Template))), AnListLayout(7000));
+    EXPECT_EQ(form.Module().ppReport.layout(), AnListLayout(7000));
+    EXPECT_EQ(form.SeSkinTabControl1->currentIndex(), 0);
+    EXPECT_TRUE(form.fchanging);
+    EXPECT_TRUE(Dialogs().texts().isEmpty());
+
+    // back on page "1" another row empties the editors; its layout does not load
+    form.PriorBtn->click();
+    EXPECT_EQ(form.ReportNameEdit->text(), "CUSTOM-A") << "the custom list's first row";
+    SelectRow(*form.DBGrid1, 1);
+    EXPECT_EQ(form.ReportNameEdit->text(), "FORM-Doctor-B");
+    EXPECT_TRUE(form.Editor->toPlainText().isEmpty() && form.ScriptMemo->toPlainText().isEmpty());
+    dm->DSDBConnection->Execute(
+        "update reporttemplate set template = 'not a layout' where name = 'FORM-Doctor-B'");
+    Dialogs().acceptMessages();
+    form.NextBtn->click();
+    EXPECT_EQ(Dialogs().texts(), QStringList{"Error while loading.. report from file"});
+    EXPECT_EQ(form.Editor->toPlainText(), "select 2");
+    EXPECT_FALSE(form.IgnorePresetValueCheckbox->isChecked());
+    Report fresh;
+    fresh.newLayout();
+    EXPECT_EQ(form.Module().ppReport.layout(), fresh.layout());
+
+    // a row that has gone since the list was read: the load's files are deleted
+    form.PriorBtn->click();
+    dm->DSDBConnection->Execute("delete from reporttemplate where name = 'FORM-Doctor-A'");
+    SelectRow(*form.DBGrid1, 0);
+    form.NextBtn->click();
+    for (const QString& file :
+         {ExchangeFilePath(ExchangeFile::Template), ExchangeFilePath(ExchangeFile::Script),
+          AsLoadedCopyPath(ExchangeFile::ScriptForm), AsLoadedCopyPath(ExchangeFile::Template)})
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(form.Editor->toPlainText().isEmpty());
+    EXPECT_EQ(form.ParamView->topLevelItemCount(), 0);
+}
+
+TEST_F(ReportDesigner, MarksStoreTheirPlaceInTheTextWithTwoCharacterLineBreaks) {
+    AddSqlTemplate("FORM-Doctor-A", kDates, "");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    EXPECT_FALSE(form.MarkParamBtn->isEnabled());
+    Select(*form.Editor, "2021-01-01");
+    EXPECT_TRUE(form.MarkParamBtn->isEnabled());
+    EXPECT_EQ(form.StatusBar->panelText(0), "Line:   1   Col:  44");
+    form.MarkParamBtn->click();
+    Select(*form.Editor, "2021-01-31");
+    form.MarkParamBtn->click();
+    EXPECT_EQ(Rows(*form.ParamView), QStringList({"String|33-10|2021-01-01", "String|50-10|2021-01-31"}));
+    EXPECT_EQ(form.ReportValue[2], "2021-01-31");
+    const QList<QTextEdit::ExtraSelection> marks = form.Editor->extraSelections();
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_EQ(marks[1].cursor.selectedText(), "2021-01-31");
+    EXPECT_TRUE(marks[1].format.fontUnderline());
+    EXPECT_EQ(form.Editor->document()->characterCount() - 1, kDates.size()) << "the highlight adds nothing";
+    EXPECT_FALSE(form.Editor->document()->isUndoAvailable());
+
+    // a first line of ten characters, a line the editor wraps and a Shift+Enter break
+    const struct {
+        const char* name;
+        std::function<void(TReportDesignForm&)> prepare;
+        QString place;
+    } cases[] = {
+        {"a line above", [](TReportDesignForm& f) { f.Editor->setProgramText("0123456789\r\n" + kDates); },
+         "45-10"},
+        {"wrapped",
+         [](TReportDesignForm& f) {
+             f.Editor->setProgramText(kDates + " and 1 = 1" + QString(" or 2 = 2").repeated(30) +
+                                      " or x = \"Z\"");
+             f.show();
+             f.Editor->setFixedWidth(200);
+             QApplication::processEvents();
+             ASSERT_GT(f.Editor->document()->firstBlock().layout()->lineCount(), 2);
+             Select(*f.Editor, "\"Z\"");
+         },
+         QString("%1-3").arg(kDates.size() + 10 + 9 * 30 + 8)},
+        {"Shift+Enter",
+         [](TReportDesignForm& f) {
+             f.Editor->setProgramText(kDates);
+             QTextCursor end(f.Editor->document());
+             end.movePosition(QTextCursor::End);
+             f.Editor->setTextCursor(end);
+             QTest::keyClick(f.Editor, Qt::Key_Return, Qt::ShiftModifier);
+             QTest::keyClicks(f.Editor, "and n = 7");
+             EXPECT_EQ(f.Editor->document()->blockCount(), 2);
+             Select(*f.Editor, "7");
+         },
+         QString("%1-1").arg(kDates.size() + 2 + 8)},
+    };
+    for (const auto& c : cases) {
+        form.ParamView->clear();
+        c.prepare(form);
+        if (form.Editor->textCursor().selectedText().isEmpty())
+            Select(*form.Editor, "2021-01-01");
+        form.MarkParamBtnClick();
+        EXPECT_EQ(Rows(*form.ParamView).value(0).section('|', 1, 1), c.place) << c.name;
+    }
+}
+
+TEST_F(ReportDesigner, MarksThatCannotBeStoredAreRefusedWithTheReason) {
+    AddSqlTemplate("FORM-Doctor-A", "select 'a:b', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11", "");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    Dialogs().acceptMessages();
+    Select(*form.Editor, "'a:b'");
+    form.MarkParamBtnClick();
+    ASSERT_EQ(Dialogs().texts().size(), 1);
+    EXPECT_TRUE(Dialogs().texts()[0].contains("\":\" หรือ \"^\"")) << Dialogs().texts()[0].toStdString();
+    EXPECT_EQ(form.ParamView->topLevelItemCount(), 0);
+    for (int n = 1; n <= 11; ++n) {
+        Select(*form.Editor, QString(" %1").arg(n) + (n == 11 ? "" : ","));
+        form.MarkParamBtnClick();
+    }
+    EXPECT_EQ(form.ParamView->topLevelItemCount(), 10);
+    ASSERT_EQ(Dialogs().texts().size(), 2);
+    EXPECT_TRUE(Dialogs().texts()[1].contains("ไม่เกิน 10")) << Dialogs().texts()[1].toStdString();
+    form.ParamView->setCurrentItem(form.ParamView->topLevelItem(0));
+    form.DeleteParam1Click();
+    EXPECT_EQ(form.ParamView->topLevelItemCount(), 9);
+    EXPECT_EQ(form.Editor->extraSelections().size(), 9);
+}
+
+TEST_F(ReportDesigner, EveryEditOfTheTextDropsTheMarksButLoadsAndHighlightsKeepThem) {
+    AddSqlTemplate("FORM-Doctor-A", kDates, "From^33-10^2021-01-01");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    const auto atEnd = [&] {
+        QTextCursor end(form.Editor->document());
+        end.movePosition(QTextCursor::End);
+        form.Editor->setTextCursor(end);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"typing", [&] { QTest::keyClick(form.Editor, Qt::Key_X); }},
+        {"Backspace", [&] { atEnd(), QTest::keyClick(form.Editor, Qt::Key_Backspace); }},
+        {"Delete",
+         [&] {
+             form.Editor->moveCursor(QTextCursor::Start);
+             QTest::keyClick(form.Editor, Qt::Key_Delete);
+         }},
+        {"cut", [&] { Select(*form.Editor, form.Editor->toPlainText().left(2)), form.Editor->cut(); }},
+        {"paste",
+         [&] {
+             QApplication::clipboard()->setText("1\r\n2");
+             atEnd(), form.Editor->paste();
+             EXPECT_TRUE(form.Editor->toPlainText().endsWith("1\n2"));
+         }},
+        {"drop",
+         [&] {
+             QMimeData data;
+             data.setText("x");
+             const QPoint at = form.Editor->viewport()->rect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(form.Editor->viewport(), &enter);
+             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(form.Editor->viewport(), &drop);
+         }},
+        {"undo", [&] { form.Editor->undo(); }},
+        {"redo", [&] { form.Editor->redo(); }},
+    };
+    for (const auto& e : edits) {
+        const bool undoStep = QLatin1String(e.name) == "undo" || QLatin1String(e.name) == "redo";
+        // undo needs a step of the user's before the marks
+        if (QLatin1String(e.name) == "undo")
+            QTest::keyClick(form.Editor, Qt::Key_Y);
+        form.ParamView->clear();
+        Select(*form.Editor, form.Editor->toPlainText().left(3));
+        form.MarkParamBtnClick();
+        form.HighlightParameters();
+        if (!undoStep)
+            form.Editor->setProgramText(form.Editor->toPlainText());
+        ASSERT_EQ(form.ParamView->topLevelItemCount(), 1) << e.name << ": a load and a highlight keep them";
+        const QString before = form.Editor->toPlainText();
+        e.edit();
+        EXPECT_NE(form.Editor->toPlainText(), before) << e.name;
+        EXPECT_EQ(form.ParamView->topLevelItemCount(), 0) << e.name;
+        EXPECT_TRUE(form.Editor->extraSelections().isEmpty()) << e.name;
+    }
+    EXPECT_FALSE(form.Editor->toPlainText().contains(QChar::LineSeparator));
+    Dialogs().acceptMessages();
+    form.NextBtn->click();
+    EXPECT_EQ(Dialogs().texts(), QStringList{"You must assign parameter !"});
+    EXPECT_EQ(form.Notebook->currentIndex(), 2);
+}
+
+TEST_F(ReportDesigner, TheUnwiredHandlersDoWhatTheyAreFor) {
+    AddSqlTemplate("FORM-Doctor-A", "select 1", "");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    form.ScriptMemo->clear();
+    Dialogs().answer(mrNo);
+    form.ToolButton3Click();
+    EXPECT_TRUE(form.ScriptMemo->toPlainText().isEmpty());
+    Dialogs().answer(mrYes);
+    form.ToolButton3Click();
+    EXPECT_EQ(Dialogs().texts(), QStringList({"Load template ?", "Load template ?"}));
+    EXPECT_EQ(form.ScriptMemo->toPlainText(), HelloWorldScriptLines().join('\n'));
+
+    const QString pas = GetTempFolder() + "hello.pas";
+    writeFile(pas, "unit hello;");
+    writeFile(GetTempFolder() + "hello.dfm", "object F: TForm end");
+    Modals().expect("QFileDialog", [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "PasOpenDialog");
+        dynamic_cast<QFileDialog&>(dialog).selectFile(pas);
+        return int(QDialog::Accepted);
+    });
+    form.ToolButton8Click();
+    EXPECT_EQ(form.ScriptMemo->toPlainText(), "unit hello;");
+    EXPECT_EQ(form.dfmmemo->toPlainText(), "object F: TForm end");
+
+    form.ScriptQuery.SetSql("select \"a\"");
+    form.ScriptQueryBeforeOpen();
+    EXPECT_EQ(form.ScriptQuery.Sql(), "select 'a'");
+    dm->DSDBConnection->Protocol = "mssql";
+    form.ZMySqlQuery1.SetSql("select an from ipt limit 5\n");
+    form.ZMySqlQuery1BeforeOpen();
+    EXPECT_EQ(form.ZMySqlQuery1.Sql(),
+              RewriteSqlForDialect("select an from ipt limit 5\n", "mssql", DialectQuery::MySqlQuery));
+    EXPECT_NE(form.ZMySqlQuery1.Sql(), "select an from ipt limit 5\n");
+    Dialogs().answer(mrAbort);
+    EXPECT_EQ(form.DesignCDSReconcileError("Duplicate entry"), int(mrAbort));
+    EXPECT_TRUE(Dialogs().texts().last().endsWith("Duplicate entry"));
+    form.Editor->setProgramText("ab\r\ncdef");
+    QTextCursor caret(form.Editor->document());
+    caret.setPosition(5);
+    form.Editor->setTextCursor(caret);
+    EXPECT_EQ(form.CaretLine(), 1);
+    EXPECT_EQ(form.CaretColumn(), 2);
+    ReportDataModuleScope other(RBuilderDM_other);
+    TReportDesignForm mssql(DataStore::Hospital, *other);
+    EXPECT_EQ(mssql.DBPickEdit->currentText(), "MSSQL");
+    EXPECT_FALSE(mssql.ProvidersResolveToDataSet);
+    dm->DSDBConnection->Protocol = "mysql-4.1";
+}
+
+TEST_F(ReportDesigner, TheRunWritesTheDefaultsRunsThePreambleAndShowsTheData) {
+    const QString sql = QStringLiteral("create temporary table tt (n int);\r\ninsert into tt values (1), "
+                                       "(2), (3);\r\nselect n from tt where n "
+                                       "> 1 order by n");
+    const int at = int(sql.indexOf("> 1")) + 2;
+    AddSqlTemplate("FORM-Doctor-A", sql, QStringLiteral("N^%1-1^1").arg(at));
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    Select(*form.Editor, "values (1), (2)");
+    form.MarkParamBtnClick();
+    form.ParamView->topLevelItem(1)->setText(2, "a\r\nb");
+    form.NextBtn->click();
+    EXPECT_EQ(form.Notebook->currentIndex(), 3);
+    EXPECT_EQ(readAll(ExchangeFilePath(ExchangeFile::Params)), "1\r\na b\r\n");
+    QStringList values;
+    for (form.GCDS.First(); !form.GCDS.Eof(); form.GCDS.Next())
+        values.append(form.GCDS.FieldByName("n").AsString());
+    EXPECT_EQ(values, QStringList({"2", "3"}));
+    EXPECT_EQ(form.dxDBGrid2->Model()->rowCount({}), 2);
+    EXPECT_FALSE(form.Panel9->isHidden());
+    EXPECT_EQ(form.Editor->toPlainText(), EditorLineBreaks(sql)) << "the editor keeps its preamble";
+    EXPECT_FALSE(QFile::exists(ExchangeFilePath(ExchangeFile::Template)));
+    EXPECT_EQ(form.Module().ppReport.templateFileName(), ExchangeFilePath(ExchangeFile::Template));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n').toStdString();
+}
+
+TEST_F(ReportDesigner, DesignOpensTheEnginesDesignerOnTheModulesReportAndTheSaveKeepsTheForm) {
+    dm->DSDBConnection->Execute("create table pttype (pttype char(2), name varchar(50))");
+    dm->DSDBConnection->Execute("insert into pttype values ('10', 'Alpha'), ('20', 'Beta'), ('30', 'Gamma')");
+    ReportTemplate layout = NewReportLayout();
+    layout.code =
+        QStringLiteral("procedure ReportBeforePrint;\nbegin\n  ChangeDBPipeLineLink3SQL('select name from "
+                       "pttype where pttype <> \"20\" order by pttype');\nend;\n");
+    StoredTemplate t{
+        "FORM-Doctor-A",
+        "drop temporary table if exists tt;\r\ncreate temporary table tt (n int);\r\ninsert into tt "
+        "values (4);\r\nselect n from tt",
+        "N^0-4^drop", layout};
+    t.script = QStringLiteral("procedure Main;\nbegin\nend;");
+    t.scriptDfm = QStringLiteral("object Form1: TForm\nend");
+    AddTemplate(t);
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    form.NextBtn->click();
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << "procedure Main alone is not run";
+    EXPECT_TRUE(form.SaveBtn->isHidden() && form.ClearBtn->isHidden());
+    int linkRows = -1;
+    Modals().expect("ReportDesignerWindow", [&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), "Rodiro ReportBuilder");
+        EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(form.dxDBGrid2->isHidden());
+        EXPECT_EQ(form.Module().ReportCDS.RecordCount(), 1);
+        Modals().expect("ReportPreviewDialog", [&](QDialog&) {
+            linkRows = form.Module().LinkDataSet(3).RecordCount();
+            return int(QDialog::Accepted);
+        });
+        window.findChild<QAction*>("PreviewAction")->trigger();
+        return int(QDialog::Accepted);
+    });
+    form.DesignBtn->click();
+    EXPECT_EQ(Modals().pending(), QStringList());
+    EXPECT_EQ(linkRows, 2);
+    EXPECT_FALSE(form.SaveBtn->isHidden() || form.ClearBtn->isHidden() || form.dxDBGrid2->isHidden());
+
+    Dialogs().answer(mrYes);
+    Modals().expect("TSQLPreviewForm", [](QDialog&) { return int(mrOk); });
+    form.SaveBtn->click();
+    EXPECT_EQ(Dialogs().texts(), QStringList{"Please Confirm Overwrite Old Report !"});
+    const Row row =
+        dm->DSDBConnection->Open("select script_dfm, sqlparam, report_version from reporttemplate")
+            .rows.at(0);
+    EXPECT_EQ(row[0].toString(), "object Form1: TForm\nend");
+    EXPECT_EQ(row[1].toString(), "N^0-4^drop");
+    EXPECT_EQ(form.Notebook->currentIndex(), 0);
+}
+
+TEST_F(ReportDesigner, TheRunRunsTheScriptOrTheFormScriptAndGoesOnAfterAFailure) {
+    AddSqlTemplate("FORM-Doctor-A", "select 5 as n", "N^7-1^5");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    Dialogs().acceptMessages();
+    const struct {
+        const char* name;
+        QString script;
+        QString message;
+        int page;
+    } cases[] = {
+        {"a program", "program p;\nbegin\n  ShowMessage('value ' + report_value(1));\nend.", "value 5", 3},
+        {"a failing program", "program p;\nbegin\n  no_such_routine;\nend.", "no_such_routine", 2},
+    };
+    for (const auto& c : cases) {
+        Dialogs().clear();
+        form.GCDS.Close();
+        form.ScriptMemo->setPlainText(c.script);
+        form.PageManager1->ShowPage(3);
+        ASSERT_FALSE(Dialogs().texts().isEmpty()) << c.name;
+        EXPECT_TRUE(Dialogs().texts()[0].contains(c.message)) << Dialogs().texts()[0].toStdString();
+        EXPECT_EQ(form.Notebook->currentIndex(), c.page) << c.name;
+        EXPECT_EQ(form.GCDS.RecordCount(), 1) << c.name << ": the data are fetched all the same";
+    }
+
+    form.ScriptMemo->setPlainText(
+        "unit Rodiro;\ninterface\nuses SysUtils, Classes, Forms, StdCtrls;\ntype\n  TForm1 = class(TForm)\n  "
+        "  "
+        "Label1: TLabel;\n    Button1: TButton;\n  public\n    procedure Button1Click(Sender: TObject);\n  "
+        "end;\nvar\n  Form1: TForm1;\nimplementation\nprocedure TForm1.Button1Click(Sender: "
+        "TObject);\nbegin\n  "
+        "Label1.Caption := report_value(1);\nend;\nend.\n");
+    form.dfmmemo->setPlainText(
+        "object Form1: TForm1\n  object Label1: TLabel\n    Caption = 'before'\n  end\n  "
+        "object Button1: TButton\n    Caption = 'Go'\n    OnClick = Button1Click\n  end\nend\n");
+    Modals().expect("ScriptForm", [](QDialog& screen) {
+        auto* label = screen.findChild<QLabel*>("Label1");
+        screen.findChild<QPushButton*>("Button1")->click();
+        EXPECT_EQ(label->text(), "5");
+        return int(mrOk);
+    });
+    form.PageManager1->ShowPage(3);
+    EXPECT_EQ(Modals().pending(), QStringList());
+    EXPECT_EQ(readAll(ExchangeFilePath(ExchangeFile::ScriptForm)), form.dfmmemo->toPlainText().toUtf8());
+    EXPECT_EQ(form.Notebook->currentIndex(), 3);
+}
