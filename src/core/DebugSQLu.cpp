@@ -127,11 +127,9 @@ void TDebugSQLF::setupUi() {
 
 void TDebugSQLF::AddSQL(const QString& s1, const QString& s2, const QString& s3, const QString& s4) {
     const QMutexLocker lock(&SqlTraceLock);
-    cxTreeList1->setUpdatesEnabled(false);
     auto* node = new QTreeWidgetItem({s1, s2, s3, s4});
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     cxTreeList1->insertTopLevelItem(0, node);
-    cxTreeList1->setUpdatesEnabled(true);
 }
 
 std::optional<QColor> TDebugSQLF::cxTreeList1Column3CustomDrawCell(const QString& text) {
