@@ -9,6 +9,7 @@
 #include "platform/os/date_format.h"
 #include "platform/os/number_format.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/modal_screens.h"
 #include "platform/ui/open_forms.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QVBoxLayout>
@@ -39,7 +42,38 @@ public:
     }
 };
 
-bool escapeHeld() { return g_escapeHeld && g_escapeHeld(); }
+// Escape held down while the replay runs: pressed and not yet released. The press stops the replay
+// and does not close the window.
+class EscapeKeyWatch : public QObject {
+public:
+    EscapeKeyWatch() { qApp->installEventFilter(this); }
+    bool held() const { return m_held; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape) {
+                if (!key->isAutoRepeat())
+                    m_held = press;
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_held = false;
+};
+
+EscapeKeyWatch* g_escapeWatch = nullptr;
+
+bool escapeHeld() {
+    if (g_escapeHeld)
+        return g_escapeHeld();
+    return g_escapeWatch && g_escapeWatch->held();
+}
 
 bool isReplayedStatement(const QString& line) {
     const QString upper = line.toUpper();
@@ -93,11 +127,9 @@ void TDebugSQLF::setupUi() {
 
 void TDebugSQLF::AddSQL(const QString& s1, const QString& s2, const QString& s3, const QString& s4) {
     const QMutexLocker lock(&SqlTraceLock);
-    cxTreeList1->setUpdatesEnabled(false);
     auto* node = new QTreeWidgetItem({s1, s2, s3, s4});
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     cxTreeList1->insertTopLevelItem(0, node);
-    cxTreeList1->setUpdatesEnabled(true);
 }
 
 std::optional<QColor> TDebugSQLF::cxTreeList1Column3CustomDrawCell(const QString& text) {
@@ -168,15 +200,25 @@ bool TDebugSQLF::replayPass(const QStringList& lines) {
 }
 
 void TDebugSQLF::RunTrace1Click() {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (ExecModal(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     QFile file(OpenDialog1->selectedFiles().front());
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + file.fileName().toStdString());
-    const QStringList lines =
+        throw std::runtime_error(
+            QStringLiteral("อ่านไฟล์ไม่ได้ %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+    // The lines of the file; a line break at its end starts no line.
+    QStringList lines =
         CharsetCodec::ForName(QStringLiteral("tis620")).decode(file.readAll()).split(QLatin1Char('\n'));
-    while (replayPass(lines) && !escapeHeld()) {
-    }
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    EscapeKeyWatch watch;
+    g_escapeWatch = &watch;
+    const auto forget = qScopeGuard([] { g_escapeWatch = nullptr; });
+    do {
+        if (!replayPass(lines))
+            return;
+        QCoreApplication::processEvents();
+    } while (!escapeHeld());
 }
 
 void TDebugSQLF::FormClose() { deleteLater(); }

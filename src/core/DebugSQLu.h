@@ -50,6 +50,7 @@ private:
 // " `replicate_log` ".
 void ZSQLMonitorTrace(const MonitorEvent& event);
 
-// Whether the Escape key is held down; the replay's test replaces it.
+// Whether the Escape key is held down; the replay's test replaces it. Without one the replay watches
+// the key's presses and releases itself.
 using KeyHeldProbe = std::function<bool()>;
 void SetEscapeHeldProbe(KeyHeldProbe probe);

@@ -8,10 +8,16 @@
 #include "platform/os/clock.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
 
 namespace {
 
@@ -89,6 +95,100 @@ TEST_F(SqlTraceTest, ExportWritesTheOldestFirstOnOneLineEach) {
     EXPECT_EQ(CharsetCodec::ForName("tis620").decode(written.readAll()),
               "A\r\nupdate x set y = 'ไทย' where z\r\nC\r\n");
     EXPECT_EQ(Dialogs().texts(), QStringList{"Save to " + GetTempFolder() + "transact.txt"});
+}
+
+// The replay on the data module's scratch dataset, whose query's connection reaches the test's
+// database; the Escape key is "held" from the given check of a line's end on.
+class SqlReplayTest : public SqlTraceTest {
+protected:
+    void SetUp() override {
+        SqlTraceTest::SetUp();
+        UseTestServer(dm->ZConnection1, database);
+        dm->ZConnection1.Connect();
+        archive->Execute(QStringLiteral("create table t (a int, b varchar(20))"));
+    }
+    void TearDown() override {
+        SetEscapeHeldProbe({});
+        SqlTraceTest::TearDown();
+    }
+    void holdEscapeAtCheck(int check) {
+        SetEscapeHeldProbe([this, check] {
+            captions.append(window->windowTitle());
+            return captions.size() >= check;
+        });
+    }
+    void replay(const QString& text) {
+        const QString file = TestHome() + "/transact.txt";
+        writeFile(file, CharsetCodec::ForName("tis620").encode(text));
+        Modals().expect(QStringLiteral("QFileDialog"), [file](QDialog& open) {
+            dynamic_cast<QFileDialog&>(open).selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        window->RunTrace1Click();
+    }
+    QStringList rows() const {
+        QStringList lines;
+        for (const Row& row : archive->Open(QStringLiteral("select a, b from t order by a, b")).rows)
+            lines.append(row[0].toString() + "|" + row[1].toString());
+        return lines;
+    }
+    QStringList captions;
+};
+
+const QString kTransactions = QStringLiteral("select * from t\r\n"
+                                             "INSERT INTO t (a, b) VALUES (1, 'ก')\r\n"
+                                             "  update t set b = 'ข' where a = 1\r\n"
+                                             "delete from t where a = 2\r\n"
+                                             "insert into t values (2, \"two\")\r\n"
+                                             "insert into missing values (1)\r\n"
+                                             "create table u (a int)\r\n"
+                                             "\r\n"
+                                             "lock tables t write\r\n"
+                                             "replace into t values (3, 'x')\r\n");
+
+TEST_F(SqlReplayTest, RunsTheFileOverAndOverUntilEscapeIsHeld) {
+    holdEscapeAtCheck(22);
+    window->AddSQL("", "", "", "before the replay");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    replay(kTransactions);
+    EXPECT_GE(elapsed.elapsed(), 20 * 50);
+    // Two passes: the second inserts (1, 'ก') again, which its update changes too.
+    EXPECT_EQ(rows(), (QStringList{"1|ข", "1|ข", "2|two"}));
+    EXPECT_TRUE(archive->Open(QStringLiteral("show tables like 'u'")).rows.empty());
+    // A check after each line and one at the end of each pass.
+    const QStringList pass = {"0", "1", "2", "3", "4", "5", "5", "5", "5", "5", "5"};
+    EXPECT_EQ(captions, pass + pass);
+    // Each pass starts on an empty list; the second pass's statements are those it shows.
+    QStringList shown = Column(3);
+    EXPECT_FALSE(shown.contains("before the replay"));
+    EXPECT_EQ(shown.filter("INSERT INTO t (a, b) VALUES (1, 'ก')").size(), 1);
+    EXPECT_TRUE(shown.filter("replace").isEmpty());
+    EXPECT_TRUE(shown.filter("lock tables").isEmpty());
+}
+
+TEST_F(SqlReplayTest, EscapeInAPassEndsIt) {
+    holdEscapeAtCheck(2);
+    replay(kTransactions);
+    EXPECT_EQ(rows(), QStringList{"1|ก"});
+    EXPECT_EQ(captions, (QStringList{"0", "1"}));
+}
+
+// Without a probe the replay watches the key itself: a press that arrives during the first line.
+TEST_F(SqlReplayTest, AnEscapePressStopsTheReplayAndLeavesTheWindowOpen) {
+    QCoreApplication::postEvent(window->cxTreeList1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+    replay(kTransactions);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(window->windowTitle(), "0");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(SqlReplayTest, CancelledOpenDialogReplaysNothing) {
+    holdEscapeAtCheck(1);
+    Modals().expect(QStringLiteral("QFileDialog"), [](QDialog&) { return int(QDialog::Rejected); });
+    window->RunTrace1Click();
+    EXPECT_TRUE(captions.isEmpty());
+    EXPECT_EQ(window->windowTitle(), "DebugSQLF");
 }
 
 TEST(SqlTraceColours, ByTheStatementWord) {
