@@ -1,13 +1,11 @@
 // Files 200 generated grey pages the way the capture does (the view's pages, the processing copy, each page
-// read back from it, the next one ahead on a worker thread, and put into the page-file format once, each page
-// file written once), beside
+// read back from it and put into the page-file format once, each page file written once), beside
 // JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20 files), then 40
 // and 100 pages a file. Each run is a child process, so that its peak memory is its own.
 #include "bench_pages.h"
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
-#include "platform/imaging/tiff_read_ahead.h"
 #include "platform/os/app_paths.h"
 
 #include <QDir>
@@ -35,13 +33,12 @@ Times FileBatch(const PageList& view, const QString& folder, int files) {
     SaveLosslessTiff(copy, view);
     t.copy = Seconds() - start;
     {
-        TiffPageReadAhead decoded(copy, view.count());
         TiffPageReader source(copy);
         EncodedBatchPages encoded(copy);
         PageFileBatch batch;
         for (int i = 0; i < view.count(); ++i) {
             start = Seconds();
-            const PageImage page = decoded.read(i);
+            const PageImage page = source.read(i);
             t.read += Seconds() - start;
             start = Seconds();
             encoded.add(source, i, page);
@@ -82,8 +79,7 @@ void Run(const char* name, int width, int height, int pages, int files) {
         bytes += info.size();
     std::printf("%-6s %4d pages, %3d a file  filing %6.2f s  JPEG once %6.2f s  ratio %4.2f  (processing "
                 "copy %5.2f s, "
-                "waiting for the read-back %5.2f s, page-file format %5.2f s, files written %5.2f s)  view "
-                "cache %5.0f MiB  "
+                "read back %5.2f s, page-file format %5.2f s, files written %5.2f s)  view cache %5.0f MiB  "
                 "peak %6.1f MiB  files %5.1f MiB\n",
                 name, pages, pages / files, t.total(), jpeg, t.total() / jpeg, t.copy, t.read, t.encode,
                 t.write, double(view.cacheBytes()) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);

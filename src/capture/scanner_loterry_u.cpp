@@ -15,7 +15,6 @@
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/tiff_page_file.h"
-#include "platform/imaging/tiff_read_ahead.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/keyboard_layout.h"
@@ -393,7 +392,7 @@ QList<int> Tscanner_loterry_f::fileBatch() {
     // Never 0, which would make the bar an endless busy animation for a one-page batch.
     cxProgressBar1->setMaximum(std::max(count - 1, 1));
     cxProgressBar1->setValue(0);
-    TiffPageReadAhead reader(copy, count);
+    TiffPageReader reader(copy);
     EncodedBatchPages encoded(copy);
     TicketBatchPlanner planner(folder, ExistingPageCount);
     PageFileBatch files;
@@ -412,7 +411,7 @@ QList<int> Tscanner_loterry_f::fileBatch() {
 }
 
 // Reads the page's code and plans where it goes; the files are written once the batch is planned.
-void Tscanner_loterry_f::filePage(TiffPageReadAhead& reader, TicketBatchPlanner& planner,
+void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& planner,
                                   EncodedBatchPages& encoded, PageFileBatch& files, int index) {
     const PageImage page = reader.read(index);
     cxProgressBar1->setValue(cxProgressBar1->value() + 1);

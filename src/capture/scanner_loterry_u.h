@@ -24,7 +24,7 @@ class QTimer;
 class EncodedBatchPages;
 class PageFileBatch;
 class TicketBatchPlanner;
-class TiffPageReadAhead;
+class TiffPageReader;
 
 // The scanner choice (GroupBox2, ComboBox1 with the remembered source, dialog) comes from ScanPanel;
 // its ComboBox2 and Label3 are kept without a handler, hidden.
@@ -111,7 +111,7 @@ private:
     void updatePageCount();
     void applyPageTool(PageTool tool);
     QList<int> fileBatch();
-    void filePage(TiffPageReadAhead& reader, TicketBatchPlanner& planner, EncodedBatchPages& encoded,
+    void filePage(TiffPageReader& reader, TicketBatchPlanner& planner, EncodedBatchPages& encoded,
                   PageFileBatch& files, int index);
     void openReview();
 

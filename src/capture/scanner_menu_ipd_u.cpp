@@ -18,7 +18,6 @@
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/thumbnail_layout.h"
 #include "platform/imaging/tiff_page_file.h"
-#include "platform/imaging/tiff_read_ahead.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/keyboard_layout.h"
 #include "platform/scan/acquire.h"
@@ -371,14 +370,13 @@ void Tscanner_menu_ipd_f::cxButton4Click() {
 
 // Reads the codes of each page from the processing copy and puts the page into the page-file format, until
 // a page cannot be read.
-QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes(TiffPageReadAhead& decoded, TiffPageReader& copy,
-                                                       EncodedBatchPages& encoded) {
+QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes(TiffPageReader& copy, EncodedBatchPages& encoded) {
     QList<IpdPageRead> reads;
     PageList& pages = ImageEnMView1->pages();
     for (int i = 0; i < pages.count(); ++i) {
         CodStr = QStringList();
         IpdPageRead read;
-        const PageImage page = decoded.read(i);
+        const PageImage page = copy.read(i);
         read.failed = !ReadVisionBarcodes(CodStr, page.pixels);
         read.codes = CodStr;
         pages.setCurrent(i);
@@ -404,10 +402,9 @@ void Tscanner_menu_ipd_f::processBatch() {
         const ScreenBusy busy(this);
         const QMap<QString, int> waiting = IpdWaitingFiles(folder);
         SaveLosslessTiff(copy, ImageEnMView1->pages());
-        TiffPageReadAhead decoded(copy, ImageEnMView1->pages().count());
         TiffPageReader source(copy);
         EncodedBatchPages encoded(copy);
-        const QList<IpdPageRead> reads = readBatchCodes(decoded, source, encoded);
+        const QList<IpdPageRead> reads = readBatchCodes(source, encoded);
         plan = PlanIpdBatch(reads, waiting);
         FileIpdBatch(plan, encoded, folder);
         if (plan.error && !reads[plan.error->pageIndex].failed)

@@ -27,7 +27,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class TiffPageReadAhead;
 class TiffPageReader;
 class QMenu;
 class QProgressBar;
@@ -148,8 +147,7 @@ private:
     void loadAdmissions();
     void printReports(const QString& reportName);
     // The codes of every page up to the first that the reader could not read.
-    QList<IpdPageRead> readBatchCodes(TiffPageReadAhead& decoded, TiffPageReader& copy,
-                                      EncodedBatchPages& encoded);
+    QList<IpdPageRead> readBatchCodes(TiffPageReader& copy, EncodedBatchPages& encoded);
     void processBatch();
     void openWaitingFiles(bool reportEmpty);
     void markPageCodes(int index, const QStringList& codes);

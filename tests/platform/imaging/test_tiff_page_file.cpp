@@ -1,6 +1,5 @@
 #include "platform/imaging/page_list.h"
 #include "platform/imaging/tiff_page_file.h"
-#include "platform/imaging/tiff_read_ahead.h"
 #include "test_pages.h"
 #include "tests/support/test_env.h"
 
@@ -259,32 +258,3 @@ TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
 }
 
 } // namespace
-
-TEST_F(TiffPageFileTest, ReadAheadGivesThePagesInOrderWithTheirPixels) {
-    // Pages of several strips, most with padded rows in memory.
-    const QImage::Format formats[] = {QImage::Format_Mono,        QImage::Format_Grayscale8,
-                                      QImage::Format_Grayscale16, QImage::Format_Indexed8,
-                                      QImage::Format_RGB888,      QImage::Format_RGBX64};
-    PageList pages;
-    std::vector<PageImage> made;
-    for (const QImage::Format format : formats) {
-        made.push_back(MakePage(format, 1001, 1200));
-        pages.append(made.back());
-    }
-    SaveLosslessTiff(file("zev_tmp.tif"), pages);
-    TiffPageReadAhead reader(file("zev_tmp.tif"), pages.count());
-    for (int i = 0; i < pages.count(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(reader.read(i).pixels.convertToFormat(QImage::Format_RGBA64),
-                  made[size_t(i)].pixels.convertToFormat(QImage::Format_RGBA64));
-    }
-    EXPECT_THROW(reader.read(0), std::logic_error);
-
-    WritePageFile(file("damaged.tif"), MakePage(QImage::Format_RGB888, 400, 300));
-    InsertPageFilePage(file("damaged.tif"), 1, MakePage(QImage::Format_RGB888, 401, 300));
-    InsertPageFilePage(file("damaged.tif"), 2, MakePage(QImage::Format_RGB888, 402, 300));
-    DamageJpegData(file("damaged.tif"), 1);
-    TiffPageReadAhead damaged(file("damaged.tif"), 3);
-    EXPECT_EQ(damaged.read(0).pixels.width(), 400);
-    EXPECT_THROW(damaged.read(1), TiffError) << "the damaged page stops the reading there";
-}
