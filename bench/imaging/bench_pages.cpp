@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,23 @@ PageImage GeneratedGreyPage(int width, int height, unsigned seed) {
             for (int yy = 0; yy < h; ++yy)
                 std::memset(image.scanLine(y + yy) + x, 30 + int(next() % 40), size_t(w));
         }
+    return {image, 300, 300};
+}
+
+PageImage GeneratedColourPage(int width, int height, unsigned seed) {
+    const QImage grey = GeneratedGreyPage(width, height, seed).pixels;
+    QImage image(width, height, QImage::Format_RGB888);
+    unsigned state = seed * 40503u + 7;
+    for (int y = 0; y < height; ++y) {
+        const uchar* src = grey.constScanLine(y);
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[3 * x] = uchar(std::max(0, src[x] - 6 + int((state >> 8) & 7)));
+            row[3 * x + 1] = uchar(std::max(0, src[x] - 14 + int((state >> 16) & 7)));
+            row[3 * x + 2] = uchar(std::max(0, src[x] - 40 + int((state >> 24) & 7)));
+        }
+    }
     return {image, 300, 300};
 }
 

@@ -8,6 +8,8 @@
 
 // A grey page that looks like a scanned form: light paper with noise and rows of dark marks.
 PageImage GeneratedGreyPage(int width, int height, unsigned seed);
+// The same page on tinted paper, each channel with its own noise (RGB888).
+PageImage GeneratedColourPage(int width, int height, unsigned seed);
 // Bytes of the grey image encoded once with libjpeg at the page files' quality 50.
 size_t EncodeGreyJpeg(const QImage& image);
 // Seconds of the monotonic clock.
