@@ -647,8 +647,7 @@ private:
             if (e.op == Tok::And || e.op == Tok::Or)
                 return fold(std::make_unique<LogicalNode>(e.line, e.op == Tok::And, compileExpr(*e.left),
                                                           compileExpr(*e.right)));
-            return fold(
-                std::make_unique<BinaryNode>(e.line, e.op, compileExpr(*e.left), compileExpr(*e.right)));
+            return fold(MakeBinaryNode(e.line, e.op, compileExpr(*e.left), compileExpr(*e.right)));
         case ExprKind::SetLiteral: {
             std::vector<ArrayNode::Item> items;
             for (const auto& item : e.items) {

@@ -4,6 +4,8 @@
 #include "platform/script/script_limits.h"
 #include "platform/script/script_operators.h"
 
+#include <memory>
+
 namespace scriptvm {
 
 namespace {
@@ -16,7 +18,7 @@ void setLine(int line) { g_scriptLocation.line = line; }
 
 bool condition(Exec& exec, const Expr& expr) {
     setLine(expr.line);
-    return expr.eval(exec).toBoolean();
+    return expr.isTrue(exec);
 }
 
 ScriptArgs evalInto(Exec& exec, const std::vector<ExprPtr>& exprs, ArgBuffer& buffer) {
@@ -109,41 +111,58 @@ void appendRange(std::vector<ScriptValue>& values, const ScriptValue& low, const
     }
 }
 
-// The slots of a routine's frame, copies of their defaults; on the stack for small routines.
+// The slots of a routine's frame, on the stack for small routines: the value parameters first, in
+// their order, constructed from the arguments, then the other slots from their defaults.
 class FrameStorage {
 public:
-    explicit FrameStorage(const Routine& routine) : m_count(routine.slotDefaults.size()) {
-        if (m_count > kInline) {
-            m_heap.assign(routine.slotDefaults.begin(), routine.slotDefaults.end());
-            values = m_heap.data();
-        } else {
-            values = std::launder(reinterpret_cast<ScriptValue*>(m_inline));
-            for (size_t i = 0; i < m_count; ++i)
-                new (values + i) ScriptValue(routine.slotDefaults[i]);
+    explicit FrameStorage(const Routine& routine) : m_routine(routine) {
+        const size_t count = routine.slotDefaults.size();
+        values = std::launder(reinterpret_cast<ScriptValue*>(m_inline));
+        if (count > kInline) {
+            m_heap.reset(static_cast<ScriptValue*>(::operator new(count * sizeof(ScriptValue))));
+            values = m_heap.get();
         }
         if (size_t(routine.refCount) > kInline) {
-            m_heapRefs.resize(size_t(routine.refCount));
-            refs = m_heapRefs.data();
+            m_heapRefs = std::make_unique<ScriptValue*[]>(size_t(routine.refCount));
+            refs = m_heapRefs.get();
         }
     }
     FrameStorage(const FrameStorage&) = delete;
     FrameStorage& operator=(const FrameStorage&) = delete;
-    ~FrameStorage() {
-        if (m_heap.empty())
-            for (size_t i = 0; i < m_count; ++i)
-                values[i].~ScriptValue();
+    ~FrameStorage() { std::destroy_n(values, m_constructed); }
+
+    // The next value parameter.
+    void pushParameter(ScriptValue value, ScriptDeclType type) {
+        Q_ASSERT(m_constructed < m_routine.slotDefaults.size());
+        if (HasDeclType(value, type))
+            new (values + m_constructed) ScriptValue(std::move(value));
+        else
+            new (values + m_constructed) ScriptValue(value.convertedTo(type));
+        ++m_constructed;
+    }
+    // The slots after the parameters.
+    void fillDefaults() {
+        const ScriptValue* defaults = m_routine.slotDefaults.data();
+        const size_t count = m_routine.slotDefaults.size();
+        for (size_t i = m_constructed; i < count; ++i)
+            new (values + i) ScriptValue(defaults[i]);
+        m_constructed = count;
     }
 
     ScriptValue* values;
     ScriptValue** refs = m_inlineRefs;
 
 private:
+    struct Release {
+        void operator()(ScriptValue* values) const { ::operator delete(values); }
+    };
     static constexpr size_t kInline = 8;
-    size_t m_count;
+    const Routine& m_routine;
+    size_t m_constructed = 0;
     alignas(ScriptValue) unsigned char m_inline[kInline * sizeof(ScriptValue)];
     ScriptValue* m_inlineRefs[kInline];
-    std::vector<ScriptValue> m_heap;
-    std::vector<ScriptValue*> m_heapRefs;
+    std::unique_ptr<ScriptValue, Release> m_heap;
+    std::unique_ptr<ScriptValue*[]> m_heapRefs;
 };
 
 class CallScope {
@@ -170,6 +189,7 @@ private:
 
 // Runs the routine on a frame whose parameters are set.
 ScriptValue runFrame(Exec& exec, const Routine& routine, FrameStorage& storage, const ScriptValue* self) {
+    storage.fillDefaults();
     if (routine.selfSlot >= 0 && self)
         storage.values[routine.selfSlot] = *self;
     Frame frame{storage.values, storage.refs};
@@ -229,51 +249,150 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
         if (p.byRef)
             storage.refs[p.index] = args[i];
         else
-            StoreValue(storage.values[p.index], std::move(*args[i]), p.type);
+            storage.pushParameter(std::move(*args[i]), p.type);
     }
     return runFrame(exec, routine, storage, self);
 }
 
 // --- expressions
 
+bool Expr::isTrue(Exec& exec) const { return eval(exec).toBoolean(); }
+
+Operand::Operand(const Expr& expr) : m_expr(&expr), m_constant(nullptr), m_slot(LocalSlotOf(expr)) {
+    if (const auto* constant = dynamic_cast<const ConstNode*>(&expr))
+        m_constant = &constant->value;
+}
+
 ScriptValue UnaryNode::eval(Exec& exec) const { return ApplyUnary(m_op, m_operand->eval(exec)); }
+
+BinaryNode::BinaryNode(int line, Tok op, ExprPtr left, ExprPtr right)
+    : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)), m_leftRead(*m_left),
+      m_rightRead(*m_right), m_leftByRef(m_right->isPure()) {}
 
 ScriptValue BinaryNode::eval(Exec& exec) const {
     ScriptValue left;
     ScriptValue right;
-    const ScriptValue& a = m_leftByRef ? m_left->evalRef(exec, left) : (left = m_left->eval(exec));
-    const ScriptValue& b = m_right->evalRef(exec, right);
-    if (a.isText() && b.isText() && (m_op == Tok::Equal || m_op == Tok::NotEqual))
-        return (a.textView() == b.textView()) == (m_op == Tok::Equal);
-    if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer) {
-        const qint64 x = a.integer();
-        const qint64 y = b.integer();
-        switch (m_op) {
-        case Tok::Plus:
-            return qint64(quint64(x) + quint64(y));
-        case Tok::Minus:
-            return qint64(quint64(x) - quint64(y));
-        case Tok::Equal:
-            return x == y;
-        case Tok::NotEqual:
-            return x != y;
-        case Tok::Less:
-            return x < y;
-        case Tok::Greater:
-            return x > y;
-        case Tok::LessEqual:
-            return x <= y;
-        case Tok::GreaterEqual:
-            return x >= y;
-        case Tok::Mod:
-            if (y > 0)
-                return x % y;
-            break;
-        default:
-            break;
-        }
-    }
+    const ScriptValue& a = leftValue(exec, left);
+    return apply(a, rightValue(exec, right));
+}
+
+bool BinaryNode::compareTexts(const ScriptValue& a, const ScriptValue& b, bool& result) const {
+    if (!a.isText() || !b.isText() || (m_op != Tok::Equal && m_op != Tok::NotEqual))
+        return false;
+    result = (a.textView() == b.textView()) == (m_op == Tok::Equal);
+    return true;
+}
+
+ScriptValue BinaryNode::apply(const ScriptValue& a, const ScriptValue& b) const {
+    bool equal = false;
+    if (compareTexts(a, b, equal))
+        return equal;
     return ApplyBinary(m_op, a, b);
+}
+
+bool BinaryNode::test(const ScriptValue& a, const ScriptValue& b) const {
+    bool equal = false;
+    if (compareTexts(a, b, equal))
+        return equal;
+    return ApplyBinary(m_op, a, b).toBoolean();
+}
+
+namespace {
+
+// The whole-number result ApplyBinary gives for two Integers; Div and Mod only for a positive divisor.
+template <Tok Op> constexpr bool IntegerOperandsFit(qint64 divisor) {
+    return (Op != Tok::Div && Op != Tok::Mod) || divisor > 0;
+}
+
+template <Tok Op> auto IntegerResult(qint64 x, qint64 y) {
+    if constexpr (Op == Tok::Plus)
+        return qint64(quint64(x) + quint64(y));
+    else if constexpr (Op == Tok::Minus)
+        return qint64(quint64(x) - quint64(y));
+    else if constexpr (Op == Tok::Star)
+        return qint64(quint64(x) * quint64(y));
+    else if constexpr (Op == Tok::Div)
+        return x / y;
+    else if constexpr (Op == Tok::Mod)
+        return x % y;
+    else if constexpr (Op == Tok::Equal)
+        return x == y;
+    else if constexpr (Op == Tok::NotEqual)
+        return x != y;
+    else if constexpr (Op == Tok::Less)
+        return x < y;
+    else if constexpr (Op == Tok::Greater)
+        return x > y;
+    else if constexpr (Op == Tok::LessEqual)
+        return x <= y;
+    else
+        return x >= y;
+}
+
+template <Tok Op> class IntegerBinaryNode final : public BinaryNode {
+public:
+    IntegerBinaryNode(int line, ExprPtr left, ExprPtr right)
+        : BinaryNode(line, Op, std::move(left), std::move(right)) {}
+    ScriptValue eval(Exec& exec) const override { return compute<ScriptValue>(exec); }
+    bool isTrue(Exec& exec) const override {
+        if constexpr (kComparison)
+            return compute<bool>(exec);
+        else
+            return eval(exec).toBoolean();
+    }
+
+private:
+    static constexpr bool kComparison = std::is_same_v<decltype(IntegerResult<Op>(0, 1)), bool>;
+
+    // The value (ScriptValue) or the condition (bool).
+    template <class R> R compute(Exec& exec) const {
+        ScriptValue left;
+        ScriptValue right;
+        const ScriptValue& a = leftValue(exec, left);
+        const ScriptValue& b = rightValue(exec, right);
+        if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer &&
+            IntegerOperandsFit<Op>(b.integer()))
+            return R(IntegerResult<Op>(a.integer(), b.integer()));
+        if constexpr (std::is_same_v<R, bool>)
+            return test(a, b);
+        else
+            return apply(a, b);
+    }
+};
+
+template <Tok Op> ExprPtr integerBinary(int line, ExprPtr left, ExprPtr right) {
+    return std::make_unique<IntegerBinaryNode<Op>>(line, std::move(left), std::move(right));
+}
+
+} // namespace
+
+ExprPtr MakeBinaryNode(int line, Tok op, ExprPtr left, ExprPtr right) {
+    switch (op) {
+    case Tok::Plus:
+        return integerBinary<Tok::Plus>(line, std::move(left), std::move(right));
+    case Tok::Minus:
+        return integerBinary<Tok::Minus>(line, std::move(left), std::move(right));
+    case Tok::Star:
+        return integerBinary<Tok::Star>(line, std::move(left), std::move(right));
+    case Tok::Div:
+        return integerBinary<Tok::Div>(line, std::move(left), std::move(right));
+    case Tok::Mod:
+        return integerBinary<Tok::Mod>(line, std::move(left), std::move(right));
+    case Tok::Equal:
+        return integerBinary<Tok::Equal>(line, std::move(left), std::move(right));
+    case Tok::NotEqual:
+        return integerBinary<Tok::NotEqual>(line, std::move(left), std::move(right));
+    case Tok::Less:
+        return integerBinary<Tok::Less>(line, std::move(left), std::move(right));
+    case Tok::Greater:
+        return integerBinary<Tok::Greater>(line, std::move(left), std::move(right));
+    case Tok::LessEqual:
+        return integerBinary<Tok::LessEqual>(line, std::move(left), std::move(right));
+    case Tok::GreaterEqual:
+        return integerBinary<Tok::GreaterEqual>(line, std::move(left), std::move(right));
+    default:
+        return std::make_unique<BinaryNode>(line, op, std::move(left), std::move(right));
+    }
 }
 
 ScriptValue LogicalNode::eval(Exec& exec) const {
@@ -310,12 +429,12 @@ ScriptValue ArrayNode::eval(Exec& exec) const {
 // The arguments go straight into the callee's frame.
 ScriptValue CallRoutineNode::eval(Exec& exec) const {
     FrameStorage storage(*m_routine);
-    for (size_t i = 0; i < m_args.size(); ++i) {
-        const ParamSlot& p = m_routine->params[i];
-        if (p.byRef)
-            storage.refs[p.index] = m_args[i].variable->ref(exec);
+    const ParamSlot* param = m_routine->params.data();
+    for (const CallArg *arg = m_args.data(), *end = arg + m_args.size(); arg != end; ++arg, ++param) {
+        if (param->byRef)
+            storage.refs[param->index] = arg->variable->ref(exec);
         else
-            StoreValue(storage.values[p.index], m_args[i].value->eval(exec), p.type);
+            storage.pushParameter(arg->value->eval(exec), param->type);
     }
     if (m_self) {
         const ScriptValue self = m_self->eval(exec);
@@ -517,10 +636,10 @@ void MemberNode::assign(Exec& exec, ScriptValue value) const {
 
 ScriptValue IndexNode::eval(Exec& exec) const {
     ScriptValue scratch;
-    const ScriptValue& base = m_base->evalRef(exec, scratch);
+    const ScriptValue& base = m_baseRead.value(exec, scratch);
     if (base.isString() && m_onePureIndex) {
         ScriptValue index;
-        return charAt(base.string(), m_indices[0]->evalRef(exec, index).toInteger());
+        return charAt(base.string(), m_firstIndexRead.value(exec, index).toInteger());
     }
     const ScriptValue value = base;
     ArgBuffer buffer(m_indices.size());
@@ -608,7 +727,8 @@ Flow AssignStmt::exec(Exec& exec) const {
 Flow AssignVarStmt::exec(Exec& exec) const {
     setLine(line);
     ScriptValue value = m_value->eval(exec);
-    StoreValue(*m_target->ref(exec), std::move(value), m_type);
+    ScriptValue& target = m_slot >= 0 ? exec.frame->values[m_slot] : *m_target->ref(exec);
+    StoreValue(target, std::move(value), m_type);
     return Flow::Normal;
 }
 
@@ -630,7 +750,7 @@ Flow AppendStmt::exec(Exec& exec) const {
 
 Flow IfStmt::exec(Exec& exec) const {
     setLine(line);
-    if (m_condition->eval(exec).toBoolean())
+    if (m_condition->isTrue(exec))
         return m_then->exec(exec);
     return m_otherwise ? m_otherwise->exec(exec) : Flow::Normal;
 }
@@ -654,7 +774,7 @@ Flow RepeatStmt::exec(Exec& exec) const {
         if (flow == Flow::Exit)
             return flow;
         setLine(m_conditionLine);
-        if (m_condition->eval(exec).toBoolean())
+        if (m_condition->isTrue(exec))
             break;
     }
     return Flow::Normal;

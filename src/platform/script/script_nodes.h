@@ -13,28 +13,14 @@ namespace scriptvm {
 constexpr int kMaxCallDepth = 1000;
 
 inline bool HasDeclType(const ScriptValue& v, ScriptDeclType t) {
-    switch (t) {
-    case ScriptDeclType::Variant:
-        return true;
-    case ScriptDeclType::Integer:
-        return v.type() == ScriptType::Integer;
-    case ScriptDeclType::Double:
-        return v.type() == ScriptType::Double;
-    case ScriptDeclType::Boolean:
-        return v.type() == ScriptType::Boolean;
-    case ScriptDeclType::DateTime:
-        return v.type() == ScriptType::DateTime;
-    case ScriptDeclType::Char:
-        return v.type() == ScriptType::Char;
-    case ScriptDeclType::String:
-        return v.type() == ScriptType::String;
-    case ScriptDeclType::Object:
-        return v.type() == ScriptType::Object;
-    }
-    return false;
+    // The type of the values each declared type holds, in the order of ScriptDeclType.
+    constexpr ScriptType kHeld[] = {ScriptType::Empty,   ScriptType::Integer,  ScriptType::Double,
+                                    ScriptType::Boolean, ScriptType::DateTime, ScriptType::Char,
+                                    ScriptType::String,  ScriptType::Object};
+    return t == ScriptDeclType::Variant || v.type() == kHeld[int(t)];
 }
 
-inline void StoreValue(ScriptValue& target, ScriptValue value, ScriptDeclType type) {
+inline void StoreValue(ScriptValue& target, ScriptValue&& value, ScriptDeclType type) {
     if (HasDeclType(value, type))
         target = std::move(value);
     else
@@ -113,19 +99,17 @@ public:
     // Read straight from the frame, without the call through ref().
     ScriptValue eval(Exec& exec) const override { return exec.frame->values[m_slot]; }
     const ScriptValue& evalRef(Exec& exec, ScriptValue&) const override { return exec.frame->values[m_slot]; }
+    int slot() const { return m_slot; }
 
 private:
     int m_slot;
 };
 
-class RefVar : public VariableNode {
-public:
-    RefVar(int line, int index, ScriptDeclType type) : VariableNode(line, type), m_index(index) {}
-    ScriptValue* ref(Exec& exec) const override { return exec.frame->refs[m_index]; }
-
-private:
-    int m_index;
-};
+// The frame slot a node reads when it is a local variable, else -1.
+inline int LocalSlotOf(const Expr& expr) {
+    const auto* local = dynamic_cast<const LocalVar*>(&expr);
+    return local ? local->slot() : -1;
+}
 
 class GlobalVar : public VariableNode {
 public:
@@ -136,6 +120,35 @@ public:
 private:
     UnitRuntime* m_unit;
     int m_slot;
+};
+
+// A node's operand, read without a virtual call when it is a local variable or a constant. The
+// node owns the operand's expression.
+class Operand {
+public:
+    explicit Operand(const Expr& expr);
+    // As Expr::evalRef.
+    const ScriptValue& value(Exec& exec, ScriptValue& scratch) const {
+        if (m_slot >= 0)
+            return exec.frame->values[m_slot];
+        if (m_constant)
+            return *m_constant;
+        return m_expr->evalRef(exec, scratch);
+    }
+
+private:
+    const Expr* m_expr;
+    const ScriptValue* m_constant;
+    int m_slot;
+};
+
+class RefVar : public VariableNode {
+public:
+    RefVar(int line, int index, ScriptDeclType type) : VariableNode(line, type), m_index(index) {}
+    ScriptValue* ref(Exec& exec) const override { return exec.frame->refs[m_index]; }
+
+private:
+    int m_index;
 };
 
 class UnaryNode : public Expr {
@@ -150,21 +163,43 @@ private:
     ExprPtr m_operand;
 };
 
+// Any two operands: text = and <> compare in place, everything else as ApplyBinary.
 class BinaryNode : public Expr {
 public:
-    BinaryNode(int line, Tok op, ExprPtr left, ExprPtr right)
-        : Expr(line), m_op(op), m_left(std::move(left)), m_right(std::move(right)),
-          m_leftByRef(m_right->isPure()) {}
+    BinaryNode(int line, Tok op, ExprPtr left, ExprPtr right);
     ScriptValue eval(Exec& exec) const override;
     bool isConstant() const override { return m_left->isConstant() && m_right->isConstant(); }
     bool isPure() const override { return m_left->isPure() && m_right->isPure(); }
 
+protected:
+    // The left side, read in place when the right side cannot change it, else copied into scratch.
+    const ScriptValue& leftValue(Exec& exec, ScriptValue& scratch) const {
+        const ScriptValue& value = m_leftRead.value(exec, scratch);
+        if (m_leftByRef || &value == &scratch)
+            return value;
+        scratch = value;
+        return scratch;
+    }
+    const ScriptValue& rightValue(Exec& exec, ScriptValue& scratch) const {
+        return m_rightRead.value(exec, scratch);
+    }
+    ScriptValue apply(const ScriptValue& a, const ScriptValue& b) const;
+    // apply() as a condition.
+    bool test(const ScriptValue& a, const ScriptValue& b) const;
+
 private:
+    // Text = and <>: true with the answer in result.
+    bool compareTexts(const ScriptValue& a, const ScriptValue& b, bool& result) const;
+
     Tok m_op;
     ExprPtr m_left, m_right;
-    // The left side may be read in place when the right side cannot change it.
+    Operand m_leftRead, m_rightRead;
     bool m_leftByRef;
 };
+
+// The node of a binary operation: BinaryNode, or for an operator with a whole-number result on two
+// Integers a node that computes that result inline.
+ExprPtr MakeBinaryNode(int line, Tok op, ExprPtr left, ExprPtr right);
 
 // "and" and "or": on Booleans the right side is evaluated only when needed.
 class LogicalNode : public Expr {
@@ -332,7 +367,8 @@ private:
 class IndexNode : public LValue {
 public:
     IndexNode(int line, ExprPtr base, std::vector<ExprPtr> indices)
-        : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)),
+        : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)), m_baseRead(*m_base),
+          m_firstIndexRead(*(m_indices.empty() ? m_base : m_indices[0])), // unread without indices
           m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()) {}
     ScriptValue eval(Exec& exec) const override;
     void assign(Exec& exec, ScriptValue value) const override;
@@ -340,6 +376,7 @@ public:
 private:
     ExprPtr m_base;
     std::vector<ExprPtr> m_indices;
+    Operand m_baseRead, m_firstIndexRead;
     // The base may be read in place when its one index cannot change it.
     bool m_onePureIndex;
 };
@@ -422,13 +459,16 @@ private:
 class AssignVarStmt : public Stmt {
 public:
     AssignVarStmt(int line, std::unique_ptr<LValue> target, ExprPtr value)
-        : Stmt(line), m_target(std::move(target)), m_value(std::move(value)), m_type(m_target->declType()) {}
+        : Stmt(line), m_target(std::move(target)), m_value(std::move(value)), m_type(m_target->declType()),
+          m_slot(LocalSlotOf(*m_target)) {}
     Flow exec(Exec& exec) const override;
 
 private:
     std::unique_ptr<LValue> m_target;
     ExprPtr m_value;
     ScriptDeclType m_type;
+    // The frame slot of a local target, else -1.
+    int m_slot;
 };
 
 // "s := s + x" on a variable: appends in place when both are texts.

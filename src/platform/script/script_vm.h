@@ -44,6 +44,8 @@ public:
         scratch = eval(exec);
         return scratch;
     }
+    // The value as a condition; comparisons answer without building a Boolean value.
+    virtual bool isTrue(Exec& exec) const;
     // True when the value is known at compile time (literals and pure operations on them).
     virtual bool isConstant() const { return false; }
     // True when evaluating changes nothing (no assignment, no call of a routine or of the host).

@@ -61,6 +61,20 @@ const Golden kGolden[] = {
      "function Twice(s: string): string; begin Twice := s + s end;\n"
      "begin Out(Fact(10), Twice('ab')) end.",
      "3628800|abab", ""},
+    {"integer operators beside other operands",
+     "var v: Variant; begin v := 5;\n"
+     "Out(7 div -2, 7 mod -2, -7 div 2, 3 * -4, v - 1, v = 5.0, 2.5 + 1, '2' < 10,\n"
+     "9223372036854775807 + 1) end.",
+     "-3|1|-3|-12|4|True|3.5|True|-9223372036854775808", ""},
+    {"frames beyond eight slots",
+     "function Sum(a, b, c, d, e, f, g, h, i: Integer; s: string): string; var x, y: Integer;\n"
+     "begin x := a + b + c + d + e; y := f + g + h + i; if a > 0 then\n"
+     "Result := Sum(a - 1, b, c, d, e, f, g, h, i, s + '.') else Result := s + IntToStr(x + y) end;\n"
+     "procedure Nine(var a, b, c, d, e, f, g, h, i: Integer); begin a := 1; i := 9; Inc(e, 5) end;\n"
+     "var a, b, c, d, e, f, g, h, i: Integer;\n"
+     "begin e := 1; Nine(a, b, c, d, e, f, g, h, i);\n"
+     "Out(Sum(2, 1, 1, 1, 1, 1, 1, 1, 1, 's'), a, e, i) end.",
+     "s..8|1|6|9", ""},
     {"exit",
      "function F(x: Integer): string; begin Result := 'small'; if x < 10 then exit; Result := 'big' end;\n"
      "function G(x: Integer): Integer; begin if x > 0 then Exit(x * 2); Result := -1 end;\n"
