@@ -12,6 +12,7 @@
 #include "core/screen_value.h"
 #include "core/work_guards.h"
 #include "platform/db/db_error.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QCoreApplication>
@@ -38,17 +39,12 @@ QStringList ArchiveBaseTables() {
 // The list's changes in one transaction: all of them, or none when the server refuses one.
 int ApplyReplicaList(const ClientDataSet& list, QStringList& errors) {
     const Delta delta = ReplicaSaveDelta(list);
-    Connection& archive = ArchiveConnection();
-    archive.Execute(QStringLiteral("START TRANSACTION"));
-    try {
-        const int refused = ArchiveUpdateDelta(delta, ReplicaListSql(), {}, &errors);
-        archive.Execute(refused == 0 ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        return refused;
-    } catch (...) {
-        if (archive.Connected())
-            archive.Execute(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    int refused = 0;
+    InTransaction(ArchiveConnection(), [&] {
+        refused = ArchiveUpdateDelta(delta, ReplicaListSql(), {}, &errors);
+        return refused == 0;
+    });
+    return refused;
 }
 
 } // namespace

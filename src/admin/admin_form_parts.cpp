@@ -16,6 +16,12 @@ GridColumn AsLookup(GridColumn column, ClientDataSet* list, const QString& keyFi
     return column;
 }
 
+void FollowCurrentRow(const DataGrid& grid, ClientDataSet& rows) {
+    const int row = grid.View()->currentIndex().row();
+    if (row >= 0 && row < rows.RecordCount())
+        rows.MoveTo(row);
+}
+
 EditButtons NewEditButtons(QWidget* form) {
     EditButtons b{NewButton("cxButton3", QStringLiteral("ลบข้อมูล"), form),
                   NewButton("cxButton1", QStringLiteral("บันทึก"), form),

@@ -1,6 +1,6 @@
 #pragma once
 // Parts that the admin screens build their forms from.
-#include "platform/ui/data_grid_model.h"
+#include "platform/ui/data_grid.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,6 +10,9 @@ GridColumn ViewColumn(const char* field, const QString& caption, int width);
 // The column showing its field's key as the listField of the list's row with that keyField.
 GridColumn AsLookup(GridColumn column, ClientDataSet* list, const QString& keyField,
                     const QString& listField);
+
+// The dataset's cursor to the grid's current row, when the grid has one.
+void FollowCurrentRow(const DataGrid& grid, ClientDataSet& rows);
 
 // The buttons of an edit form: delete at the left, save and cancel at the right.
 struct EditButtons {

@@ -1,5 +1,6 @@
 #include "admin/master_list_form.h"
 
+#include "admin/admin_form_parts.h"
 #include "admin/master_edit_form.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
@@ -73,9 +74,7 @@ void MasterListForm::cxButton2Click() {
     GuardHandler([this] {
         QString key;
         if (!cds.IsEmpty()) {
-            const int row = cxGrid1->View()->currentIndex().row();
-            if (row >= 0)
-                cds.MoveTo(row);
+            FollowCurrentRow(*cxGrid1, cds);
             key = cds.FieldByName(m_table.keyColumn).AsString();
         }
         openEditor(key);

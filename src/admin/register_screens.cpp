@@ -8,11 +8,15 @@
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
 #include "admin/officer_group_u.h"
+#include "admin/request_u.h"
 #include "admin/resync_patient_u.h"
 #include "admin/tool_get_opduser_u.h"
 #include "admin/tool_transfer_data_u.h"
+#include "admin/user_request_approve_u.h"
+#include "admin/user_request_u.h"
 #include "admin/zev_user_edit_u.h"
 #include "admin/zev_user_history_u.h"
+#include "admin/zev_user_request_print_u.h"
 #include "admin/zev_user_u.h"
 #include "core/screen_names.h"
 #include "platform/ui/modal_screens.h"
@@ -43,4 +47,8 @@ void RegisterAdminScreens() {
     RegisterScreenClass<Ttool_get_opduser_f>(ScreenName::HospitalUsers);
     RegisterScreenClass<Tofficer_group_f>(ScreenName::OfficerGroups);
     RegisterScreenClass<Tzev_user_history_f>(ScreenName::UserHistory);
+    RegisterScreenClass<Tuser_request_f>(ScreenName::UserRequests);
+    RegisterScreenClass<Tuser_request_approve_f>(ScreenName::UserRequestApproval);
+    RegisterScreenClass<Trequest_f>(ScreenName::PrintRequests);
+    RegisterScreenClass<Tzev_user_request_print_f>(ScreenName::UserRequestPrint);
 }

@@ -226,9 +226,7 @@ void Tzev_user_f::cxButton2Click() {
     GuardHandler([this] {
         if (zev_user_cds.IsEmpty())
             return;
-        const int row = cxGrid1->View()->currentIndex().row();
-        if (row >= 0)
-            zev_user_cds.MoveTo(row);
+        FollowCurrentRow(*cxGrid1, zev_user_cds);
         openEditor(int(zev_user_cds.FieldByName(QStringLiteral("user_id")).AsInteger()));
     });
 }
@@ -238,9 +236,7 @@ void Tzev_user_f::cxButton3Click() {
         std::unique_ptr<QDialog> history = CreateScreen(ScreenName::UserHistory, this);
         if (!history)
             return;
-        const int row = cxGrid1->View()->currentIndex().row();
-        if (row >= 0)
-            zev_user_cds.MoveTo(row);
+        FollowCurrentRow(*cxGrid1, zev_user_cds);
         SetScreenValue(*history, "user_name",
                        zev_user_cds.IsEmpty()
                            ? QString()

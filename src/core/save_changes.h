@@ -6,3 +6,6 @@
 // error box and gives false, the changes staying in the dataset for another try.
 bool SaveChanges(DataStore store, const ClientDataSet& dataSet, const QString& statement,
                  const ParamValues& params = {});
+// The same on a session of the data module other than the stores' own.
+bool SaveChangesOn(Connection& connection, const ClientDataSet& dataSet, const QString& statement,
+                   const ParamValues& params = {});

@@ -3,6 +3,7 @@
 #include "core/PickupDialogU.h"
 #include "core/SQLPreviewU.h"
 #include "core/zev_dsdmu.h"
+#include "platform/db/transaction.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/clock.h"
@@ -95,18 +96,13 @@ void writeTemplate(DataStore store, const ColumnValues& row, const QString& name
                    const ColumnValues* history) {
     Connection& connection = StoreConnection(store);
     if (bothInnoDb(store)) {
-        connection.Execute(QStringLiteral("start transaction"));
-        try {
+        InTransaction(connection, [&] {
             if (history)
                 insert(connection, QStringLiteral("reporttemplate_history"), *history);
             execute(connection, QStringLiteral("delete from reporttemplate where name = :name"), {name});
             insert(connection, QStringLiteral("reporttemplate"), row);
-            connection.Execute(QStringLiteral("commit"));
-        } catch (...) {
-            if (connection.Connected())
-                connection.Execute(QStringLiteral("rollback"));
-            throw;
-        }
+            return true;
+        });
         return;
     }
     if (history)

@@ -15,10 +15,6 @@ namespace {
 
 // The screens that are named but not built yet; each takes its name off when it is registered.
 const QStringList ExpectedMissing = {
-    ScreenName::UserRequests,
-    ScreenName::UserRequestApproval,
-    ScreenName::PrintRequests,
-    ScreenName::UserRequestPrint,
     ScreenName::OpdCapture, // not part of this edition: nothing creates it
 };
 

@@ -12,4 +12,6 @@ void CreateHospitalTables(Connection& his) {
         "tmbpart char(2), amppart char(2), chwpart char(2))"));
     his.Execute(
         QStringLiteral("create table ptcardno (hn varchar(9), cardno varchar(17), cardtype char(2))"));
+    his.Execute(QStringLiteral(
+        "create table opduser (loginname varchar(50) not null primary key, name varchar(100))"));
 }

@@ -2,5 +2,5 @@
 // The hospital database's tables that the tests fill, with one set of column types.
 class Connection;
 
-// ipt, patient and ptcardno on the connection's database, empty.
+// ipt, patient, ptcardno and opduser on the connection's database, empty.
 void CreateHospitalTables(Connection& his);
