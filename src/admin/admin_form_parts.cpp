@@ -22,15 +22,25 @@ void FollowCurrentRow(const DataGrid& grid, ClientDataSet& rows) {
         rows.MoveTo(row);
 }
 
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right,
+                          QWidget* parent) {
+    auto* row = parent ? new QHBoxLayout(parent) : new QHBoxLayout;
+    const auto add = [row](std::initializer_list<QPushButton*> buttons) {
+        for (QPushButton* button : buttons) {
+            button->setAutoDefault(false);
+            row->addWidget(button);
+        }
+    };
+    add(left);
+    row->addStretch();
+    add(right);
+    return row;
+}
+
 EditButtons NewEditButtons(QWidget* form) {
     EditButtons b{NewButton("cxButton3", QStringLiteral("ลบข้อมูล"), form),
                   NewButton("cxButton1", QStringLiteral("บันทึก"), form),
-                  NewButton("cxButton2", QStringLiteral("ยกเลิก"), form), new QHBoxLayout};
-    b.layout->addWidget(b.remove);
-    b.layout->addStretch();
-    for (QPushButton* button : {b.remove, b.save, b.cancel})
-        button->setAutoDefault(false); // Enter in an edit presses no button
-    b.layout->addWidget(b.save);
-    b.layout->addWidget(b.cancel);
+                  NewButton("cxButton2", QStringLiteral("ยกเลิก"), form), nullptr};
+    b.layout = NewButtonRow({b.remove}, {b.save, b.cancel});
     return b;
 }

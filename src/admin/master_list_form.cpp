@@ -36,12 +36,7 @@ void MasterListForm::setupUi() {
     connect(cxButton1, &QPushButton::clicked, this, &MasterListForm::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &MasterListForm::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &MasterListForm::cxButton3Click);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {cxButton1, cxButton2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
+    auto* buttons = NewButtonRow({cxButton1, cxButton2}, {});
     cxButton3->setAutoDefault(false);
     buttons->addWidget(cxButton3);
     auto* layout = new QVBoxLayout(this);

@@ -56,12 +56,7 @@ void Tofficer_group_f::setupUi() {
     cxButton2 = NewButton("cxButton2", QStringLiteral("ยกเลิก"), this);
     connect(cxButton1, &QPushButton::clicked, this, &Tofficer_group_f::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Tofficer_group_f::cxButton2Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {cxButton1, cxButton2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    auto* buttons = NewButtonRow({}, {cxButton1, cxButton2});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxLabel1);
     layout->addWidget(cxGrid1, 1);

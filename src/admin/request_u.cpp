@@ -45,11 +45,8 @@ void Trequest_f::setupUi() {
     cxPageControl1->addTab(newHistoryTab(), QStringLiteral("ประวัติการขอเอกสาร"));
     cxButton5 = NewButton("cxButton5", QStringLiteral("ปิดหน้าจอ"), this);
     connect(cxButton5, &QPushButton::clicked, this, &Trequest_f::cxButton5Click);
-    for (QPushButton* button : {cxButton1, cxButton5})
-        button->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(cxButton5);
+    cxButton1->setAutoDefault(false);
+    auto* bottom = NewButtonRow({}, {cxButton5});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addLayout(dates);
@@ -66,12 +63,7 @@ QWidget* Trequest_f::newHistoryTab() {
     connect(cxButton2, &QPushButton::clicked, this, &Trequest_f::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &Trequest_f::cxButton3Click);
     connect(cxButton4, &QPushButton::clicked, this, &Trequest_f::cxButton4Click);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {cxButton2, cxButton3, cxButton4}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
+    auto* buttons = NewButtonRow({cxButton2, cxButton3, cxButton4}, {});
     cxGrid1 = new DataGrid(page, QStringLiteral("cxGrid1"));
     cxGrid1->View()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1->View()->setEditTriggers(QAbstractItemView::NoEditTriggers);

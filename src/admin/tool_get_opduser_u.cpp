@@ -45,12 +45,7 @@ void Ttool_get_opduser_f::setupUi() {
     connect(cxButton1, &QPushButton::clicked, this, &Ttool_get_opduser_f::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Ttool_get_opduser_f::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &Ttool_get_opduser_f::cxButton3Click);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {cxButton3, cxButton1, cxButton2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->insertStretch(1);
+    auto* buttons = NewButtonRow({cxButton3}, {cxButton1, cxButton2});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxLabel1);
     layout->addWidget(cxGrid1, 1);

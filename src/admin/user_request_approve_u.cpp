@@ -1,5 +1,7 @@
 #include "admin/user_request_approve_u.h"
 
+#include "admin/admin_form_parts.h"
+
 #include "core/form_parts.h"
 #include "core/save_changes.h"
 #include "core/screen_placement.h"
@@ -65,12 +67,7 @@ void Tuser_request_approve_f::setupUi() {
     cxButton2 = NewButton("cxButton2", QStringLiteral("ยกเลิก"), this);
     connect(cxButton1, &QPushButton::clicked, this, &Tuser_request_approve_f::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Tuser_request_approve_f::cxButton2Click);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {cxButton1, cxButton2}) {
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
+    auto* buttons = NewButtonRow({}, {cxButton1, cxButton2});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -101,16 +101,7 @@ QWidget* Tzev_user_f::newButtons(QWidget* parent) {
     connect(cxButton4, &QPushButton::clicked, this, &Tzev_user_f::cxButton4Click);
     connect(cxButton5, &QPushButton::clicked, this, &Tzev_user_f::cxButton5Click);
     connect(cxButton6, &QPushButton::clicked, this, &Tzev_user_f::cxButton6Click);
-    auto* layout = new QHBoxLayout(panel);
-    for (QPushButton* button : {cxButton1, cxButton2, cxButton3, cxButton4}) {
-        button->setAutoDefault(false);
-        layout->addWidget(button);
-    }
-    layout->addStretch();
-    for (QPushButton* button : {cxButton6, cxButton5}) {
-        button->setAutoDefault(false);
-        layout->addWidget(button);
-    }
+    NewButtonRow({cxButton1, cxButton2, cxButton3, cxButton4}, {cxButton6, cxButton5}, panel);
     return panel;
 }
 
