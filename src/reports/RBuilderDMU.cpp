@@ -38,8 +38,8 @@ ReportRunScope::LinkDataSets TRBuilderDM::LinkDataSets() {
 void TRBuilderDM::ppDesignerClose() { ppReport.saveTemplate(); }
 
 ReportDataModuleScope::ReportDataModuleScope(TRBuilderDM*& global)
-    : m_global(global), m_module(std::make_unique<TRBuilderDM>()) {
+    : m_global(global), m_previous(global), m_module(std::make_unique<TRBuilderDM>()) {
     m_global = m_module.get();
 }
 
-ReportDataModuleScope::~ReportDataModuleScope() { m_global = nullptr; }
+ReportDataModuleScope::~ReportDataModuleScope() { m_global = m_previous; }

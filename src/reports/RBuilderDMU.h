@@ -38,7 +38,8 @@ using TRBuilderDM_other = TRBuilderDM;
 extern TRBuilderDM* RBuilderDM;
 extern TRBuilderDM_other* RBuilderDM_other;
 
-// Makes a module into the global for the scope, freeing it and clearing the global on every path.
+// Makes a module into the global for the scope, freeing it and giving the global back the module it
+// held before (a print run from a designer's script leaves the designer's module in place) on every path.
 class ReportDataModuleScope {
 public:
     explicit ReportDataModuleScope(TRBuilderDM*& global);
@@ -50,5 +51,6 @@ public:
 
 private:
     TRBuilderDM*& m_global;
+    TRBuilderDM* m_previous;
     std::unique_ptr<TRBuilderDM> m_module;
 };

@@ -123,6 +123,12 @@ TEST_F(ReportDesigner, TheFactoryMakesTheStoresModuleAndFreesItAfterTheForm) {
         ASSERT_NE(screen, nullptr);
         auto& form = dynamic_cast<TReportDesignForm&>(*screen);
         EXPECT_EQ(*global, &form.Module());
+        {
+            // a print while the designer is open has a module of its own, then leaves the designer's
+            const ReportDataModuleScope print(*global);
+            EXPECT_NE(*global, &form.Module());
+        }
+        EXPECT_EQ(*global, &form.Module());
         EXPECT_EQ(form.windowTitle(), "Report Designer");
         EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
         bool moduleAliveWithForm = false;
