@@ -3,55 +3,20 @@
 #include "admin/register_screens.h"
 #include "core/schema_check.h"
 #include "core/schema_check_connection.h"
-#include "core/schema_sql.h"
-#include "platform/db/sql_script.h"
-#include "platform/os/clock.h"
 #include "platform/ui/modal_screens.h"
-#include "tests/support/test_env.h"
 
 void AdminDbTest::SetUp() {
-    database = TestDatabaseName();
-    RecreateTestDatabase(database);
-    dm = std::make_unique<Tzev_dsdm>();
-    zev_dsdm = dm.get();
-    archive = dm->zev_Connection.get();
-    UseTestServer(*archive, database);
-    archive->Connect();
-    UseTestServer(dm->zev_MyConnection, database);
-    dm->zev_MyConnection.Connect();
+    ArchiveDbTest::SetUp();
+    CurrentUserName.clear();
     ConnectionSchemaDatabase executor(*archive);
-    RunSqlScript(executor, EmptySchemaScript(QStringLiteral("0123456789abcdef0123456789abcdef")));
-    RunSqlScript(executor, ExpectedTablesScript());
     RunSchemaCheck(executor, [](const QString&) {});
     RegisterAdminScreens();
-    SetClock([] { return kNow; });
 }
 
 void AdminDbTest::TearDown() {
-    SetClock({});
     ClearScreenRegistry();
     CurrentUserTypeId.clear();
-    if (archive && archive->Connected())
-        archive->Execute("DROP DATABASE IF EXISTS `" + database + "`");
-    dm.reset();
     UseSerialFunction = false;
     DatabaseKind.clear();
-}
-
-std::unique_ptr<Connection> AdminDbTest::OtherSession() const {
-    auto c = std::make_unique<Connection>(QStringLiteral("other"), false);
-    UseTestServer(*c, database);
-    c->Connect();
-    return c;
-}
-
-QStringList AdminDbTest::Rows(const QString& statement) const {
-    QStringList lines;
-    for (const Row& row : archive->Open(statement).rows) {
-        QStringList values;
-        for (const DbValue& v : row)
-            values.append(v.isNull() ? QStringLiteral("NULL") : v.toString());
-        lines.append(values.join(QLatin1Char('|')));
-    }
-    return lines;
+    ArchiveDbTest::TearDown();
 }
