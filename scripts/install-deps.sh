@@ -21,7 +21,7 @@ if [[ ! -e $policy ]]; then
   "${sudo_cmd[@]}" chmod 755 "$policy"
   made_policy=1
 fi
-cleanup() { [[ $made_policy -eq 1 ]] && "${sudo_cmd[@]}" rm -f "$policy"; }
+cleanup() { if [[ $made_policy -eq 1 ]]; then "${sudo_cmd[@]}" rm -f "$policy"; fi; }
 trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
