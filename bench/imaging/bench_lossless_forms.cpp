@@ -18,7 +18,7 @@ constexpr int kPages = 20;
 struct Form {
     const char* name;
     uint16_t compression;
-    int level;     // 0: the codec's default
+    int level;     // 0: the codec's default; below 0 Zstandard's fast levels
     int predictor; // 1: none, 2: horizontal differencing
 };
 
@@ -87,6 +87,9 @@ int main() {
         {"deflate 1 predictor", COMPRESSION_ADOBE_DEFLATE, 1, 2},
         {"zstd 1", COMPRESSION_ZSTD, 1, 1},
         {"zstd 1 predictor", COMPRESSION_ZSTD, 1, 2},
+        {"zstd fast 1", COMPRESSION_ZSTD, -1, 1},
+        {"zstd fast 2", COMPRESSION_ZSTD, -2, 1},
+        {"zstd fast 4", COMPRESSION_ZSTD, -4, 1},
     };
     std::vector<QImage> grey, colour;
     double jpeg = 0;

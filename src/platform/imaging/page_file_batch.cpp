@@ -78,15 +78,19 @@ QList<PageFileBatch::Page> PageFileBatch::pages(const QString& path) const {
 }
 
 void PageFileBatch::write(EncodedBatchPages& batchPages) const {
+    std::vector<StagedTiffFile> staged;
+    staged.reserve(m_files.size());
     for (const File& f : m_files) {
         const bool keepsPages =
             std::any_of(f.pages.begin(), f.pages.end(), [](const Page& p) { return !p.fromBatch; });
         const std::unique_ptr<TiffPageReader> kept =
             keepsPages ? std::make_unique<TiffPageReader>(f.path) : nullptr;
-        WriteTiffThroughTemporary(f.path, "w", [&](TiffHandle& out) {
+        staged.emplace_back(f.path, "w", [&](TiffHandle& out) {
             for (const Page& p : f.pages)
                 CopyTiffDirectoryRaw(p.fromBatch ? batchPages.pages().select(p.index) : kept->select(p.index),
                                      out);
         });
     }
+    for (StagedTiffFile& file : staged)
+        file.commit();
 }

@@ -63,7 +63,9 @@ public:
     QList<Page> pages(const QString& path) const;
 
     // Writes every touched file once, through a temporary sibling flushed and renamed into place, so that a
-    // file is either as it was or as the batch makes it. Throws TiffError naming the file.
+    // file is either as it was or as the batch makes it. All are written before the first is flushed, so that
+    // their writing to the disk overlaps; a failure while writing leaves every file as it was. Throws
+    // TiffError naming the file.
     void write(EncodedBatchPages& batchPages) const;
 
 private:

@@ -12,6 +12,7 @@ constexpr int kPageFileQuality = 50;
 constexpr double kPageFileDpi = 200.0;
 constexpr size_t kStripBytes = 512 * 1024;
 constexpr double kMaxPageBytes = 2.0 * 1024 * 1024 * 1024;
+constexpr tmsize_t kStripReadLimit = 64 * 1024 * 1024;
 
 template <typename T> T field(TIFF* tif, ttag_t tag, T fallback) {
     T value{};
@@ -86,28 +87,53 @@ void invertRow(uchar* row, int bytes, bool sixteen) {
         row[i] = uchar(255 - row[i]);
 }
 
+// Puts one decoded row of the file into row y of the image; line may already be that row.
+void putRow(QImage& image, int y, const uchar* line, size_t lineBytes, bool invert) {
+    uchar* row = image.scanLine(y);
+    if (image.format() == QImage::Format_RGBX64) {
+        const auto* src = reinterpret_cast<const uint16_t*>(line);
+        auto* dst = reinterpret_cast<uint16_t*>(row);
+        for (int x = 0; x < image.width(); ++x) {
+            std::memcpy(dst + 4 * x, src + 3 * x, 6);
+            dst[4 * x + 3] = 0xffff;
+        }
+    } else if (line != row) {
+        std::memcpy(row, line, std::min(lineBytes, size_t(image.bytesPerLine())));
+    }
+    if (invert)
+        invertRow(row, image.bytesPerLine(), image.format() == QImage::Format_Grayscale16);
+}
+
 void readScanlines(const TiffHandle& in, QImage& image, bool invert) {
     TIFF* tif = in.get();
     const tmsize_t lineBytes = TIFFScanlineSize(tif);
     std::vector<uchar> line(size_t(std::max<tmsize_t>(lineBytes, 1)));
-    const bool rgbx = image.format() == QImage::Format_RGBX64;
     for (int y = 0; y < image.height(); ++y) {
-        uchar* target = rgbx ? line.data() : image.scanLine(y);
-        if (!rgbx && lineBytes > image.bytesPerLine())
-            target = line.data();
-        in.check(TIFFReadScanline(tif, target, uint32_t(y), 0) == 1, "cannot decode the page");
-        if (rgbx) {
-            const auto* src = reinterpret_cast<const uint16_t*>(line.data());
-            auto* dst = reinterpret_cast<uint16_t*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                std::memcpy(dst + 4 * x, src + 3 * x, 6);
-                dst[4 * x + 3] = 0xffff;
-            }
-        } else if (target == line.data()) {
-            std::memcpy(image.scanLine(y), line.data(), size_t(image.bytesPerLine()));
-        }
-        if (invert)
-            invertRow(image.scanLine(y), image.bytesPerLine(), image.format() == QImage::Format_Grayscale16);
+        in.check(TIFFReadScanline(tif, line.data(), uint32_t(y), 0) == 1, "cannot decode the page");
+        putRow(image, y, line.data(), size_t(lineBytes), invert);
+    }
+}
+
+// Decodes a strip at a time, which costs far less than row by row, straight into the image where its rows
+// are laid out as the file's; pages of very large strips are read row by row.
+void readRows(const TiffHandle& in, QImage& image, bool invert) {
+    TIFF* tif = in.get();
+    const tmsize_t lineBytes = TIFFScanlineSize(tif);
+    const int height = image.height();
+    const int stripRows =
+        int(std::min<uint32_t>(defaulted<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), uint32_t(height)));
+    if (lineBytes <= 0 || stripRows <= 0 || lineBytes * stripRows > kStripReadLimit)
+        return readScanlines(in, image, invert);
+    const bool direct = lineBytes == image.bytesPerLine() && image.format() != QImage::Format_RGBX64;
+    std::vector<uchar> strip(direct ? 0 : size_t(lineBytes) * size_t(stripRows));
+    for (int first = 0; first < height; first += stripRows) {
+        const int rows = std::min(stripRows, height - first);
+        uchar* data = direct ? image.scanLine(first) : strip.data();
+        const tmsize_t wanted = lineBytes * rows;
+        in.check(TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(first), 0), data, wanted) == wanted,
+                 "cannot decode the page");
+        for (int r = 0; r < rows; ++r)
+            putRow(image, first + r, data + size_t(r) * size_t(lineBytes), size_t(lineBytes), invert);
     }
 }
 
@@ -284,7 +310,7 @@ PageImage ReadTiffDirectory(const TiffHandle& in) {
         if (format == QImage::Format_Indexed8)
             setPalette(tif, page.pixels);
         const bool invert = photometric == PHOTOMETRIC_MINISWHITE && bits > 1;
-        readScanlines(in, page.pixels, invert);
+        readRows(in, page.pixels, invert);
     }
     in.checkDecoded(warningsBefore);
     page.xDpi = dpiOf(tif, TIFFTAG_XRESOLUTION);
@@ -324,7 +350,8 @@ void WriteLosslessDirectory(TiffHandle& out, const PageImage& page) {
     const uint16_t samples = grey || palette ? 1 : 3;
     TIFF* tif = out.get();
     setBasics(tif, image, sixteen ? 16 : 8, samples, COMPRESSION_ZSTD);
-    TIFFSetField(tif, TIFFTAG_ZSTD_LEVEL, 1);
+    // A fast level: its literals stay unencoded, so a page reads back at about twice the speed of level 1.
+    TIFFSetField(tif, TIFFTAG_ZSTD_LEVEL, -1);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                  uint16_t(grey      ? PHOTOMETRIC_MINISBLACK
                           : palette ? PHOTOMETRIC_PALETTE

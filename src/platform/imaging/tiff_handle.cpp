@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -95,22 +96,42 @@ void TiffHandle::close() {
     check(flushed && m_lastError.empty(), "cannot write the file");
 }
 
-void WriteTiffThroughTemporary(const QString& path, const char* mode,
-                               const std::function<void(TiffHandle&)>& body, Durability durability) {
-    const QString temporary = TemporarySiblingPath(path);
+StagedTiffFile::StagedTiffFile(const QString& target, const char* mode,
+                               const std::function<void(TiffHandle&)>& body, Durability durability)
+    : m_target(target), m_temporary(TemporarySiblingPath(target)), m_durability(durability) {
     try {
-        TiffHandle out(temporary, mode);
+        TiffHandle out(m_temporary, mode);
         body(out);
         out.close();
         if (durability == Durability::Synced)
-            CommitTemporaryFile(temporary, path);
-        else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
-                 0)
-            throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place")
-                                .arg(path)
-                                .toStdString());
+            StartWritingToDisk(m_temporary);
     } catch (...) {
-        QFile::remove(temporary);
+        QFile::remove(m_temporary);
         throw;
     }
+}
+
+StagedTiffFile::StagedTiffFile(StagedTiffFile&& other) noexcept
+    : m_target(std::move(other.m_target)), m_temporary(std::exchange(other.m_temporary, QString())),
+      m_durability(other.m_durability) {}
+
+StagedTiffFile::~StagedTiffFile() {
+    if (!m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
+
+void StagedTiffFile::commit() {
+    if (m_durability == Durability::Synced)
+        CommitTemporaryFile(m_temporary, m_target);
+    else if (std::rename(QFile::encodeName(m_temporary).constData(),
+                         QFile::encodeName(m_target).constData()) != 0)
+        throw TiffError(QStringLiteral("TIFF file %1: cannot rename the written file into place")
+                            .arg(m_target)
+                            .toStdString());
+    m_temporary.clear();
+}
+
+void WriteTiffThroughTemporary(const QString& path, const char* mode,
+                               const std::function<void(TiffHandle&)>& body, Durability durability) {
+    StagedTiffFile(path, mode, body, durability).commit();
 }

@@ -53,8 +53,30 @@ private:
 };
 
 enum class Durability { Synced, Scratch };
+
+// A TIFF written in full to a hidden temporary sibling of its target, then put in place by commit(); one
+// never committed is removed with the object. Synced: the file's writing to the disk starts once it is
+// written, and commit() flushes it before the rename; Scratch (work files deleted again soon) is never
+// flushed.
+class StagedTiffFile {
+public:
+    StagedTiffFile(const QString& target, const char* mode, const std::function<void(TiffHandle&)>& body,
+                   Durability durability = Durability::Synced);
+    ~StagedTiffFile();
+    StagedTiffFile(StagedTiffFile&& other) noexcept;
+    StagedTiffFile(const StagedTiffFile&) = delete;
+    StagedTiffFile& operator=(const StagedTiffFile&) = delete;
+    StagedTiffFile& operator=(StagedTiffFile&&) = delete;
+
+    void commit();
+
+private:
+    QString m_target;
+    QString m_temporary;
+    Durability m_durability;
+};
+
 // Writes a TIFF through a hidden temporary sibling renamed over path; nothing is left behind on failure.
-// Synced flushes the file to the disk before the rename; Scratch (work files deleted again soon) does not.
 void WriteTiffThroughTemporary(const QString& path, const char* mode,
                                const std::function<void(TiffHandle&)>& body,
                                Durability durability = Durability::Synced);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,8 @@ struct MemoryStream {
 
 } // namespace
 
-TiffPageReader::TiffPageReader(const QString& path) : m_tiff(std::make_unique<TiffHandle>(path, "rm")) {}
+TiffPageReader::TiffPageReader(const QString& path)
+    : m_tiff(std::make_unique<TiffHandle>(path, "rm")), m_places{TIFFCurrentDirOffset(m_tiff->get())} {}
 
 TiffPageReader::~TiffPageReader() = default;
 
@@ -96,16 +98,38 @@ const TiffHandle& TiffPageReader::select(int index) {
         m_tiff->fail(QStringLiteral("there is no page %1").arg(index + 1));
     if (index == m_current)
         return *m_tiff;
-    const int ahead = m_current >= 0 && index > m_current ? index - m_current : 0;
-    m_current = -1;
-    bool read = ahead == 0 ? TIFFSetDirectory(m_tiff->get(), tdir_t(index)) == 1 : true;
-    for (int i = 0; read && i < ahead; ++i)
-        read = TIFFReadDirectory(m_tiff->get()) == 1;
-    if (!read)
+    const int from = std::exchange(m_current, -1);
+    if (!moveTo(from, index))
         m_tiff->fail(QStringLiteral("there is no readable page %1").arg(index + 1));
     m_tiff->checkClean();
     m_current = index;
     return *m_tiff;
+}
+
+// The next page is read directly, a page read before straight from its place in the file; any other by
+// reading on from the last page whose place is known (walking the chain of directories from the start,
+// as libtiff does, costs a read at every page on the way).
+bool TiffPageReader::moveTo(int from, int index) {
+    TIFF* tif = m_tiff->get();
+    if (from >= 0 && index == from + 1)
+        return readNext(index);
+    if (index < int(m_places.size()))
+        return TIFFSetSubDirectory(tif, m_places[size_t(index)]) == 1;
+    int at = int(m_places.size()) - 1;
+    if (from != at && TIFFSetSubDirectory(tif, m_places.back()) != 1)
+        return false;
+    while (at < index)
+        if (!readNext(++at))
+            return false;
+    return true;
+}
+
+bool TiffPageReader::readNext(int index) {
+    if (TIFFReadDirectory(m_tiff->get()) != 1)
+        return false;
+    if (index == int(m_places.size()))
+        m_places.push_back(TIFFCurrentDirOffset(m_tiff->get()));
+    return true;
 }
 
 PageImage TiffPageReader::read(int index) { return ReadTiffDirectory(select(index)); }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 int TiffPageCount(const QString& path);
 // The pages of a TIFF file already read into memory; name is the file's, for the error.
@@ -31,7 +32,11 @@ public:
     const TiffHandle& select(int index);
 
 private:
+    bool moveTo(int from, int index);
+    bool readNext(int index);
+
     std::unique_ptr<TiffHandle> m_tiff;
+    std::vector<uint64_t> m_places; // where the directories of pages 0, 1, ... start
     int m_count = -1;
     int m_current = 0;
 };

@@ -122,6 +122,14 @@ void CommitTemporaryFile(const QString& temporary, const QString& target) {
     renameOver(QFile::encodeName(temporary), target);
 }
 
+void StartWritingToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
 void SetAtomicWriteProbe(std::function<void(const QString& temporary)> probe) {
     atomicWriteProbe() = std::move(probe);
 }

@@ -20,6 +20,10 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes, mode_t 
 // Renames an already written temporary file over the target (fsync'd first). Throws on failure.
 void CommitTemporaryFile(const QString& temporary, const QString& target);
 
+// Starts writing the file's data to the disk without waiting for it, so that a later flush waits less.
+// Only a hint: a failure shows at that flush.
+void StartWritingToDisk(const QString& path);
+
 // Test seam: called with the temporary path once WriteFileAtomically has written the bytes, before
 // they are flushed; an exception it throws fails the write there. An empty function removes it.
 void SetAtomicWriteProbe(std::function<void(const QString& temporary)> probe);

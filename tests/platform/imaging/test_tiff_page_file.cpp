@@ -1,4 +1,6 @@
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"
+#include "platform/imaging/tiff_directory.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "test_pages.h"
 #include "tests/support/test_env.h"
@@ -195,6 +197,76 @@ TEST_F(TiffPageFileTest, PagesAlreadyInThePageFileFormatAreFiledUnchanged) {
     const PageTags tags = ReadTags(file("new.tif"));
     EXPECT_EQ(tags.compression, 7) << "a lossless page is encoded into the page-file format";
     EXPECT_EQ(tags.width, 77u);
+}
+
+// A colour page whose pixels depend on their position, written as one Zstandard strip.
+QImage WriteOneStripPage(const QString& path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < 3 * width; ++x)
+            row[x] = uchar(x * 7 + y * 3);
+    }
+    TiffHandle out(path, "w");
+    TIFF* tif = out.get();
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ZSTD));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(height));
+    for (int y = 0; y < height; ++y)
+        EXPECT_EQ(TIFFWriteScanline(tif, image.scanLine(y), uint32_t(y), 0), 1);
+    EXPECT_EQ(TIFFWriteDirectory(tif), 1);
+    out.close();
+    return image;
+}
+
+TEST_F(TiffPageFileTest, LosslessPagesReadBackPixelForPixel) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        int width, height;
+    } cases[] = {
+        {"grey in several strips, rows as long as the file's", QImage::Format_Grayscale8, 1000, 1200},
+        {"grey in several strips, rows padded", QImage::Format_Grayscale8, 1001, 1200},
+        {"16-bit grey", QImage::Format_Grayscale16, 701, 900},
+        {"colour", QImage::Format_RGB888, 1001, 500},
+        {"palette", QImage::Format_Indexed8, 333, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageImage page = MakePage(c.format, c.width, c.height);
+        WriteTiffThroughTemporary(file("lossless.tif"), "w",
+                                  [&](TiffHandle& out) { WriteLosslessDirectory(out, page); });
+        const PageImage back = ReadTiffPage(file("lossless.tif"), 0);
+        EXPECT_EQ(back.pixels.format(), page.pixels.format());
+        EXPECT_TRUE(back.pixels == page.pixels);
+    }
+    const QImage large = WriteOneStripPage(file("one-strip.tif"), 4800, 4800);
+    EXPECT_TRUE(ReadTiffPage(file("one-strip.tif"), 0).pixels == large)
+        << "a strip too large to decode at once is read row by row";
+}
+
+// The second file cannot be written (its folder is missing): the first, already written, stays as it was.
+TEST_F(TiffPageFileTest, ABatchWhoseWritingFailsLeavesEveryFileAsItWas) {
+    WritePagesOfWidths(file("A.tif"), {101, 102});
+    QFile original(file("A.tif"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    EncodedBatchPages encoded(file("zev_tmp.tif"));
+    encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20));
+    encoded.add(MakePage(QImage::Format_Grayscale8, 202, 20));
+    PageFileBatch batch;
+    batch.insertPage(file("A.tif"), 1, 0);
+    batch.startFile(file("missing/B.tif"), 1);
+    EXPECT_THROW(batch.write(encoded), TiffError);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(FolderEntries(TestHome()).filter(".part").size(), 1) << "only the batch's own scratch file";
 }
 
 TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
