@@ -72,6 +72,9 @@ void Run(const char* name, int width, int height, int pages, int files) {
         jpeg += Seconds() - start;
         view.append(page);
     }
+    // The view's pages came in while they were scanned, long before processing, and are on the disk by then;
+    // their writing back must not fall into the timed filing.
+    ::sync();
     const Times t = FileBatch(view, folder, files);
 
     qint64 bytes = 0;
