@@ -273,7 +273,7 @@ private:
             for (const QString& name : v.names)
                 addName(name, {addSlot(routine, type), type, false, false, {}}, v.line);
         }
-        routine.body = compileStmt(*body.body);
+        routine.body = routineBody(*body.body);
         m_scope = nullptr;
     }
 
@@ -287,7 +287,7 @@ private:
             Scope scope;
             scope.routine = routine.get();
             m_scope = &scope;
-            routine->body = compileStmt(*m_decl.body);
+            routine->body = routineBody(*m_decl.body);
             m_scope = nullptr;
         }
         m_unit.body = std::move(routine);
@@ -678,6 +678,22 @@ private:
             if (s->kind != StmtKind::Empty)
                 body.push_back(compileStmt(*s));
         return std::make_unique<CompoundStmt>(line, std::move(body));
+    }
+
+    // The statements of a routine; one alone runs without a compound statement around it, as the call
+    // turns a C++ exception of the body into a script exception itself.
+    StmtPtr routineBody(const syntax::Stmt& s) {
+        if (s.kind != StmtKind::Compound)
+            return compileStmt(s);
+        const syntax::Stmt* lone = nullptr;
+        for (const auto& statement : s.body) {
+            if (statement->kind == StmtKind::Empty)
+                continue;
+            if (lone)
+                return compileStmt(s);
+            lone = statement.get();
+        }
+        return lone ? compileStmt(*lone) : compileStmt(s);
     }
 
     StmtPtr assignment(const syntax::Stmt& s) {

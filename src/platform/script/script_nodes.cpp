@@ -111,60 +111,6 @@ void appendRange(std::vector<ScriptValue>& values, const ScriptValue& low, const
     }
 }
 
-// The slots of a routine's frame, on the stack for small routines: the value parameters first, in
-// their order, constructed from the arguments, then the other slots from their defaults.
-class FrameStorage {
-public:
-    explicit FrameStorage(const Routine& routine) : m_routine(routine) {
-        const size_t count = routine.slotDefaults.size();
-        values = std::launder(reinterpret_cast<ScriptValue*>(m_inline));
-        if (count > kInline) {
-            m_heap.reset(static_cast<ScriptValue*>(::operator new(count * sizeof(ScriptValue))));
-            values = m_heap.get();
-        }
-        if (size_t(routine.refCount) > kInline) {
-            m_heapRefs = std::make_unique<ScriptValue*[]>(size_t(routine.refCount));
-            refs = m_heapRefs.get();
-        }
-    }
-    FrameStorage(const FrameStorage&) = delete;
-    FrameStorage& operator=(const FrameStorage&) = delete;
-    ~FrameStorage() { std::destroy_n(values, m_constructed); }
-
-    // The next value parameter.
-    void pushParameter(ScriptValue value, ScriptDeclType type) {
-        Q_ASSERT(m_constructed < m_routine.slotDefaults.size());
-        if (HasDeclType(value, type))
-            new (values + m_constructed) ScriptValue(std::move(value));
-        else
-            new (values + m_constructed) ScriptValue(value.convertedTo(type));
-        ++m_constructed;
-    }
-    // The slots after the parameters.
-    void fillDefaults() {
-        const ScriptValue* defaults = m_routine.slotDefaults.data();
-        const size_t count = m_routine.slotDefaults.size();
-        for (size_t i = m_constructed; i < count; ++i)
-            new (values + i) ScriptValue(defaults[i]);
-        m_constructed = count;
-    }
-
-    ScriptValue* values;
-    ScriptValue** refs = m_inlineRefs;
-
-private:
-    struct Release {
-        void operator()(ScriptValue* values) const { ::operator delete(values); }
-    };
-    static constexpr size_t kInline = 8;
-    const Routine& m_routine;
-    size_t m_constructed = 0;
-    alignas(ScriptValue) unsigned char m_inline[kInline * sizeof(ScriptValue)];
-    ScriptValue* m_inlineRefs[kInline];
-    std::unique_ptr<ScriptValue, Release> m_heap;
-    std::unique_ptr<ScriptValue*[]> m_heapRefs;
-};
-
 class CallScope {
 public:
     CallScope(Exec& exec, Frame& frame, const Routine& routine)
@@ -187,18 +133,77 @@ private:
     ScriptLocation m_location;
 };
 
-// Runs the routine on a frame whose parameters are set.
-ScriptValue runFrame(Exec& exec, const Routine& routine, FrameStorage& storage, const ScriptValue* self) {
-    storage.fillDefaults();
-    if (routine.selfSlot >= 0 && self)
-        storage.values[routine.selfSlot] = *self;
-    Frame frame{storage.values, storage.refs};
-    {
-        CallScope scope(exec, frame, routine);
-        routine.body->exec(exec);
+// A call of a routine: its frame, on the stack for small routines, with the value parameters first,
+// in their order, each built in its slot, then the other slots from their defaults.
+class CallFrame {
+public:
+    explicit CallFrame(const Routine& routine)
+        : m_routine(routine), m_values(std::launder(reinterpret_cast<ScriptValue*>(m_inline))) {
+        const size_t count = routine.slotDefaults.size();
+        const auto refCount = size_t(routine.refCount);
+        if (count > kInline || refCount > kInline) {
+            // One block: the values, then the references.
+            m_heap = ::operator new(count * sizeof(ScriptValue) + refCount * sizeof(ScriptValue*));
+            m_values = static_cast<ScriptValue*>(m_heap);
+            m_refs = reinterpret_cast<ScriptValue**>(m_values + count);
+        }
     }
-    return routine.resultSlot >= 0 ? std::move(storage.values[routine.resultSlot]) : ScriptValue();
-}
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    ~CallFrame() {
+        std::destroy_n(m_values, m_constructed);
+        if (m_heap)
+            ::operator delete(m_heap);
+    }
+
+    // The next value parameter: the value value() gives, converted to the parameter's type.
+    template <class F> void pushParameter(F&& value, ScriptDeclType type) {
+        Q_ASSERT(m_constructed < m_routine.slotDefaults.size());
+        ScriptValue* slot = new (m_values + m_constructed) ScriptValue(value());
+        ++m_constructed;
+        if (!HasDeclType(*slot, type))
+            *slot = slot->convertedTo(type);
+    }
+    void setReference(int index, ScriptValue* target) { m_refs[index] = target; }
+
+    // Runs the body on the frame, then moves the routine's result into result (Empty for a procedure);
+    // a C++ exception of the body becomes a script exception at its line.
+    Q_ALWAYS_INLINE void run(Exec& exec, const ScriptValue* self, ScriptValue& result) {
+        fillDefaults();
+        if (m_routine.selfSlot >= 0 && self)
+            m_values[m_routine.selfSlot] = *self;
+        Frame frame{m_values, m_refs};
+        {
+            CallScope scope(exec, frame, m_routine);
+            GuardHost([&] { m_routine.body->exec(exec); });
+        }
+        if (m_routine.resultSlot >= 0)
+            result = std::move(m_values[m_routine.resultSlot]);
+        else
+            result = ScriptValue();
+    }
+
+private:
+    static constexpr size_t kInline = 8;
+
+    // The slots after the parameters.
+    void fillDefaults() {
+        const ScriptValue* defaults = m_routine.slotDefaults.data();
+        const size_t count = m_routine.slotDefaults.size();
+        for (size_t i = m_constructed; i < count; ++i)
+            new (m_values + i) ScriptValue(defaults[i]);
+        m_constructed = count;
+    }
+
+    const Routine& m_routine;
+    ScriptValue* m_values;
+    ScriptValue** m_refs = m_inlineRefs;
+    size_t m_constructed = 0;
+    alignas(ScriptValue) unsigned char m_inline[kInline * sizeof(ScriptValue)];
+    ScriptValue* m_inlineRefs[kInline];
+    // The slots of a frame beyond the inline ones, else nullptr.
+    void* m_heap = nullptr;
+};
 
 std::vector<ScriptDeclType> refTypesOf(const BuiltinDef* def, const std::vector<CallArg>& args) {
     std::vector<ScriptDeclType> types(args.size(), ScriptDeclType::Variant);
@@ -243,15 +248,17 @@ ArgBuffer::ArgBuffer(size_t count) : values(m_inline), pointers(m_inlinePointers
 
 ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const* args,
                           const ScriptValue* self) {
-    FrameStorage storage(routine);
+    CallFrame frame(routine);
     for (size_t i = 0; i < routine.params.size(); ++i) {
         const ParamSlot& p = routine.params[i];
         if (p.byRef)
-            storage.refs[p.index] = args[i];
+            frame.setReference(p.index, args[i]);
         else
-            storage.pushParameter(std::move(*args[i]), p.type);
+            frame.pushParameter([&] { return std::move(*args[i]); }, p.type);
     }
-    return runFrame(exec, routine, storage, self);
+    ScriptValue result;
+    frame.run(exec, self, result);
+    return result;
 }
 
 // --- expressions
@@ -277,10 +284,7 @@ ScriptValue BinaryNode::eval(Exec& exec) const {
 }
 
 bool BinaryNode::compareTexts(const ScriptValue& a, const ScriptValue& b, bool& result) const {
-    if (!a.isText() || !b.isText() || (m_op != Tok::Equal && m_op != Tok::NotEqual))
-        return false;
-    result = (a.textView() == b.textView()) == (m_op == Tok::Equal);
-    return true;
+    return (m_op == Tok::Equal || m_op == Tok::NotEqual) && TextEquality(m_op == Tok::Equal, a, b, result);
 }
 
 ScriptValue BinaryNode::apply(const ScriptValue& a, const ScriptValue& b) const {
@@ -329,7 +333,9 @@ template <Tok Op> auto IntegerResult(qint64 x, qint64 y) {
         return x >= y;
 }
 
-template <Tok Op> class IntegerBinaryNode final : public BinaryNode {
+// An operation computed inline on two Integers, and = <> on two texts; other operands as BinaryNode.
+// Stored: both operands are local variables or constants, read without scratch values.
+template <Tok Op, bool Stored> class IntegerBinaryNode final : public BinaryNode {
 public:
     IntegerBinaryNode(int line, ExprPtr left, ExprPtr right)
         : BinaryNode(line, Op, std::move(left), std::move(right)) {}
@@ -346,13 +352,24 @@ private:
 
     // The value (ScriptValue) or the condition (bool).
     template <class R> R compute(Exec& exec) const {
-        ScriptValue left;
-        ScriptValue right;
-        const ScriptValue& a = leftValue(exec, left);
-        const ScriptValue& b = rightValue(exec, right);
+        if constexpr (Stored) {
+            return result<R>(storedLeft(exec), storedRight(exec));
+        } else {
+            ScriptValue left;
+            ScriptValue right;
+            const ScriptValue& a = leftValue(exec, left);
+            return result<R>(a, rightValue(exec, right));
+        }
+    }
+    template <class R> R result(const ScriptValue& a, const ScriptValue& b) const {
         if (a.type() == ScriptType::Integer && b.type() == ScriptType::Integer &&
             IntegerOperandsFit<Op>(b.integer()))
             return R(IntegerResult<Op>(a.integer(), b.integer()));
+        if constexpr (Op == Tok::Equal || Op == Tok::NotEqual) {
+            bool answer = false;
+            if (TextEquality(Op == Tok::Equal, a, b, answer))
+                return R(answer);
+        }
         if constexpr (std::is_same_v<R, bool>)
             return test(a, b);
         else
@@ -361,7 +378,9 @@ private:
 };
 
 template <Tok Op> ExprPtr integerBinary(int line, ExprPtr left, ExprPtr right) {
-    return std::make_unique<IntegerBinaryNode<Op>>(line, std::move(left), std::move(right));
+    if (Operand(*left).isStored() && Operand(*right).isStored())
+        return std::make_unique<IntegerBinaryNode<Op, true>>(line, std::move(left), std::move(right));
+    return std::make_unique<IntegerBinaryNode<Op, false>>(line, std::move(left), std::move(right));
 }
 
 } // namespace
@@ -426,21 +445,29 @@ ScriptValue ArrayNode::eval(Exec& exec) const {
     return ScriptValue(std::move(values));
 }
 
-// The arguments go straight into the callee's frame.
 ScriptValue CallRoutineNode::eval(Exec& exec) const {
-    FrameStorage storage(*m_routine);
+    ScriptValue result;
+    CallRoutineNode::evalRef(exec, result);
+    return result;
+}
+
+// The arguments go straight into the callee's frame.
+const ScriptValue& CallRoutineNode::evalRef(Exec& exec, ScriptValue& scratch) const {
+    CallFrame frame(*m_routine);
     const ParamSlot* param = m_routine->params.data();
     for (const CallArg *arg = m_args.data(), *end = arg + m_args.size(); arg != end; ++arg, ++param) {
         if (param->byRef)
-            storage.refs[param->index] = arg->variable->ref(exec);
+            frame.setReference(param->index, arg->variable->ref(exec));
         else
-            storage.pushParameter(arg->value->eval(exec), param->type);
+            frame.pushParameter([&] { return arg->value->eval(exec); }, param->type);
     }
-    if (m_self) {
-        const ScriptValue self = m_self->eval(exec);
-        return runFrame(exec, *m_routine, storage, &self);
+    if (!m_self) {
+        frame.run(exec, nullptr, scratch);
+        return scratch;
     }
-    return runFrame(exec, *m_routine, storage, nullptr);
+    const ScriptValue self = m_self->eval(exec);
+    frame.run(exec, &self, scratch);
+    return scratch;
 }
 
 CallBuiltinNode::CallBuiltinNode(int line, const BuiltinDef* def, std::vector<CallArg> args)
@@ -635,6 +662,24 @@ void MemberNode::assign(Exec& exec, ScriptValue value) const {
 }
 
 ScriptValue IndexNode::eval(Exec& exec) const {
+    ScriptValue value;
+    IndexNode::evalRef(exec, value);
+    return value;
+}
+
+const ScriptValue& IndexNode::evalRef(Exec& exec, ScriptValue& scratch) const {
+    if (m_storedOperands) {
+        const ScriptValue& base = m_baseRead.stored(exec);
+        if (base.isString()) {
+            scratch = charAt(base.string(), m_firstIndexRead.stored(exec).toInteger());
+            return scratch;
+        }
+    }
+    scratch = element(exec);
+    return scratch;
+}
+
+ScriptValue IndexNode::element(Exec& exec) const {
     ScriptValue scratch;
     const ScriptValue& base = m_baseRead.value(exec, scratch);
     if (base.isString() && m_onePureIndex) {
@@ -726,9 +771,12 @@ Flow AssignStmt::exec(Exec& exec) const {
 
 Flow AssignVarStmt::exec(Exec& exec) const {
     setLine(line);
+    if (m_valueSlot >= 0) {
+        StoreValue(target(exec), exec.frame->values[m_valueSlot], m_type);
+        return Flow::Normal;
+    }
     ScriptValue value = m_value->eval(exec);
-    ScriptValue& target = m_slot >= 0 ? exec.frame->values[m_slot] : *m_target->ref(exec);
-    StoreValue(target, std::move(value), m_type);
+    StoreValue(target(exec), std::move(value), m_type);
     return Flow::Normal;
 }
 

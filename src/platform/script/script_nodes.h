@@ -14,9 +14,9 @@ constexpr int kMaxCallDepth = 1000;
 
 inline bool HasDeclType(const ScriptValue& v, ScriptDeclType t) {
     // The type of the values each declared type holds, in the order of ScriptDeclType.
-    constexpr ScriptType kHeld[] = {ScriptType::Empty,   ScriptType::Integer,  ScriptType::Double,
-                                    ScriptType::Boolean, ScriptType::DateTime, ScriptType::Char,
-                                    ScriptType::String,  ScriptType::Object};
+    static constexpr ScriptType kHeld[] = {ScriptType::Empty,   ScriptType::Integer,  ScriptType::Double,
+                                           ScriptType::Boolean, ScriptType::DateTime, ScriptType::Char,
+                                           ScriptType::String,  ScriptType::Object};
     return t == ScriptDeclType::Variant || v.type() == kHeld[int(t)];
 }
 
@@ -27,7 +27,26 @@ inline void StoreValue(ScriptValue& target, ScriptValue&& value, ScriptDeclType 
         target = value.convertedTo(type);
 }
 
+inline void StoreValue(ScriptValue& target, const ScriptValue& value, ScriptDeclType type) {
+    if (HasDeclType(value, type))
+        target = value;
+    else
+        target = value.convertedTo(type);
+}
+
 ScriptValue DefaultValue(ScriptDeclType type);
+
+// Text = (equal) or <>: false when a value is not a text, else true with the answer in result. One
+// character is compared without the call into Qt.
+Q_ALWAYS_INLINE bool TextEquality(bool equal, const ScriptValue& a, const ScriptValue& b, bool& result) {
+    if (!a.isText() || !b.isText())
+        return false;
+    const QStringView x = a.textView();
+    const QStringView y = b.textView();
+    const bool same = x.size() == y.size() && (x.size() == 1 ? x.front() == y.front() : x == y);
+    result = same == equal;
+    return true;
+}
 
 // Up to N values on the stack, constructed only as far as they are used.
 template <size_t N> class ScratchValues {
@@ -135,6 +154,11 @@ public:
             return *m_constant;
         return m_expr->evalRef(exec, scratch);
     }
+    // True when the operand is a local variable or a constant, which stored() reads.
+    bool isStored() const { return m_slot >= 0 || m_constant; }
+    const ScriptValue& stored(Exec& exec) const {
+        return m_slot >= 0 ? exec.frame->values[m_slot] : *m_constant;
+    }
 
 private:
     const Expr* m_expr;
@@ -183,6 +207,9 @@ protected:
     const ScriptValue& rightValue(Exec& exec, ScriptValue& scratch) const {
         return m_rightRead.value(exec, scratch);
     }
+    // The operands when both are stored (Operand::isStored), read in place.
+    const ScriptValue& storedLeft(Exec& exec) const { return m_leftRead.stored(exec); }
+    const ScriptValue& storedRight(Exec& exec) const { return m_rightRead.stored(exec); }
     ScriptValue apply(const ScriptValue& a, const ScriptValue& b) const;
     // apply() as a condition.
     bool test(const ScriptValue& a, const ScriptValue& b) const;
@@ -239,6 +266,8 @@ public:
     CallRoutineNode(int line, const Routine* routine, std::vector<CallArg> args, ExprPtr self)
         : Expr(line), m_routine(routine), m_args(std::move(args)), m_self(std::move(self)) {}
     ScriptValue eval(Exec& exec) const override;
+    // The result goes straight into scratch.
+    const ScriptValue& evalRef(Exec& exec, ScriptValue& scratch) const override;
 
 private:
     const Routine* m_routine;
@@ -369,16 +398,24 @@ public:
     IndexNode(int line, ExprPtr base, std::vector<ExprPtr> indices)
         : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)), m_baseRead(*m_base),
           m_firstIndexRead(*(m_indices.empty() ? m_base : m_indices[0])), // unread without indices
-          m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()) {}
+          m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()),
+          m_storedOperands(m_onePureIndex && m_baseRead.isStored() && m_firstIndexRead.isStored()) {}
     ScriptValue eval(Exec& exec) const override;
+    // The element goes straight into scratch.
+    const ScriptValue& evalRef(Exec& exec, ScriptValue& scratch) const override;
     void assign(Exec& exec, ScriptValue value) const override;
 
 private:
+    // The element for any base and indices.
+    ScriptValue element(Exec& exec) const;
+
     ExprPtr m_base;
     std::vector<ExprPtr> m_indices;
     Operand m_baseRead, m_firstIndexRead;
     // The base may be read in place when its one index cannot change it.
     bool m_onePureIndex;
+    // The base and its one index are stored operands (Operand::isStored).
+    bool m_storedOperands;
 };
 
 // An identifier inside "with": a member of the innermost object that has one, else what the
@@ -460,15 +497,19 @@ class AssignVarStmt : public Stmt {
 public:
     AssignVarStmt(int line, std::unique_ptr<LValue> target, ExprPtr value)
         : Stmt(line), m_target(std::move(target)), m_value(std::move(value)), m_type(m_target->declType()),
-          m_slot(LocalSlotOf(*m_target)) {}
+          m_slot(LocalSlotOf(*m_target)), m_valueSlot(LocalSlotOf(*m_value)) {}
     Flow exec(Exec& exec) const override;
 
 private:
+    ScriptValue& target(Exec& exec) const {
+        return m_slot >= 0 ? exec.frame->values[m_slot] : *m_target->ref(exec);
+    }
+
     std::unique_ptr<LValue> m_target;
     ExprPtr m_value;
     ScriptDeclType m_type;
-    // The frame slot of a local target, else -1.
-    int m_slot;
+    // The frame slots of a local target and of a local value, else -1.
+    int m_slot, m_valueSlot;
 };
 
 // "s := s + x" on a variable: appends in place when both are texts.

@@ -97,13 +97,6 @@ bool ScriptValue::isNumeric() const {
 
 const std::vector<ScriptValue>& ScriptValue::items() const { return m_u.a->items; }
 
-void ScriptValue::setInteger(qint64 value) {
-    if (isHeld())
-        releaseHeld();
-    m_type = ScriptType::Integer;
-    m_u.scalar.i = value;
-}
-
 qint64 ScriptValue::convertToInteger() const {
     switch (type()) {
     case ScriptType::Integer:

@@ -50,7 +50,7 @@ public:
         return *this;
     }
     // Values never hold a reference to another value's storage, so releasing first is safe.
-    ScriptValue& operator=(ScriptValue&& other) noexcept {
+    Q_ALWAYS_INLINE ScriptValue& operator=(ScriptValue&& other) noexcept {
         if (this == &other)
             return *this;
         if (isHeld())
@@ -96,7 +96,12 @@ public:
     const std::shared_ptr<ScriptObject>& object() const { return m_u.o; }
     const std::vector<ScriptValue>& items() const;
 
-    void setInteger(qint64 value);
+    void setInteger(qint64 value) {
+        if (isHeld())
+            releaseHeld();
+        m_type = ScriptType::Integer;
+        m_u.scalar.i = value;
+    }
 
     // Conversions with the rules of a Variant; a value that does not convert raises EVariantError.
     qint64 toInteger() const { return m_type == ScriptType::Integer ? m_u.scalar.i : convertToInteger(); }

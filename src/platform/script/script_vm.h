@@ -141,7 +141,7 @@ ScriptValue InvokeRoutine(Exec& exec, const Routine& routine, ScriptValue* const
 
 // Converts a C++ exception of host code (an adapter, a callback, a registered function) or of the
 // interpreter itself (a failed allocation) into a script exception at the current location.
-template <class F> auto GuardHost(F&& body) -> decltype(body()) {
+template <class F> Q_ALWAYS_INLINE auto GuardHost(F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (const ScriptException&) {

@@ -12,9 +12,7 @@ struct Golden {
     const char* error;
 };
 
-void PrintTo(const Golden& row, std::ostream* os) {
-    *os << row.name;
-}
+void PrintTo(const Golden& row, std::ostream* os) { *os << row.name; }
 
 const Golden kGolden[] = {
     {"arithmetic", "begin Out(1 + 2 * 3, 7 div 2, 7 mod 3, 7 / 2, -7 mod 3, 2 - -3, $FF, 1.5E2) end.",
@@ -31,6 +29,22 @@ const Golden kGolden[] = {
      "4|15", ""},
     {"string index", "var s: string; begin s := 'abc'; s[2] := 'X'; Out(s, s[3], Ord(s[1])) end.", "aXc|c|97",
      ""},
+    {"string index on locals",
+     "procedure P; var s: string; v, k: Variant; c: Char; i, n: Integer;\n"
+     "begin s := 'abcabc'; n := 0; for i := 1 to Length(s) do if s[i] = 'c' then n := n + 1;\n"
+     "c := 'b'; v := 'xyz'; k := '3'; i := 2;\n"
+     "Out(n, s[i] = c, s[i] <> 'b', s[1] = 'ab', s[i] = '', c = 'b', v[i], s[k], s[i] + s[i + 1], 'hey'[i]) "
+     "end;\n"
+     "begin P end.",
+     "2|True|False|False|False|True|y|c|bc|e", ""},
+    {"string index errors on locals",
+     "procedure P; var s: string; v: Variant; i: Integer;\nbegin\n  s := 'abc'; v := 5; i := 0;\n"
+     "  try Out(s[i]) except on E: ERangeError do Out(E.Message) end;\n"
+     "  try Out(v[1]) except on E: EInvalidCast do Out(E.Message) end;\n"
+     "  v := 'x';\n  try Out(s[v]) except on E: Exception do Out(E.ClassName) end;\n"
+     "  i := 4;\n  Out(s[i])\nend;\nbegin P end.",
+     "Range check error: index 0 of a string of length 3|Array type required (found Integer)|EVariantError",
+     "Range check error: index 4 of a string of length 3 at line 9"},
     {"if else",
      "var i: Integer; begin for i := 1 to 3 do if i = 1 then Out('one') else if i = 2 then Out('two') else "
      "Out('many') end.",
@@ -75,6 +89,51 @@ const Golden kGolden[] = {
      "begin e := 1; Nine(a, b, c, d, e, f, g, h, i);\n"
      "Out(Sum(2, 1, 1, 1, 1, 1, 1, 1, 1, 's'), a, e, i) end.",
      "s..8|1|6|9", ""},
+    {"var parameters beyond eight",
+     "function Walk(var a, b, c, d, e, f, g, h, i: Integer; n: Integer; s: string): string; var x: Integer;\n"
+     "begin x := n * 10; a := a + x; i := i + 1;\n"
+     "if n > 0 then Result := Walk(b, c, d, e, f, g, h, i, a, n - 1, s + '.') else Result := s end;\n"
+     "var a, b, c, d, e, f, g, h, i: Integer;\n"
+     "begin Out(Walk(a, b, c, d, e, f, g, h, i, 3, 's'), a, b, c, d, i) end.",
+     "s...|31|21|11|0|1", ""},
+    {"one-statement routines",
+     "function Twice(x: Integer): Integer; begin Result := x * 2 end;\n"
+     "function Pick(s: string; i: Integer): string; begin if i > Length(s) then Result := '-' else Result := "
+     "s[i] end;\n"
+     "procedure Shout(s: string); begin Out(s + '!') end;\n"
+     "function Guarded(x: Integer): Integer; begin try Result := 10 div x except Result := -1 end end;\n"
+     "function Early(x: Integer): Integer; begin Exit(x + 1) end;\n"
+     "function Nothing: Integer; begin end;\n"
+     "begin Out(Twice(21), Pick('abc', 2), Pick('abc', 5), Guarded(5), Guarded(0), Early(1), Nothing); "
+     "Shout('hi') end.",
+     "42|b|-|2|-1|2|0|hi!", ""},
+    {"exceptions leave one-statement routines",
+     "procedure Fail(m: string); begin raise Exception.Create(m) end;\n"
+     "function Down(n: Integer): Integer; begin if n = 0 then Result := 1 div n else Result := Down(n - 1) "
+     "end;\n"
+     "begin try Fail('x') except on E: Exception do Out(E.Message) end;\n"
+     "try Out(Down(3)) except on E: EDivByZero do Out(E.Message, E.ClassName) end end.",
+     "x|Division by zero|EDivByZero", ""},
+    {"error in a one-statement routine",
+     "function At(s: string; i: Integer): Char;\nbegin\n  Result := s[i]\nend;\n"
+     "begin\n  Out(At('abc', 3));\n  Out(At('abc', 4))\nend.",
+     "c", "Range check error: index 4 of a string of length 3 at line 3"},
+    {"integer operators on locals",
+     "procedure P; var a, b, z, m: Integer; d: Double; v: Variant;\n"
+     "begin a := 9223372036854775807; b := 1; z := 0; m := -1; d := 1.5; v := '5';\n"
+     "Out(a + b, a * 2, b - a - 3, a div m, a mod m, a > b, b >= a, a = a, m <> m, v + b, d + b);\n"
+     "try Out(a div z) except on E: EDivByZero do Out(E.Message) end;\n"
+     "try Out(b mod z) except on E: EDivByZero do Out(E.Message) end end;\n"
+     "begin P end.",
+     "-9223372036854775808|-2|9223372036854775807|-9223372036854775807|0|True|False|True|False|6|2.5|"
+     "Division by zero|Division by zero",
+     ""},
+    {"assignments from locals convert",
+     "procedure P;\nvar i: Integer; d: Double; s: string; v: Variant;\nbegin\n"
+     "  v := '12'; i := v; d := i; s := d; v := i; i := i;\n  Out(i, d / 5, s, v + 1);\n  v := 'x1';\n  i := "
+     "v\n"
+     "end;\nbegin P end.",
+     "12|2.4|12|13", "Could not convert variant of type (String) into type (Integer) at line 7"},
     {"exit",
      "function F(x: Integer): string; begin Result := 'small'; if x < 10 then exit; Result := 'big' end;\n"
      "function G(x: Integer): Integer; begin if x > 0 then Exit(x * 2); Result := -1 end;\n"
@@ -124,7 +183,8 @@ const Golden kGolden[] = {
      "end.",
      "m|n|Exception", ""},
     {"with and an indexed name",
-     "var s: string; begin s := 'xyz'; with Exception.Create('m') do begin s[1] := 'X'; Out(Message, s[2], s) "
+     "var s: string; begin s := 'xyz'; with Exception.Create('m') do begin s[1] := 'X'; Out(Message, s[2], "
+     "s) "
      "end end.",
      "m|y|Xyz", ""},
     {"typed globals and constants",
