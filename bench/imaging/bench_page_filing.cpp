@@ -1,7 +1,8 @@
 // Files 200 generated grey pages the way the capture does (the view's pages, the processing copy, each page
 // read back from it and put into the page-file format once, each page file written once), beside
 // JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20 files), then 40
-// and 100 pages a file. Each run is a child process, so that its peak memory is its own.
+// and 100 pages a file, the best of three rounds of each. Each run is a child process, so that its peak
+// memory is its own.
 #include "bench_pages.h"
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int kRounds = 3;
 
 struct Times {
     double copy = 0, read = 0, encode = 0, write = 0;
@@ -58,24 +61,41 @@ Times FileBatch(const PageList& view, const QString& folder, int files) {
     return t;
 }
 
-void Run(const char* name, int width, int height, int pages, int files) {
-    UsePrivateHome();
-    const QString folder = GetTempFolder() + "zevi/";
-    QDir().mkpath(folder);
-
+// One JPEG encode of every page, the pages generated again untimed.
+double EncodeOnce(int width, int height, int pages) {
     double jpeg = 0;
-    PageList view;
     for (int i = 0; i < pages; ++i) {
         const PageImage page = GeneratedGreyPage(width, height, unsigned(i));
         const double start = Seconds();
         EncodeGreyJpeg(page.pixels);
         jpeg += Seconds() - start;
-        view.append(page);
     }
+    return jpeg;
+}
+
+void Run(const char* name, int width, int height, int pages, int files) {
+    UsePrivateHome();
+    const QString folder = GetTempFolder() + "zevi/";
+    QDir().mkpath(folder);
+
+    PageList view;
+    for (int i = 0; i < pages; ++i)
+        view.append(GeneratedGreyPage(width, height, unsigned(i)));
     // The view's pages came in while they were scanned, long before processing, and are on the disk by then;
     // their writing back must not fall into the timed filing.
     ::sync();
-    const Times t = FileBatch(view, folder, files);
+    // Filing and the reference take turns; each keeps its best round, so that a moment in which the machine
+    // was busy elsewhere falls on neither.
+    double jpeg = 1e9;
+    Times t;
+    for (int round = 0; round < kRounds; ++round) {
+        jpeg = std::min(jpeg, EncodeOnce(width, height, pages));
+        for (const QFileInfo& info : QDir(folder).entryInfoList({"*.tif"}, QDir::Files))
+            QFile::remove(info.filePath());
+        const Times filed = FileBatch(view, folder, files);
+        if (round == 0 || filed.total() < t.total())
+            t = filed;
+    }
 
     qint64 bytes = 0;
     for (const QFileInfo& info : QDir(folder).entryInfoList({"*.tif"}, QDir::Files))
@@ -97,8 +117,9 @@ int main(int argc, char** argv) {
         const char* name;
         int width, height;
     } sizes[] = {{"ticket", 1950, 1000}, {"A4", 2480, 3508}};
-    std::printf("Filing %d grey pages into page files, each file written once, each run in its own process\n",
-                pages);
+    std::printf("Filing %d grey pages into page files, each file written once, best of %d rounds, each run "
+                "in its own process\n",
+                pages, kRounds);
     for (const int perFile : {10, 40, 100})
         for (const Size& size : sizes) {
             std::fflush(stdout);
