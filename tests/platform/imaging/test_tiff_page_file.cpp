@@ -149,6 +149,27 @@ TEST_F(TiffPageFileTest, PixelsSurviveThePageFileFormat) {
     EXPECT_NEAR(qRed(pixel), 200, 8);
     EXPECT_NEAR(qGreen(pixel), 40, 8);
     EXPECT_NEAR(qBlue(pixel), 30, 8);
+
+    // Pages of several strips, the last one shorter than the others: each band keeps its own colour.
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_Grayscale8}) {
+        SCOPED_TRACE(int(format));
+        QImage bands(1001, 1100, QImage::Format_RGB888);
+        for (int y = 0; y < bands.height(); ++y)
+            for (int x = 0; x < bands.width(); ++x)
+                bands.setPixel(x, y, y < 550 ? qRgb(200, 40, 30) : qRgb(30, 90, 220));
+        const QImage page = bands.convertToFormat(format);
+        WritePageFile(file("bands.tif"), {page, 300, 300});
+        const QImage back = ReadTiffPage(file("bands.tif"), 0).pixels;
+        ASSERT_EQ(back.size(), page.size());
+        for (const int y : {10, 540, 560, 1099}) {
+            SCOPED_TRACE(y);
+            const QRgb want = page.pixel(500, y);
+            const QRgb got = back.pixel(500, y);
+            EXPECT_NEAR(qRed(got), qRed(want), 10);
+            EXPECT_NEAR(qGreen(got), qGreen(want), 10);
+            EXPECT_NEAR(qBlue(got), qBlue(want), 10);
+        }
+    }
 }
 
 TEST_F(TiffPageFileTest, InsertPlacesThePageAndKeepsOtherPagesByteIdentical) {
