@@ -36,25 +36,49 @@ QByteArray ReadPageFileBytes(const QString& path) {
     return file.readAll();
 }
 
+IpdBackupMoves::~IpdBackupMoves() { removeCopies(); }
+
 void IpdBackupMoves::copy(const QString& workFile, const QByteArray& bytes, const QString& folder) {
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("สร้างโฟลเดอร์ไม่ได้:"), folder);
-    WriteFileAtomically(QDir(folder).filePath(QFileInfo(workFile).fileName()), bytes);
+    const QString target = QDir(folder).filePath(QFileInfo(workFile).fileName());
+    m_copies.append({workFile, WriteTemporarySibling(target, bytes), target});
     if (!m_folders.contains(folder))
         m_folders.append(folder);
-    m_workFiles.append(workFile);
-    if (m_workFiles.size() >= MostPending)
+    if (m_copies.size() + m_placed.size() >= MostPending)
         finish();
 }
 
+// A copy that cannot be put in place is removed with those after it; their waiting files stay.
+void IpdBackupMoves::placeCopies() {
+    try {
+        while (!m_copies.isEmpty()) {
+            const Copy& copy = m_copies.first();
+            CommitTemporaryFile(copy.temporary, copy.target);
+            m_placed.append(copy.workFile);
+            m_copies.removeFirst();
+        }
+    } catch (...) {
+        removeCopies();
+        throw;
+    }
+}
+
+void IpdBackupMoves::removeCopies() {
+    for (const Copy& copy : std::as_const(m_copies))
+        QFile::remove(copy.temporary);
+    m_copies.clear();
+}
+
 void IpdBackupMoves::finish() {
+    placeCopies();
     while (!m_folders.isEmpty()) {
         syncFolder(m_folders.first());
         m_folders.removeFirst();
     }
-    while (!m_workFiles.isEmpty()) {
-        if (!QFile::remove(m_workFiles.first()))
-            fail(QStringLiteral("ลบไฟล์ไม่ได้:"), m_workFiles.first());
-        m_workFiles.removeFirst();
+    while (!m_placed.isEmpty()) {
+        if (!QFile::remove(m_placed.first()))
+            fail(QStringLiteral("ลบไฟล์ไม่ได้:"), m_placed.first());
+        m_placed.removeFirst();
     }
 }

@@ -92,6 +92,15 @@ public:
         m_renamed = true;
     }
 
+    // Closes the file and keeps it under its temporary name.
+    void closeAndKeep() {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        if (rc != 0)
+            throw fileError(m_target, systemFailure("close"));
+        m_renamed = true;
+    }
+
 private:
     QString m_target;
     QString m_path;
@@ -115,6 +124,14 @@ void WriteFileAtomically(const QString& target, const QByteArray& bytes, mode_t 
         atomicWriteProbe()(file.path());
     file.syncAndClose();
     file.renameIntoPlace();
+}
+
+QString WriteTemporarySibling(const QString& target, const QByteArray& bytes, mode_t mode) {
+    TemporaryFile file(target, mode);
+    file.write(bytes);
+    file.closeAndKeep();
+    StartWritingToDisk(file.path());
+    return file.path();
 }
 
 void CommitTemporaryFile(const QString& temporary, const QString& target) {

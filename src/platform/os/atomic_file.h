@@ -17,6 +17,11 @@ QString TemporarySiblingPath(const QString& target);
 // and std::runtime_error names the target; the target is untouched then.
 void WriteFileAtomically(const QString& target, const QByteArray& bytes, mode_t mode = 0666);
 
+// Writes the bytes to a new temporary sibling of the target as WriteFileAtomically does, but leaves it
+// there with its writing to the disk started, for CommitTemporaryFile to put in place later; returns its
+// path. On a failure nothing is left behind and std::runtime_error names the target.
+QString WriteTemporarySibling(const QString& target, const QByteArray& bytes, mode_t mode = 0666);
+
 // Renames an already written temporary file over the target (fsync'd first). Throws on failure.
 void CommitTemporaryFile(const QString& temporary, const QString& target);
 
