@@ -782,14 +782,17 @@ Flow AssignVarStmt::exec(Exec& exec) const {
 
 Flow AppendStmt::exec(Exec& exec) const {
     setLine(line);
-    const ScriptValue right = m_right->eval(exec);
+    ScriptValue scratch;
+    const ScriptValue& right = m_rightRead.value(exec, scratch);
     ScriptValue* storage = m_target->ref(exec);
     if (QString* text = storage->stringPointer(); text && right.isText()) {
         CheckScriptLength(qint64(text->size()) + ScriptTextLength(right), "+");
-        if (right.isString())
-            text->append(right.string());
-        else
+        if (!right.isString())
             text->append(right.character());
+        else if (right.string().size() == 1)
+            text->append(right.string().front());
+        else
+            text->append(right.string());
         return Flow::Normal;
     }
     StoreValue(*storage, ApplyBinary(Tok::Plus, *storage, right), m_target->declType());

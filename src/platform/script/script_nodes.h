@@ -516,12 +516,14 @@ private:
 class AppendStmt : public Stmt {
 public:
     AppendStmt(int line, std::unique_ptr<LValue> target, ExprPtr right)
-        : Stmt(line), m_target(std::move(target)), m_right(std::move(right)) {}
+        : Stmt(line), m_target(std::move(target)), m_right(std::move(right)), m_rightRead(*m_right) {}
     Flow exec(Exec& exec) const override;
 
 private:
     std::unique_ptr<LValue> m_target;
     ExprPtr m_right;
+    // A local or constant text is appended from where it is.
+    Operand m_rightRead;
 };
 
 class IfStmt : public Stmt {

@@ -29,6 +29,13 @@ const Golden kGolden[] = {
      "4|15", ""},
     {"string index", "var s: string; begin s := 'abc'; s[2] := 'X'; Out(s, s[3], Ord(s[1])) end.", "aXc|c|97",
      ""},
+    {"appending in place",
+     "var g: string;\n"
+     "procedure P; var s, t: string; c: Char; v: Variant;\n"
+     "begin s := 'ab'; s := s + s; c := 'z'; t := ''; t := t + c; t := t + 'q'; t := t + 'rs'; v := 'V';\n"
+     "t := t + v; t := t + s[2]; Out(s, t) end;\n"
+     "begin g := 'x'; g := g + g; g := g + g; g := g + '!'; P; Out(g) end.",
+     "abab|zqrsVb|xxxx!", ""},
     {"string index on locals",
      "procedure P; var s: string; v, k: Variant; c: Char; i, n: Integer;\n"
      "begin s := 'abcabc'; n := 0; for i := 1 to Length(s) do if s[i] = 'c' then n := n + 1;\n"
