@@ -26,7 +26,7 @@ public:
     IpdBackupMoves(const IpdBackupMoves&) = delete;
     IpdBackupMoves& operator=(const IpdBackupMoves&) = delete;
     IpdBackupMoves(IpdBackupMoves&&) = default;
-    IpdBackupMoves& operator=(IpdBackupMoves&&) = default;
+    IpdBackupMoves& operator=(IpdBackupMoves&&) = delete;
 
     // Throws std::runtime_error naming the file; the work file stays then.
     void copy(const QString& workFile, const QByteArray& bytes, const QString& folder);

@@ -92,8 +92,9 @@ public:
         m_renamed = true;
     }
 
-    // Closes the file and keeps it under its temporary name.
+    // Starts writing the file to the disk, closes it and keeps it under its temporary name.
     void closeAndKeep() {
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         const int rc = ::close(m_fd);
         m_fd = -1;
         if (rc != 0)
@@ -130,7 +131,6 @@ QString WriteTemporarySibling(const QString& target, const QByteArray& bytes, mo
     TemporaryFile file(target, mode);
     file.write(bytes);
     file.closeAndKeep();
-    StartWritingToDisk(file.path());
     return file.path();
 }
 

@@ -668,27 +668,17 @@ ScriptValue IndexNode::eval(Exec& exec) const {
 }
 
 const ScriptValue& IndexNode::evalRef(Exec& exec, ScriptValue& scratch) const {
-    if (m_storedOperands) {
-        const ScriptValue& base = m_baseRead.stored(exec);
-        if (base.isString()) {
-            scratch = charAt(base.string(), m_firstIndexRead.stored(exec).toInteger());
-            return scratch;
-        }
-    }
-    scratch = element(exec);
-    return scratch;
-}
-
-ScriptValue IndexNode::element(Exec& exec) const {
-    ScriptValue scratch;
-    const ScriptValue& base = m_baseRead.value(exec, scratch);
+    ScriptValue baseScratch;
+    const ScriptValue& base = m_baseRead.value(exec, baseScratch);
     if (base.isString() && m_onePureIndex) {
         ScriptValue index;
-        return charAt(base.string(), m_firstIndexRead.value(exec, index).toInteger());
+        scratch = charAt(base.string(), m_firstIndexRead.value(exec, index).toInteger());
+        return scratch;
     }
     const ScriptValue value = base;
     ArgBuffer buffer(m_indices.size());
-    return indexValue(value, evalInto(exec, m_indices, buffer));
+    scratch = indexValue(value, evalInto(exec, m_indices, buffer));
+    return scratch;
 }
 
 void IndexNode::assign(Exec& exec, ScriptValue value) const {

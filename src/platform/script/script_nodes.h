@@ -398,24 +398,18 @@ public:
     IndexNode(int line, ExprPtr base, std::vector<ExprPtr> indices)
         : LValue(line), m_base(std::move(base)), m_indices(std::move(indices)), m_baseRead(*m_base),
           m_firstIndexRead(*(m_indices.empty() ? m_base : m_indices[0])), // unread without indices
-          m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()),
-          m_storedOperands(m_onePureIndex && m_baseRead.isStored() && m_firstIndexRead.isStored()) {}
+          m_onePureIndex(m_indices.size() == 1 && m_indices[0]->isPure()) {}
     ScriptValue eval(Exec& exec) const override;
     // The element goes straight into scratch.
     const ScriptValue& evalRef(Exec& exec, ScriptValue& scratch) const override;
     void assign(Exec& exec, ScriptValue value) const override;
 
 private:
-    // The element for any base and indices.
-    ScriptValue element(Exec& exec) const;
-
     ExprPtr m_base;
     std::vector<ExprPtr> m_indices;
     Operand m_baseRead, m_firstIndexRead;
     // The base may be read in place when its one index cannot change it.
     bool m_onePureIndex;
-    // The base and its one index are stored operands (Operand::isStored).
-    bool m_storedOperands;
 };
 
 // An identifier inside "with": a member of the innermost object that has one, else what the
