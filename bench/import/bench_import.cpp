@@ -1,8 +1,9 @@
 // Imports 10, 50 and 200 waiting inpatient page files of 10 pages each and prints the time split into
-// database work (lookups, rows, the document blob) and file work (the backup copies with their flushes),
-// beside the same blobs inserted as bound parameters through one libmariadb session and the same files
-// copied and flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh starts one).
-// The files go into a folder under the current directory, so that the flushes reach a real disk.
+// database work (lookups, rows, the document blob) and file work (the moves into the backup folders with
+// their flushes), beside the same blobs inserted as bound parameters through one libmariadb session and the
+// same files copied and flushed. Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/import/run.sh
+// starts one). The files go into a folder under the current directory, so that the flushes reach a real
+// disk; the backup folders lie on the work folder's file system, where a move is a rename.
 #include "bench/bench_server.h"
 #include "capture/ipd_counter_resync.h"
 #include "capture/ipd_import.h"
@@ -120,6 +121,7 @@ public:
                              {QStringLiteral("00")},
                              QStringLiteral("bench"),
                              [](const IpdPatientName&) { return IpdDuplicateChoice::Cancel; },
+                             {},
                              {}};
         Times t{0, 0};
         QElapsedTimer clock;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,13 @@ void syncFolder(const QString& folder) {
         fail(QStringLiteral("บันทึกโฟลเดอร์ลงดิสก์ไม่ได้:"), folder);
 }
 
+bool onOneFileSystem(const QString& folder, const QString& other) {
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(folder).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev;
+}
+
 } // namespace
 
 QByteArray ReadPageFileBytes(const QString& path) {
@@ -38,24 +46,30 @@ QByteArray ReadPageFileBytes(const QString& path) {
 
 IpdBackupMoves::~IpdBackupMoves() { removeCopies(); }
 
-void IpdBackupMoves::copy(const QString& workFile, const QByteArray& bytes, const QString& folder) {
+void IpdBackupMoves::move(const QString& workFile, const QByteArray& bytes, const QString& folder) {
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("สร้างโฟลเดอร์ไม่ได้:"), folder);
-    const QString target = QDir(folder).filePath(QFileInfo(workFile).fileName());
-    m_copies.append({workFile, WriteTemporarySibling(target, bytes), target});
-    if (!m_folders.contains(folder))
-        m_folders.append(folder);
+    const QFileInfo file(workFile);
+    const QString target = QDir(folder).filePath(file.fileName());
+    const bool copied = !onOneFileSystem(file.absolutePath(), folder);
+    m_copies.append({workFile, copied ? WriteTemporarySibling(target, bytes) : QString(), target});
+    noteFolder(folder);
+    if (!copied)
+        noteFolder(file.absolutePath());
     if (m_copies.size() + m_placed.size() >= MostPending)
         finish();
 }
 
-// A copy that cannot be put in place is removed with those after it; their waiting files stay.
+void IpdBackupMoves::noteFolder(const QString& folder) {
+    if (!m_folders.contains(folder))
+        m_folders.append(folder);
+}
+
+// A file that cannot be put in place stays waiting with those after it; their copies are removed.
 void IpdBackupMoves::placeCopies() {
     try {
         while (!m_copies.isEmpty()) {
-            const Copy& copy = m_copies.first();
-            CommitTemporaryFile(copy.temporary, copy.target);
-            m_placed.append(copy.workFile);
+            place(m_copies.first());
             m_copies.removeFirst();
         }
     } catch (...) {
@@ -64,9 +78,21 @@ void IpdBackupMoves::placeCopies() {
     }
 }
 
+// A rename that meets another file system (a second mount of one) becomes a copy.
+void IpdBackupMoves::place(Copy& copy) {
+    if (copy.temporary.isEmpty()) {
+        if (MoveWithinFileSystem(copy.workFile, copy.target))
+            return;
+        copy.temporary = WriteTemporarySibling(copy.target, ReadPageFileBytes(copy.workFile));
+    }
+    CommitTemporaryFile(copy.temporary, copy.target);
+    m_placed.append(copy.workFile);
+}
+
 void IpdBackupMoves::removeCopies() {
     for (const Copy& copy : std::as_const(m_copies))
-        QFile::remove(copy.temporary);
+        if (!copy.temporary.isEmpty())
+            QFile::remove(copy.temporary);
     m_copies.clear();
 }
 

@@ -344,7 +344,7 @@ IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const Q
 
 void BackUpIpdFiling(IpdImportSetup& setup, const IpdFiling& filing) {
     if (filing.outcome.filed())
-        setup.backups.copy(filing.file, filing.image, filing.backupFolder);
+        setup.backups.move(filing.file, filing.image, filing.backupFolder);
 }
 
 void FinishIpdImport(IpdImportSetup& setup) { setup.backups.finish(); }

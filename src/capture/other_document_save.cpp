@@ -92,7 +92,7 @@ void SaveOtherDocument(const PageList& pages, const OtherDocument& document, con
     writeRow(*setup.query, setup.table, document, filed.count(),
              documentPdf(filed, folder.filePath(base + QStringLiteral(".pdf"))));
     IpdBackupMoves backup;
-    backup.copy(pageFile, ReadPageFileBytes(pageFile),
+    backup.move(pageFile, ReadPageFileBytes(pageFile),
                 MonthlyBackupFolder(OtherMonthlyTables, setup.backupRoot, document.year, document.month));
     backup.finish();
 }

@@ -139,6 +139,15 @@ void CommitTemporaryFile(const QString& temporary, const QString& target) {
     renameOver(QFile::encodeName(temporary), target);
 }
 
+bool MoveWithinFileSystem(const QString& from, const QString& target) {
+    syncFile(from, target);
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    if (errno == EXDEV)
+        return false;
+    throw fileError(target, systemFailure("rename"));
+}
+
 void StartWritingToDisk(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

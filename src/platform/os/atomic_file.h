@@ -25,6 +25,10 @@ QString WriteTemporarySibling(const QString& target, const QByteArray& bytes, mo
 // Renames an already written temporary file over the target (fsync'd first). Throws on failure.
 void CommitTemporaryFile(const QString& temporary, const QString& target);
 
+// Renames a file over the target within one file system, its data flushed to the disk first; false,
+// with nothing changed, when the two lie on different file systems. Throws on any other failure.
+bool MoveWithinFileSystem(const QString& from, const QString& target);
+
 // Starts writing the file's data to the disk without waiting for it, so that a later flush waits less.
 // Only a hint: a failure shows at that flush.
 void StartWritingToDisk(const QString& path);
