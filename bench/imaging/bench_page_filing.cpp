@@ -1,5 +1,6 @@
 // Files 200 generated grey pages the way the capture does (the view's pages, the processing copy, each page
-// read back from it and put into the page-file format once, each page file written once), beside
+// read back from it and put into the page-file format once by the encoder threads, each page file written
+// once), beside
 // JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20 files), then 40
 // and 100 pages a file, the best of three rounds of each. Each run is a child process, so that its peak
 // memory is its own.
@@ -23,8 +24,8 @@ namespace {
 constexpr int kRounds = 3;
 
 struct Times {
-    double copy = 0, read = 0, encode = 0, write = 0;
-    double total() const { return copy + read + encode + write; }
+    double copy = 0, read = 0, write = 0;
+    double total() const { return copy + read + write; }
 };
 
 // A batch after an earlier one: its first pages start the files, the later ones go in at their own index
@@ -42,10 +43,8 @@ Times FileBatch(const PageList& view, const QString& folder, int files) {
         for (int i = 0; i < view.count(); ++i) {
             start = Seconds();
             const PageImage page = source.read(i);
-            t.read += Seconds() - start;
-            start = Seconds();
             encoded.add(source, i, page);
-            t.encode += Seconds() - start;
+            t.read += Seconds() - start;
             const QString file =
                 folder + QStringLiteral("66%1x01.tif").arg(i % files, 7, 10, QLatin1Char('0'));
             if (i < files)
@@ -102,10 +101,10 @@ void Run(const char* name, int width, int height, int pages, int files) {
         bytes += info.size();
     std::printf("%-6s %4d pages, %3d a file  filing %6.2f s  JPEG once %6.2f s  ratio %4.2f  (processing "
                 "copy %5.2f s, "
-                "read back %5.2f s, page-file format %5.2f s, files written %5.2f s)  view cache %5.0f MiB  "
+                "read back and handed to the encoders %5.2f s, files written %5.2f s)  view cache %5.0f MiB  "
                 "peak %6.1f MiB  files %5.1f MiB\n",
-                name, pages, pages / files, t.total(), jpeg, t.total() / jpeg, t.copy, t.read, t.encode,
-                t.write, double(view.cacheBytes()) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);
+                name, pages, pages / files, t.total(), jpeg, t.total() / jpeg, t.copy, t.read, t.write,
+                double(view.cacheBytes()) / 1048576.0, PeakMemoryMiB(), double(bytes) / 1048576.0);
     std::fflush(stdout);
 }
 

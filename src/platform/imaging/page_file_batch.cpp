@@ -7,35 +7,176 @@
 #include <QFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
-EncodedBatchPages::EncodedBatchPages(const QString& beside)
-    : m_path(TemporarySiblingPath(beside)), m_out(std::make_unique<TiffHandle>(m_path, "w8")) {}
+namespace {
+
+// Pages waiting for each encoder before the caller waits for it.
+constexpr size_t kQueuedPages = 2;
+
+} // namespace
+
+// A thread that writes the pages handed to it, in order, into a file of its own.
+class EncodedBatchPages::Encoder {
+public:
+    explicit Encoder(const QString& beside)
+        : m_path(TemporarySiblingPath(beside)), m_out(std::make_unique<TiffHandle>(m_path, "w8")),
+          m_thread([this] { run(); }) {}
+
+    ~Encoder() {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard lock(m_lock);
+                m_queue.clear();
+            }
+            stop();
+        }
+        m_out.reset();
+        QFile::remove(m_path);
+    }
+
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // The page's directory in the file.
+    int add(const PageImage& page) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [&] { return m_error || m_queue.size() < kQueuedPages; });
+        if (!m_error)
+            m_queue.push_back(page);
+        lock.unlock();
+        m_changed.notify_all();
+        return m_count++;
+    }
+
+    // Throws the failure of a page handed before.
+    void check() {
+        const std::lock_guard lock(m_lock);
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+    // Waits for the pages handed, then closes the file; throws the failure of one of them.
+    void finish() {
+        stop();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        m_out->close();
+    }
+
+private:
+    void stop() {
+        {
+            const std::lock_guard lock(m_lock);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void run() {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            const PageImage page = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            m_changed.notify_all();
+            std::exception_ptr error;
+            try {
+                WritePageFileDirectory(*m_out, page);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error) {
+                m_error = error;
+                m_queue.clear();
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    QString m_path;
+    std::unique_ptr<TiffHandle> m_out;
+    int m_count = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<PageImage> m_queue;
+    bool m_stopping = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
+
+int EncodedBatchPages::DefaultPageEncoders() {
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+}
+
+EncodedBatchPages::EncodedBatchPages(const QString& beside, int encoders)
+    : m_beside(beside), m_encoderLimit(std::max(encoders, 1)) {}
 
 EncodedBatchPages::~EncodedBatchPages() {
-    m_out.reset();
-    m_reader.reset();
-    QFile::remove(m_path);
+    m_readers.clear();
+    m_encoders.clear();
+    m_copied.reset();
+    if (!m_copiedPath.isEmpty())
+        QFile::remove(m_copiedPath);
 }
 
 void EncodedBatchPages::add(const PageImage& page) {
-    WritePageFileDirectory(*m_out, page);
-    ++m_count;
+    for (const std::unique_ptr<Encoder>& encoder : m_encoders)
+        encoder->check();
+    const size_t turn = size_t(m_encoded++ % m_encoderLimit);
+    if (turn == m_encoders.size())
+        m_encoders.push_back(std::make_unique<Encoder>(m_beside));
+    m_places.push_back({int(turn) + 1, m_encoders[turn]->add(page)});
 }
 
 void EncodedBatchPages::add(TiffPageReader& source, int index, const PageImage& decoded) {
     if (!source.isPageFileFormat(index))
         return add(decoded);
-    CopyTiffDirectoryRaw(source.select(index), *m_out);
-    ++m_count;
+    if (!m_copied) {
+        m_copiedPath = TemporarySiblingPath(m_beside);
+        m_copied = std::make_unique<TiffHandle>(m_copiedPath, "w8");
+    }
+    CopyTiffDirectoryRaw(source.select(index), *m_copied);
+    m_places.push_back({0, m_copiedCount++});
 }
 
-TiffPageReader& EncodedBatchPages::pages() {
-    if (m_out) {
-        m_out->close();
-        m_out.reset();
-        m_reader = std::make_unique<TiffPageReader>(m_path);
+const TiffHandle& EncodedBatchPages::page(int index) {
+    if (!std::exchange(m_ended, true)) {
+        try {
+            endAdding();
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
     }
-    return *m_reader;
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    const Place place = m_places.at(size_t(index));
+    return m_readers[size_t(place.file)]->select(place.directory);
+}
+
+void EncodedBatchPages::endAdding() {
+    m_readers.resize(m_encoders.size() + 1);
+    if (m_copied) {
+        m_copied->close();
+        m_copied.reset();
+        m_readers[0] = std::make_unique<TiffPageReader>(m_copiedPath);
+    }
+    for (size_t i = 0; i < m_encoders.size(); ++i) {
+        m_encoders[i]->finish();
+        m_readers[i + 1] = std::make_unique<TiffPageReader>(m_encoders[i]->path());
+    }
 }
 
 void PageFileBatch::startFile(const QString& path, int batchPage) {
@@ -87,8 +228,7 @@ void PageFileBatch::write(EncodedBatchPages& batchPages) const {
             keepsPages ? std::make_unique<TiffPageReader>(f.path) : nullptr;
         staged.emplace_back(f.path, "w", [&](TiffHandle& out) {
             for (const Page& p : f.pages)
-                CopyTiffDirectoryRaw(p.fromBatch ? batchPages.pages().select(p.index) : kept->select(p.index),
-                                     out);
+                CopyTiffDirectoryRaw(p.fromBatch ? batchPages.page(p.index) : kept->select(p.index), out);
         });
     }
     for (StagedTiffFile& file : staged)

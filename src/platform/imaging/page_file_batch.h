@@ -1,6 +1,6 @@
 #pragma once
 // Filing a batch of pages into page files with one write per file. Each page of the batch is put into
-// the page-file format once, into a hidden scratch file; the final page order of every file the batch
+// the page-file format once, into hidden scratch files; the final page order of every file the batch
 // touches is worked out step by step as the pages are filed one after the other; then each of those
 // files is written once, the pages it keeps copied unchanged.
 #include "platform/imaging/page_image.h"
@@ -11,34 +11,56 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
 class TiffPageReader;
 
-// The batch's pages in the page-file format, in the order they are added, kept in a hidden temporary
-// sibling of `beside` (".<name>.<random>.part") that goes with the object.
+// The batch's pages in the page-file format, in the order they are added. Pages to encode go to encoder
+// threads in turn, each writing its own hidden temporary sibling of `beside` (".<name>.<random>.part"),
+// so that the caller reads the next page while the last ones are encoded; pages copied unchanged go into
+// one more such file. The files go with the object.
 class EncodedBatchPages {
 public:
-    explicit EncodedBatchPages(const QString& beside);
+    explicit EncodedBatchPages(const QString& beside, int encoders = DefaultPageEncoders());
     ~EncodedBatchPages();
     EncodedBatchPages(const EncodedBatchPages&) = delete;
     EncodedBatchPages& operator=(const EncodedBatchPages&) = delete;
 
-    // The page written in the page-file format.
+    // Up to four, one processor left to the caller.
+    static int DefaultPageEncoders();
+
+    // The page, to be written in the page-file format. Throws TiffError when a page added before could
+    // not be written.
     void add(const PageImage& page);
     // Page `index` of the source: copied unchanged when it already is in the page-file format, else
     // `decoded` (its pixels, as read from the source) written in it.
     void add(TiffPageReader& source, int index, const PageImage& decoded);
-    int count() const { return m_count; }
-    // Ends the adding; the pages are read from here on.
-    TiffPageReader& pages();
+    int count() const { return int(m_places.size()); }
+    // Ends the adding, once every page is written; the page selected where it was written. Throws TiffError
+    // when a page could not be written.
+    const TiffHandle& page(int index);
 
 private:
-    QString m_path;
-    std::unique_ptr<TiffHandle> m_out;
-    std::unique_ptr<TiffPageReader> m_reader;
-    int m_count = 0;
+    class Encoder;
+    struct Place {
+        int file; // 0 the copied pages, then the encoders' files
+        int directory;
+    };
+    void endAdding();
+
+    QString m_beside;
+    int m_encoderLimit;
+    int m_encoded = 0;
+    std::vector<std::unique_ptr<Encoder>> m_encoders;
+    std::unique_ptr<TiffHandle> m_copied;
+    QString m_copiedPath;
+    int m_copiedCount = 0;
+    std::vector<Place> m_places;
+    std::vector<std::unique_ptr<TiffPageReader>> m_readers; // by file, once the adding has ended
+    bool m_ended = false;
+    std::exception_ptr m_failure;
 };
 
 // The page files of a batch as the step-by-step rule leaves them, and their writing.

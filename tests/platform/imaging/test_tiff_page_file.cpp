@@ -287,7 +287,63 @@ TEST_F(TiffPageFileTest, ABatchWhoseWritingFailsLeavesEveryFileAsItWas) {
     EXPECT_THROW(batch.write(encoded), TiffError);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(original.readAll(), before);
-    EXPECT_EQ(FolderEntries(TestHome()).filter(".part").size(), 1) << "only the batch's own scratch file";
+    for (const QString& name : FolderEntries(TestHome()).filter(".part"))
+        EXPECT_TRUE(name.startsWith(".zev_tmp.tif."))
+            << "only the batch's own scratch files: " << qPrintable(name);
+}
+
+// Pages handed to several encoders in turn come out in their order: the files are byte for byte those
+// of one encoder, copied pages among them.
+TEST_F(TiffPageFileTest, PagesEncodedInTurnFileAsWithOneEncoder) {
+    WritePagesOfWidths(file("filed.tif"), {301, 302});
+    const auto fileBatch = [&](const QString& folder, int encoders) {
+        QDir().mkpath(file(folder));
+        TiffPageReader copied(file("filed.tif"));
+        EncodedBatchPages encoded(file(folder + "/zev_tmp.tif"), encoders);
+        PageFileBatch batch;
+        for (int i = 0; i < 9; ++i) {
+            const QString target = file(folder + QStringLiteral("/F%1.tif").arg(i % 2));
+            if (i == 4)
+                encoded.add(copied, 1, copied.read(1));
+            else
+                encoded.add(MakePage(i % 3 ? QImage::Format_Grayscale8 : QImage::Format_RGB888, 201 + i, 30));
+            if (i < 2)
+                batch.startFile(target, i);
+            else
+                batch.insertPage(target, i % 3, i);
+        }
+        batch.write(encoded);
+    };
+    fileBatch("one", 1);
+    fileBatch("three", 3);
+    for (const char* name : {"F0.tif", "F1.tif"}) {
+        QFile one(file(QStringLiteral("one/") + name));
+        QFile three(file(QStringLiteral("three/") + name));
+        ASSERT_TRUE(one.open(QIODevice::ReadOnly) && three.open(QIODevice::ReadOnly));
+        EXPECT_EQ(one.readAll(), three.readAll()) << name;
+    }
+    EXPECT_EQ(PageWidths(file("one/F0.tif")), (std::vector<int>{207, 201, 209, 302, 203}));
+}
+
+// A page that cannot be put into the page-file format (too wide for JPEG) fails the batch's writing,
+// however late its encoder reports it: no file is touched.
+TEST_F(TiffPageFileTest, APageThatCannotBeEncodedFailsTheWriting) {
+    WritePagesOfWidths(file("A.tif"), {101, 102});
+    QFile original(file("A.tif"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    EncodedBatchPages encoded(file("zev_tmp.tif"), 2);
+    encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20));
+    encoded.add(MakePage(QImage::Format_Grayscale8, 70000, 2));
+    PageFileBatch batch;
+    batch.insertPage(file("A.tif"), 0, 0);
+    batch.startFile(file("B.tif"), 1);
+    EXPECT_THROW(batch.write(encoded), TiffError);
+    EXPECT_THROW(encoded.page(0), TiffError) << "the failure stays";
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_FALSE(QFile::exists(file("B.tif")));
 }
 
 TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
