@@ -135,10 +135,11 @@ EncodedBatchPages::~EncodedBatchPages() {
 void EncodedBatchPages::add(const PageImage& page) {
     for (const std::unique_ptr<Encoder>& encoder : m_encoders)
         encoder->check();
-    const size_t turn = size_t(m_encoded++ % m_encoderLimit);
+    const size_t turn = size_t(m_encoded % m_encoderLimit);
     if (turn == m_encoders.size())
         m_encoders.push_back(std::make_unique<Encoder>(m_beside));
     m_places.push_back({int(turn) + 1, m_encoders[turn]->add(page)});
+    ++m_encoded;
 }
 
 void EncodedBatchPages::add(TiffPageReader& source, int index, const PageImage& decoded) {

@@ -346,6 +346,14 @@ TEST_F(TiffPageFileTest, APageThatCannotBeEncodedFailsTheWriting) {
     EXPECT_FALSE(QFile::exists(file("B.tif")));
 }
 
+// Without a folder for the scratch files every page handed over fails, the second as the first.
+TEST_F(TiffPageFileTest, PagesWithoutRoomForTheirScratchFileFailEachTime) {
+    EncodedBatchPages encoded(file("missing/zev_tmp.tif"), 2);
+    EXPECT_THROW(encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20)), TiffError);
+    EXPECT_THROW(encoded.add(MakePage(QImage::Format_Grayscale8, 202, 20)), TiffError);
+    EXPECT_EQ(encoded.count(), 0);
+}
+
 TEST_F(TiffPageFileTest, DamagedFilesGiveAnErrorNamingTheFile) {
     WritePagesOfWidths(file("good.tif"), {101, 102, 103});
     QFile good(file("good.tif"));
