@@ -1,9 +1,8 @@
 // Files 200 generated grey pages the way the capture does (the view's pages, the processing copy, each page
 // read back from it and put into the page-file format once by the encoder threads, each page file written
-// once), beside
-// JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20 files), then 40
-// and 100 pages a file, the best of three rounds of each. Each run is a child process, so that its peak
-// memory is its own.
+// once), beside JPEG-encoding the same pages once with libjpeg: ticket and A4 pages, 10 pages a file (20
+// files), then 40 and 100 pages a file, the best of three rounds of each. Each run is a child process, so
+// that its peak memory is its own.
 #include "bench_pages.h"
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"

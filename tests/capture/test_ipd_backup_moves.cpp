@@ -72,17 +72,10 @@ TEST_P(IpdBackupMovesTo, EveryFileArrivesWithItsPagesAndLeavesTheWorkFolder) {
     EXPECT_FALSE(moves.pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, IpdBackupMovesTo,
-                         testing::Values(BackupPlace{"OneFileSystem", false},
-                                         BackupPlace{"OtherFileSystem", true}),
-                         [](const testing::TestParamInfo<BackupPlace>& info) { return info.param.name; });
-
-// The copy of B cannot be put in place (a folder stands under its name): A, whose copy went in before it,
-// leaves the work folder once the moves are finished again; B stays waiting, and no copy of it is left over.
-TEST(IpdBackupMoves, AFileWhoseCopyCannotBePutInPlaceStaysWaiting) {
-    const QString work = TestHome() + "/zevi/";
-    const QString backup = TestHome() + "/backup/2024/03/";
-    QDir().mkpath(work);
+// The move of B cannot be put in place (a folder stands under its name): A, moved before it, leaves the
+// work folder once the moves are finished again; B stays waiting, and no copy of it is left over.
+TEST_P(IpdBackupMovesTo, AFileThatCannotBePutInPlaceStaysWaiting) {
+    const QString backup = root + "/ipd/2024_03/";
     QDir().mkpath(backup + "B.tif/inside");
     writeFile(work + "A.tif", "pages of A");
     writeFile(work + "B.tif", "pages of B");
@@ -99,5 +92,10 @@ TEST(IpdBackupMoves, AFileWhoseCopyCannotBePutInPlaceStaysWaiting) {
     EXPECT_EQ(FolderEntries(backup), (QStringList{"A.tif", "B.tif"}));
     EXPECT_FALSE(moves.pending());
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, IpdBackupMovesTo,
+                         testing::Values(BackupPlace{"OneFileSystem", false},
+                                         BackupPlace{"OtherFileSystem", true}),
+                         [](const testing::TestParamInfo<BackupPlace>& info) { return info.param.name; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/imaging/tiff_page_file.h"
 #include "test_pages.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,25 +272,42 @@ TEST_F(TiffPageFileTest, LosslessPagesReadBackPixelForPixel) {
         << "a strip too large to decode at once is read row by row";
 }
 
-// The second file cannot be written (its folder is missing): the first, already written, stays as it was.
+// A batch whose writing fails, at a file whose folder is missing or at a page too wide for JPEG (however
+// late its encoder reports it), leaves every file as it was and no staged file behind; a page that could
+// not be encoded keeps failing.
 TEST_F(TiffPageFileTest, ABatchWhoseWritingFailsLeavesEveryFileAsItWas) {
-    WritePagesOfWidths(file("A.tif"), {101, 102});
-    QFile original(file("A.tif"));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    original.close();
-    EncodedBatchPages encoded(file("zev_tmp.tif"));
-    encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20));
-    encoded.add(MakePage(QImage::Format_Grayscale8, 202, 20));
-    PageFileBatch batch;
-    batch.insertPage(file("A.tif"), 1, 0);
-    batch.startFile(file("missing/B.tif"), 1);
-    EXPECT_THROW(batch.write(encoded), TiffError);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    for (const QString& name : FolderEntries(TestHome()).filter(".part"))
-        EXPECT_TRUE(name.startsWith(".zev_tmp.tif."))
-            << "only the batch's own scratch files: " << qPrintable(name);
+    const struct {
+        const char* name;
+        const char* secondFile;
+        int secondWidth;
+        bool encodingFails;
+    } cases[] = {
+        {"a file that cannot be written", "missing/B.tif", 202, false},
+        {"a page that cannot be encoded", "B.tif", 70000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePagesOfWidths(file("A.tif"), {101, 102});
+        const QByteArray before = readAll(file("A.tif"));
+        {
+            EncodedBatchPages encoded(file("zev_tmp.tif"), 2);
+            encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20));
+            encoded.add(MakePage(QImage::Format_Grayscale8, c.secondWidth, 2));
+            PageFileBatch batch;
+            batch.insertPage(file("A.tif"), 1, 0);
+            batch.startFile(file(c.secondFile), 1);
+            EXPECT_THROW(batch.write(encoded), TiffError);
+            if (c.encodingFails) {
+                EXPECT_THROW(encoded.page(0), TiffError) << "the failure stays";
+            }
+            EXPECT_EQ(readAll(file("A.tif")), before);
+            EXPECT_FALSE(QFile::exists(file(c.secondFile)));
+            for (const QString& name : FolderEntries(TestHome()).filter(".part")) {
+                EXPECT_TRUE(name.startsWith(".zev_tmp.tif."))
+                    << "only the batch's own scratch files: " << qPrintable(name);
+            }
+        }
+    }
 }
 
 // Pages handed to several encoders in turn come out in their order: the files are byte for byte those
@@ -317,33 +335,11 @@ TEST_F(TiffPageFileTest, PagesEncodedInTurnFileAsWithOneEncoder) {
     fileBatch("one", 1);
     fileBatch("three", 3);
     for (const char* name : {"F0.tif", "F1.tif"}) {
-        QFile one(file(QStringLiteral("one/") + name));
-        QFile three(file(QStringLiteral("three/") + name));
-        ASSERT_TRUE(one.open(QIODevice::ReadOnly) && three.open(QIODevice::ReadOnly));
-        EXPECT_EQ(one.readAll(), three.readAll()) << name;
+        const QByteArray one = readAll(file(QStringLiteral("one/") + name));
+        EXPECT_FALSE(one.isEmpty()) << name;
+        EXPECT_EQ(one, readAll(file(QStringLiteral("three/") + name))) << name;
     }
     EXPECT_EQ(PageWidths(file("one/F0.tif")), (std::vector<int>{207, 201, 209, 302, 203}));
-}
-
-// A page that cannot be put into the page-file format (too wide for JPEG) fails the batch's writing,
-// however late its encoder reports it: no file is touched.
-TEST_F(TiffPageFileTest, APageThatCannotBeEncodedFailsTheWriting) {
-    WritePagesOfWidths(file("A.tif"), {101, 102});
-    QFile original(file("A.tif"));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    original.close();
-    EncodedBatchPages encoded(file("zev_tmp.tif"), 2);
-    encoded.add(MakePage(QImage::Format_Grayscale8, 201, 20));
-    encoded.add(MakePage(QImage::Format_Grayscale8, 70000, 2));
-    PageFileBatch batch;
-    batch.insertPage(file("A.tif"), 0, 0);
-    batch.startFile(file("B.tif"), 1);
-    EXPECT_THROW(batch.write(encoded), TiffError);
-    EXPECT_THROW(encoded.page(0), TiffError) << "the failure stays";
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    EXPECT_FALSE(QFile::exists(file("B.tif")));
 }
 
 // Without a folder for the scratch files every page handed over fails, the second as the first.
