@@ -61,16 +61,21 @@ HnDocumentSearch SearchHnDocuments(const QString& hn) {
             .toInt() == 1;
     if (!s.found)
         return s;
-    s.birthYear =
-        ArchiveGetSqlValue(QStringLiteral("select year(birthday) from zev_patient where hn = :hn"), {hn})
-            .toString();
+    const DataPacket birthday = ArchiveGetDataSet(
+        QStringLiteral("select year(birthday), cast(birthday as char) from zev_patient where hn = :hn"),
+        {hn});
+    s.birthYear = birthday.rows.front().at(0).toString();
     if (HasRowsFor(kHnData, hn)) {
         s.main = {kHnData, QString()};
     } else {
         static const QRegularExpression fourDigits(
             QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
-        if (!fourDigits.match(s.birthYear).hasMatch())
-            throw DbError(QStringLiteral("ปีเกิดของ HN %1 ไม่ถูกต้อง: \"%2\"").arg(hn, s.birthYear));
+        if (!fourDigits.match(s.birthYear).hasMatch()) {
+            const DbValue& date = birthday.rows.front().at(1);
+            s.refusal = "HN " + hn + QStringLiteral(" วันเกิด ") +
+                        (date.isNull() ? QStringLiteral("NULL") : date.toString());
+            return s;
+        }
         s.main = {"zev_hn_" + s.birthYear, QStringLiteral("HN รวม")};
         CreateWhenMissing(s.main.table);
         for (const auto& [prefix, label] : {std::pair{"zev_hn_pcu_", "HN PCU"},

@@ -14,6 +14,7 @@ struct HnKind {
 struct HnDocumentSearch {
     bool found = false; // zev_patient has the number
     QString birthYear;
+    QString refusal; // why the documents are not listed ("HN ... วันเกิด ..."); empty when listed
     HnKind main;           // zev_hn_data with no label, or zev_hn_<year> "HN รวม"
     QList<HnKind> further; // the PCU, Refer, EKG and Ultrasound tables that hold documents
     DataPacket list;       // vstdate, spclty_name, hn, vn, spclty, year, month
@@ -23,7 +24,8 @@ struct HnDocumentSearch {
 QString HnTableCreateStatement(const QString& table);
 
 // Runs the search on the archive. A missing zev_hn_<year> is created there first; an error of that
-// shows its message and the search goes on. A birth year that is not four digits is refused with DbError.
+// shows its message and the search goes on. A birth year that is not four digits (a NULL or zero
+// birthday) gives no list and names the birthday in the refusal.
 HnDocumentSearch SearchHnDocuments(const QString& hn);
 
 // The HN table of a list row: the prefix chosen by its label + the birth year; a row of zev_hn_data

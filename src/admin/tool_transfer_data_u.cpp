@@ -78,6 +78,11 @@ void Ttool_transfer_data_f::search_textPropertiesChange() {
             ShowMessage(QStringLiteral("HN ยังไม่ได้แสกน !"));
             return;
         }
+        if (!m_search.refusal.isEmpty()) {
+            zev_visit_opd_cds.Close();
+            ShowMessage(QStringLiteral("วันเกิดของผู้ป่วยไม่ถูกต้อง จึงค้นหาเอกสารไม่ได้\r") + m_search.refusal);
+            return;
+        }
         zev_visit_opd_cds.SetData(m_search.list);
         zev_visit_opd_cds.First();
     });

@@ -8,10 +8,13 @@
 #include "platform/db/sql_script.h"
 #include "platform/os/app_paths.h"
 #include "tests/admin/replica_fixture.h"
+#include "tests/support/client_rows.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/hospital_tables.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
+
+#include <QTest>
 
 #include <unistd.h>
 
@@ -150,6 +153,46 @@ TEST_F(TransferToolTest, SearchAndTransferOverDocumentKinds) {
                          "spclty varchar(5), vstdate date, staff varchar(50), year varchar(4), month "
                          "varchar(2), scan_date date) "
                          "engine=MyISAM");
+    }
+}
+
+TEST_F(TransferToolTest, APatientWithoutABirthYearEmptiesTheListAndTransfersNothing) {
+    struct Case {
+        const char* name;
+        const char* birthday; // as the statement writes it
+        const char* shown;    // the detail of the message
+    } cases[] = {
+        {"NULL birthday", "NULL", "NULL"},
+        {"zero birthday", "'0000-00-00'", "0000-00-00"},
+    };
+    AddVisit();
+    const QString other = QStringLiteral("0005678");
+    archive->Execute(QStringLiteral("set session sql_mode = ''"));
+    archive->Execute("insert into zev_visit_opd (visit_opd_id, vn, hn, spclty, vstdate, year, month) values "
+                     "(32, '670301002', '" +
+                     other + "', '01', '2024-03-01', '2024', '03')");
+    archive->Execute("insert into zev_2024_03 values (42, '2024', '03', '" + other +
+                     "', '670301002', '01', 1, 'TIFF2', 'PDF2')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive->Execute("delete from zev_patient where hn = '" + other + "'");
+        archive->Execute("insert into zev_patient (patient_id, hn, fname, birthday) values (8, '" + other +
+                         "', 'ไม่มีวันเกิด', " + QLatin1String(c.birthday) + ")");
+        Dialogs().clear();
+        Ttool_transfer_data_f tool;
+        tool.show();
+        QTest::keyClicks(tool.search_text, kHn);
+        ASSERT_EQ(tool.cxGrid1->Model()->rowCount(), 1);
+        QTest::keyClick(tool.search_text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(tool.search_text, other);
+        EXPECT_EQ(tool.cxGrid1->Model()->rowCount(), 0);
+        ASSERT_EQ(Dialogs().requests().size(), 1) << Dialogs().texts().join('\n').toStdString();
+        EXPECT_EQ(Dialogs().requests().front().kind, DialogKind::Message);
+        EXPECT_EQ(Dialogs().texts().front(), QStringLiteral("วันเกิดของผู้ป่วยไม่ถูกต้อง จึงค้นหาเอกสารไม่ได้\rHN ") +
+                                                 other + QStringLiteral(" วันเกิด ") + QLatin1String(c.shown));
+        QTest::mouseClick(tool.cxButton1, Qt::LeftButton);
+        EXPECT_EQ(Dialogs().requests().size(), 1) << Dialogs().texts().join('\n').toStdString();
+        EXPECT_EQ(ClientRows("replica", replicaDatabase, "show tables"), QStringList{});
     }
 }
 
