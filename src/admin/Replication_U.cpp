@@ -180,7 +180,7 @@ void TReplication_F::Button4Click() {
             }
             replcds.MergeChangeLog();
         }
-        if (!ReplicateLogHasAutoIncrement())
+        if (ReplicateLogNeedsRecreate())
             ReCreatereplicatelogtable1Click();
     });
 }

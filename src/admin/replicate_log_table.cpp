@@ -7,6 +7,7 @@
 
 namespace {
 
+const QString kLog = QStringLiteral("replicate_log");
 const QString kAsideName = QStringLiteral("replicate_log_recreate_old");
 
 struct LogSwitchedOnAtEnd {
@@ -19,10 +20,39 @@ qint64 NextEventId() {
     return highest.isEmpty() ? 1 : highest.toInt() + 1;
 }
 
-void CopyRowsBack() {
+// The aside rows whose event_id the log does not hold yet, copied with their ids.
+void CopyMissingRows() {
     ArchiveGetDataSet(QStringLiteral("insert into replicate_log (event_id, event_time, client, `sql`) "
-                                     "select event_id, event_time, client, `sql` from ") +
-                      kAsideName + QStringLiteral(" order by event_id"));
+                                     "select a.event_id, a.event_time, a.client, a.`sql` from ") +
+                      kAsideName +
+                      QStringLiteral(" a where not exists (select 1 from replicate_log l where l.event_id = "
+                                     "a.event_id) order by a.event_id"));
+}
+
+// Aside rows that the log does not hold as they are (same id and the same time, client and text).
+qint64 RowsNotInLog() {
+    return ArchiveGetSqlValue(
+               QStringLiteral("select count(*) from ") + kAsideName +
+               QStringLiteral(" a where not exists (select 1 from replicate_log l where l.event_id = "
+                              "a.event_id and l.event_time <=> a.event_time and binary l.client <=> binary "
+                              "a.client and binary l.`sql` <=> binary a.`sql`)"))
+        .toInt();
+}
+
+// An earlier rebuild that stopped left the old rows aside: they join the log (made when missing) and
+// the aside table goes once the log holds every one of them.
+void FinishEarlierRebuild() {
+    if (!MonthlyTableExists(kAsideName))
+        return;
+    if (!MonthlyTableExists(kLog))
+        ArchiveGetDataSet(ReplicateLogCreateStatement(NextEventId()));
+    CopyMissingRows();
+    if (const qint64 left = RowsNotInLog(); left > 0)
+        throw DbError(QStringLiteral("สร้างตาราง replicate_log ใหม่ไม่ได้ แถวที่ค้างจากครั้งก่อนมี event_id ซ้ำกับแถวอื่นใน "
+                                     "replicate_log จึงเก็บตารางนั้นไว้\r%1: %2 แถว")
+                          .arg(kAsideName)
+                          .arg(left));
+    ArchiveGetDataSet(QStringLiteral("drop table ") + kAsideName);
 }
 
 } // namespace
@@ -36,23 +66,25 @@ QString ReplicateLogCreateStatement(qint64 startValue) {
 }
 
 bool ReplicateLogHasAutoIncrement() {
-    if (!MonthlyTableExists(QStringLiteral("replicate_log")))
+    if (!MonthlyTableExists(kLog))
         return false;
     const DataPacket create = ArchiveGetDataSet(QStringLiteral("show create table replicate_log"));
     return !create.rows.empty() &&
            create.rows.front().at(1).toString().contains(QStringLiteral("AUTO_INCREMENT"));
 }
 
+bool ReplicateLogNeedsRecreate() { return !ReplicateLogHasAutoIncrement() || MonthlyTableExists(kAsideName); }
+
 void RecreateReplicateLog() {
     const LogSwitchedOnAtEnd logSwitch;
-    const bool existed = MonthlyTableExists(QStringLiteral("replicate_log"));
-    ArchiveGetDataSet(QStringLiteral("drop table if exists ") + kAsideName);
+    FinishEarlierRebuild();
+    const bool existed = MonthlyTableExists(kLog);
     if (existed)
         ArchiveGetDataSet(QStringLiteral("alter table replicate_log rename to ") + kAsideName);
     try {
         ArchiveGetDataSet(ReplicateLogCreateStatement(existed ? NextEventId() : 1));
         if (existed) {
-            CopyRowsBack();
+            CopyMissingRows();
             ArchiveGetDataSet(QStringLiteral("drop table ") + kAsideName);
         }
     } catch (const DbError&) {
