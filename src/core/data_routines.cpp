@@ -278,8 +278,9 @@ void SetSysVar(const QString& name, const QString& value) {
     dataSet.Edit();
     dataSet.FieldByName(QStringLiteral("sys_value")).SetValue(value);
     dataSet.Post();
-    if (dataSet.ChangeCount() > 0)
-        ArchiveUpdateDelta(dataSet.GetDelta(), sql, {name});
+    QStringList errors;
+    if (dataSet.ChangeCount() > 0 && ArchiveUpdateDelta(dataSet.GetDelta(), sql, {name}, &errors) > 0)
+        throw DbError(errors.join(QLatin1Char('\n')));
 }
 
 void AddUserHistory(const QString& user, const QString& detail, const QString& hn, const QString& vn,

@@ -58,6 +58,7 @@ qint64 ArchiveGetSerialNumber(const QString& name);
 qint64 HisGetSerialNumber(const QString& name);
 
 QString GetSysVar(const QString& name);
+// Throws DbError with the server's texts when the archive refuses the change.
 void SetSysVar(const QString& name, const QString& value);
 void AddUserHistory(const QString& user, const QString& detail, const QString& hn, const QString& vn,
                     const QString& an, const QString& unused = QString());

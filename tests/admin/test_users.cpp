@@ -6,6 +6,7 @@
 #include "core/screen_names.h"
 #include "platform/crypto/password_cipher.h"
 #include "tests/admin/admin_fixture.h"
+#include "tests/support/client_rows.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
@@ -276,6 +277,63 @@ TEST_F(UsersTest, SettingsAreSavedAndTheRegisterCloses) {
         EXPECT_NE(stored, "สำรอง-pw");
         EXPECT_EQ(DecipherPassword(stored, PasswordKeyPhrase()), "สำรอง-pw");
         EXPECT_EQ(OpenRegister()->password_slave->text(), "สำรอง-pw");
+    }
+}
+
+TEST_F(UsersTest, ARefusedSettingsSaveShowsTheServerTextAndLeavesTheRegisterOpen) {
+    struct Case {
+        const char* name;
+        QString prepare; // run after the register shows
+        QString trigger;
+        QStringList kept; // the two replica settings after the save
+    } cases[] = {
+        {"every change refused",
+         {},
+         "create trigger no_setting before update on zev_sys_var for each row"
+         " signal sqlstate '45000' set message_text = 'settings are locked'",
+         {"port_slave|3306", "username_slave|repl"}},
+        {"the replica port refused",
+         {},
+         "create trigger no_setting before update on zev_sys_var for each row"
+         " begin if new.sys_name = 'port_slave' then"
+         " signal sqlstate '45000' set message_text = 'settings are locked'; end if; end",
+         {"port_slave|3306", "username_slave|repl"}},
+        {"a missing setting refused",
+         "delete from zev_sys_var where sys_name = 'username_slave'",
+         "create trigger no_setting before insert on zev_sys_var for each row"
+         " signal sqlstate '45000' set message_text = 'settings are locked'",
+         {"port_slave|3307"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive->Execute(QStringLiteral("delete from zev_sys_var"));
+        archive->Execute(
+            QStringLiteral("insert into zev_sys_var (sys_name, sys_value) values ('port_slave', '3306'),"
+                           " ('username_slave', 'repl')"));
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        auto screen = OpenRegister();
+        const auto other = OtherSession();
+        if (!c.prepare.isEmpty())
+            other->Execute(c.prepare);
+        other->Execute(c.trigger);
+        screen->cxPageControl1->setCurrentIndex(1);
+        QTest::mouseClick(screen->db_slave_active, Qt::LeftButton);
+        QTest::keyClick(screen->port_slave, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(screen->port_slave, QStringLiteral("3307"));
+        QTest::keyClick(screen->username_slave, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(screen->username_slave, QStringLiteral("other"));
+        QTest::mouseClick(screen->cxButton8, Qt::LeftButton);
+        ASSERT_EQ(Dialogs().requests().size(), 1) << Dialogs().texts().join('\n').toStdString();
+        EXPECT_EQ(Dialogs().requests()[0].kind, DialogKind::ErrorBox);
+        EXPECT_TRUE(Dialogs().requests()[0].text.contains("settings are locked"))
+            << Dialogs().requests()[0].text.toStdString();
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(ClientRows("primary", database,
+                             "select sys_name, sys_value from zev_sys_var where sys_name in ('port_slave', "
+                             "'username_slave') order by sys_name"),
+                  c.kept);
+        other->Execute(QStringLiteral("drop trigger no_setting"));
     }
 }
 
