@@ -4,6 +4,7 @@
 #include "core/form_parts.h"
 #include "core/save_changes.h"
 #include "core/screen_placement.h"
+#include "core/screen_value.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QGridLayout>
@@ -14,8 +15,11 @@
 
 MasterEditForm::MasterEditForm(const MasterTable& table, QWidget* parent)
     : TModalForm(parent), m_table(table) {
+    DeclareScreenValue(*this, m_table.keyField.constData(), QString());
     setupUi();
 }
+
+QString MasterEditForm::Key() const { return property(m_table.keyField.constData()).toString(); }
 
 void MasterEditForm::setupUi() {
     setObjectName(m_table.editScreen.mid(1));
@@ -67,7 +71,7 @@ void MasterEditForm::showFields() {
 }
 
 void MasterEditForm::FormShow() {
-    cds.SetData(GetDataSet(DataStore::Archive, MasterRowSql(m_table), {fkey}));
+    cds.SetData(GetDataSet(DataStore::Archive, MasterRowSql(m_table), {Key()}));
     const int column = IndexOfField(cds.FieldDefinitions(), m_table.keyColumn);
     const int width = column >= 0 ? cds.FieldDefinitions()[column].size : 0;
     const int limit = m_table.keyLimit > 0 ? m_table.keyLimit : width;
@@ -92,7 +96,7 @@ void MasterEditForm::cxButton1Click() {
     GuardHandler([this] {
         if (cds.State() == DataSetState::Edit || cds.State() == DataSetState::Insert)
             cds.Post();
-        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {fkey}))
+        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {Key()}))
             return;
         close();
     });
@@ -106,7 +110,7 @@ void MasterEditForm::cxButton3Click() {
             return;
         if (cds.State() == DataSetState::Edit || cds.State() == DataSetState::Insert)
             cds.Delete();
-        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {fkey}))
+        if (cds.ChangeCount() > 0 && !SaveChanges(DataStore::Archive, cds, MasterRowSql(m_table), {Key()}))
             return;
         close();
     });

@@ -11,12 +11,12 @@
 
 class MasterEditForm : public TModalForm {
     Q_OBJECT
-    // The key of the row to edit, set by the opener; empty for a new row.
-    Q_PROPERTY(QString fkey MEMBER fkey)
 public:
+    // Declares the table's key field (fspclty, fother_type, ...), which the opener sets to the key
+    // of the row to edit; empty for a new row.
     MasterEditForm(const MasterTable& table, QWidget* parent = nullptr);
 
-    QString fkey;
+    QString Key() const;
 
     QLabel* cxLabel1 = nullptr;
     QLineEdit* cxDBTextEdit1 = nullptr; // the key

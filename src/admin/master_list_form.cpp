@@ -56,7 +56,7 @@ void MasterListForm::showEvent(QShowEvent* event) {
 
 void MasterListForm::openEditor(const QString& key) {
     std::unique_ptr<QDialog> screen = CreateScreen(m_table.editScreen, this);
-    SetScreenValue(*screen, "fkey", key);
+    SetScreenValue(*screen, m_table.keyField.constData(), key);
     OpenScreen(std::move(screen));
     FormShow();
 }

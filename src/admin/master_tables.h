@@ -1,6 +1,7 @@
 #pragma once
 // The seven code lists of the archive that the capture and viewing screens offer in drop-downs: for
 // each, its table, key and name columns, the captions of its list and edit forms and the key limit.
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -8,6 +9,7 @@
 struct MasterTable {
     QString table;
     QString keyColumn;
+    QByteArray keyField; // the edit form's property that names the row to edit
     QString nameColumn;
     QString listScreen; // the registered class names of the list and edit forms
     QString editScreen;

@@ -1,6 +1,7 @@
 #include "admin/master_edit_form.h"
 #include "admin/master_list_form.h"
 #include "admin/master_tables.h"
+#include "core/screen_value.h"
 #include "tests/admin/admin_fixture.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
@@ -157,12 +158,48 @@ TEST_F(MasterTablesTest, EveryListAddsEditsDeletesAndRefusesADuplicateKey) {
     }
 }
 
+TEST_F(MasterTablesTest, EachEditFormTakesItsKeyByItsOwnName) {
+    const char* const keyFields[] = {"fspclty",   "fother_type", "fipd_category_id", "fdepartment_id",
+                                     "fshort_id", "fmoney_type", "fstore_type"};
+    ASSERT_EQ(MasterTables().size(), std::size(keyFields));
+    for (size_t i = 0; i < MasterTables().size(); ++i) {
+        const MasterTable& table = MasterTables()[i];
+        SCOPED_TRACE(keyFields[i]);
+        archive->Execute("delete from " + table.table);
+        archive->Execute("insert into " + table.table + " values ('A1', 'แรก'), ('B2', 'สอง')");
+
+        std::unique_ptr<QDialog> edit = CreateScreen(table.editScreen, nullptr);
+        SetScreenValue(*edit, keyFields[i], QStringLiteral("B2"));
+        edit->show();
+        EXPECT_EQ(Part<QLineEdit>(*edit, "cxDBTextEdit1")->text(), "B2");
+        EXPECT_EQ(Part<QLineEdit>(*edit, "cxDBTextEdit2")->text(), "สอง");
+        const char* otherField = keyFields[(i + 1) % std::size(keyFields)];
+        EXPECT_THROW(SetScreenValue(*edit, otherField, QStringLiteral("A1")), std::logic_error);
+        EXPECT_THROW(SetScreenValue(*edit, "fkey", QStringLiteral("A1")), std::logic_error);
+
+        auto list = OpenList(table);
+        QTableView* view = list->cxGrid1->View();
+        const int row = list->cds.FieldByName(table.keyColumn).AsString() == "B2" ? 0 : 1;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(list->cxGrid1->Model()->index(row, 1)).center());
+        Modals().expect(QStringLiteral("MasterEditForm"), [&](QDialog& dialog) {
+            dialog.show();
+            EXPECT_EQ(dialog.property(keyFields[i]).toString(), "B2");
+            EXPECT_EQ(Part<QLineEdit>(dialog, "cxDBTextEdit1")->text(), "B2");
+            EXPECT_EQ(Part<QLineEdit>(dialog, "cxDBTextEdit2")->text(), "สอง");
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(list->cxButton2, Qt::LeftButton);
+        EXPECT_TRUE(Modals().pending().isEmpty());
+    }
+}
+
 TEST_F(MasterTablesTest, EditOnAnEmptyListOpensANewRow) {
     const MasterTable& table = MasterTables()[5]; // money types: its edit form edits money_type_name
     archive->Execute(QStringLiteral("delete from zev_money_type"));
     auto list = OpenList(table);
     ExpectEditor(table, [&](MasterEditForm& edit) {
-        EXPECT_TRUE(edit.fkey.isEmpty());
+        EXPECT_TRUE(edit.Key().isEmpty());
         EXPECT_TRUE(edit.cxDBTextEdit1->text().isEmpty());
         TypeInto(edit.cxDBTextEdit1, QStringLiteral("งบ01"));
         TypeInto(edit.cxDBTextEdit2, QStringLiteral("เงินบำรุง"));
