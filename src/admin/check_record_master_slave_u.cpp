@@ -51,7 +51,7 @@ public:
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        const QList<int> rows = selectedRows();
+        const QList<int> rows = editedRows(index);
         const bool edited = QStyledItemDelegate::editorEvent(event, model, option, index);
         if (edited && index.column() == Checkin && event->type() == QEvent::MouseButtonRelease)
             m_screen.cxGrid1DBTableView1EditValueChanged(index.column(), rows);
@@ -59,18 +59,20 @@ public:
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QList<int> rows = selectedRows();
+        const QList<int> rows = editedRows(index);
         QStyledItemDelegate::setModelData(editor, model, index);
         m_screen.cxGrid1DBTableView1EditValueChanged(index.column(), rows);
     }
 
 private:
-    QList<int> selectedRows() const {
+    // The selected rows when the edited one is among them; otherwise the edited row alone, as a click
+    // on a row outside the selection selects that row.
+    QList<int> editedRows(const QModelIndex& index) const {
         QList<int> rows;
         for (const QModelIndex& i : m_view.selectionModel()->selectedIndexes())
             if (!rows.contains(i.row()))
                 rows.append(i.row());
-        return rows;
+        return rows.contains(index.row()) ? rows : QList<int>{index.row()};
     }
 
     void paintProgress(QPainter* painter, const QStyleOptionViewItem& option,

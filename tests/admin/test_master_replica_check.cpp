@@ -287,7 +287,11 @@ TEST_F(MasterReplicaCheckTest, TheGridShowsWhatMatchesAndTheTransferTakesWhatIsT
     QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
     for (const char* t : {"same", "differ", "other"})
         EXPECT_EQ(shown(t, chosen), Qt::Checked) << t;
+    // A click changes only its own row's box, whichever row was clicked before.
+    tick("same");
     tick("other");
+    tick("same");
+    EXPECT_EQ(shown("same", chosen), Qt::Checked);
     EXPECT_EQ(shown("other", chosen), Qt::Unchecked);
     EXPECT_EQ(shown("differ", chosen), Qt::Checked);
 
@@ -299,6 +303,17 @@ TEST_F(MasterReplicaCheckTest, TheGridShowsWhatMatchesAndTheTransferTakesWhatIsT
     EXPECT_EQ(ClientRows("replica", replicaDatabase, "select count(*) from other"), QStringList{"0"});
     EXPECT_EQ(shown("differ", status), Qt::Checked);
     EXPECT_EQ(shown("other", status), Qt::Unchecked);
+
+    // A click on a box of the selected rows sets the box of each of them.
+    const auto nameCell = [&](const char* table) {
+        return view.visualRect(view.model()->index(rowOf(table), 2)).center();
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, nameCell("same"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, nameCell("differ"));
+    tick("differ");
+    EXPECT_EQ(shown("same", chosen), Qt::Unchecked);
+    EXPECT_EQ(shown("differ", chosen), Qt::Unchecked);
+    EXPECT_EQ(shown("other", chosen), Qt::Unchecked);
 }
 
 TEST_F(MasterReplicaCheckTest, KeylessRowsThatDifferOnlyInABlobAFloatOrNullAreEachCopiedOnce) {
