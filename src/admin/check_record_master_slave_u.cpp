@@ -2,6 +2,7 @@
 
 #include "admin/master_replica_check.h"
 #include "admin/replica_table_append.h"
+#include "admin/replica_table_compare.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
 #include "core/work_guards.h"
@@ -50,7 +51,7 @@ public:
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
-        const QList<int> rows = selectedRows();
+        const QList<int> rows = editedRows(index);
         const bool edited = QStyledItemDelegate::editorEvent(event, model, option, index);
         if (edited && index.column() == Checkin && event->type() == QEvent::MouseButtonRelease)
             m_screen.cxGrid1DBTableView1EditValueChanged(index.column(), rows);
@@ -58,18 +59,20 @@ public:
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QList<int> rows = selectedRows();
+        const QList<int> rows = editedRows(index);
         QStyledItemDelegate::setModelData(editor, model, index);
         m_screen.cxGrid1DBTableView1EditValueChanged(index.column(), rows);
     }
 
 private:
-    QList<int> selectedRows() const {
+    // The selected rows when the edited one is among them; otherwise the edited row alone, as a click
+    // on a row outside the selection selects that row.
+    QList<int> editedRows(const QModelIndex& index) const {
         QList<int> rows;
         for (const QModelIndex& i : m_view.selectionModel()->selectedIndexes())
             if (!rows.contains(i.row()))
                 rows.append(i.row());
-        return rows;
+        return rows.contains(index.row()) ? rows : QList<int>{index.row()};
     }
 
     void paintProgress(QPainter* painter, const QStyleOptionViewItem& option,
@@ -310,7 +313,7 @@ void Tcheck_record_master_slave_f::createWhenMissing() {
         ShowMessage(refusal);
 }
 
-void Tcheck_record_master_slave_f::appendCurrentRow(bool eventsBeforeQuery, QStringList& refusedTables) {
+void Tcheck_record_master_slave_f::appendCurrentRow(bool eventsBeforeQuery, QStringList& differingTables) {
     const QString table = Text(table_list_cds, "table_name");
     AppendRun run{master(), slave(), table,
                   table_list_cds.FieldByName(QStringLiteral("master_count")).AsInteger()};
@@ -322,33 +325,34 @@ void Tcheck_record_master_slave_f::appendCurrentRow(bool eventsBeforeQuery, QStr
     if (eventsBeforeQuery)
         run.beforeQuery = [] { QCoreApplication::processEvents(); };
     const AppendOutcome outcome = AppendMasterRows(run);
-    if (outcome.refusals.isEmpty())
-        return;
-    refusedTables.append(table);
-    SetField(
-        table_list_cds, "note",
-        (QStringLiteral("ปฏิเสธ %1 แถว: ").arg(outcome.refusals.size()) + outcome.refusals.front()).left(150));
+    if (!outcome.refusals.isEmpty())
+        SetField(table_list_cds, "note",
+                 (QStringLiteral("ปฏิเสธ %1 แถว: ").arg(outcome.refusals.size()) + outcome.refusals.front())
+                     .left(150));
+    const QString difference = ReplicaTableDifference(master(), slave(), table);
+    if (!difference.isEmpty())
+        differingTables.append(difference);
 }
 
-void Tcheck_record_master_slave_f::showTransferEnd(const QStringList& refusedTables) {
-    ShowMessage(refusedTables.isEmpty() ? QStringLiteral("success..")
-                                        : QStringLiteral("Slave ไม่รับข้อมูลบางแถว ตาราง: ") +
-                                              refusedTables.join(QStringLiteral(", ")));
+void Tcheck_record_master_slave_f::showTransferEnd(const QStringList& differingTables) {
+    ShowMessage(differingTables.isEmpty() ? QStringLiteral("success..")
+                                          : QStringLiteral("ข้อมูลใน Slave ยังไม่ตรงกับ Master ตาราง: ") +
+                                                differingTables.join(QStringLiteral(", ")));
 }
 
 void Tcheck_record_master_slave_f::SlaveAppendignoreduplicate1Click() {
     GuardHandler([this] {
         if (!table_list_cds.Active() || table_list_cds.IsEmpty())
             return;
-        QStringList refused;
+        QStringList differing;
         if (MessageDlg(QStringLiteral("Confirm Transfer data !"), MsgDlgType::Confirmation,
                        mbOK | mbCancel) == mrOk) {
             const ScreenBusy busy(this);
             createWhenMissing();
-            appendCurrentRow(true, refused);
+            appendCurrentRow(true, differing);
         }
         recountCurrentRow();
-        showTransferEnd(refused);
+        showTransferEnd(differing);
     });
 }
 
@@ -356,11 +360,11 @@ void Tcheck_record_master_slave_f::SlaveAppendignoreduplicate2Click() {
     GuardHandler([this] {
         if (!table_list_cds.Active() || table_list_cds.IsEmpty())
             return;
-        QStringList refused;
+        QStringList differing;
         if (MessageDlg(QStringLiteral("Confirm Transfer data !"), MsgDlgType::Confirmation,
                        mbOK | mbCancel) != mrOk) {
             recountCurrentRow();
-            showTransferEnd(refused);
+            showTransferEnd(differing);
             return;
         }
         const ScreenBusy busy(this);
@@ -368,10 +372,10 @@ void Tcheck_record_master_slave_f::SlaveAppendignoreduplicate2Click() {
             createWhenMissing();
             if (Text(table_list_cds, "checkin") != QStringLiteral("1"))
                 continue;
-            appendCurrentRow(false, refused);
+            appendCurrentRow(false, differing);
             recountCurrentRow();
         }
-        showTransferEnd(refused);
+        showTransferEnd(differing);
     });
 }
 

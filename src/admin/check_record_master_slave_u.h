@@ -113,7 +113,8 @@ private:
     void recountCurrentRow();
     // Creates the current row's table on the replica when it lacks it; a refusal shows in a box.
     void createWhenMissing();
-    // Appends the master's rows of the current row's table; the refusals land in its note.
-    void appendCurrentRow(bool eventsBeforeQuery, QStringList& refusedTables);
-    void showTransferEnd(const QStringList& refusedTables);
+    // Appends the master's rows of the current row's table; the refusals land in its note, and the
+    // table with what still differs on the replica joins differingTables.
+    void appendCurrentRow(bool eventsBeforeQuery, QStringList& differingTables);
+    void showTransferEnd(const QStringList& differingTables);
 };

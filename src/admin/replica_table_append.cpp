@@ -70,10 +70,6 @@ void ReadInto(Connection& master, const QByteArray& statement, MasterRows& out) 
 
 DbValue ValueOf(const std::optional<QByteArray>& cell) { return cell ? DbValue(*cell) : DbValue::Null(); }
 
-bool ComparedColumn(const FieldDef& f) {
-    return f.type != FieldType::Single && f.type != FieldType::Float && f.type != FieldType::Blob;
-}
-
 // Copies rows into the replica's table by field name.
 class RowAppender {
 public:
@@ -140,13 +136,17 @@ private:
         return where;
     }
 
-    // Rows equal to this one on all compared columns, null-safe and byte for byte.
+    // Rows equal to this one in every copied column, null-safe and byte for byte: each column as the
+    // bytes the archive's session sends of it (text in its character set, numbers as their text).
     qint64 EqualRows(Connection& c, const Cells& row) const {
         QByteArray where;
-        for (int i : m_columns)
-            if (ComparedColumn(m_fields[i]))
-                where += (where.isEmpty() ? " where " : " and ") + Quoted(c, m_fields[i].name) + " <=> " +
-                         c.Literal(ValueOf(row[size_t(i)]));
+        for (int i : m_columns) {
+            QByteArray column = Quoted(c, m_fields[i].name);
+            if (IsTextField(m_fields[i].type))
+                column = "convert(" + column + " using " + m_run.master.Codec().sessionName() + ")";
+            where += QByteArray(where.isEmpty() ? " where " : " and ") + "cast(" + column +
+                     " as binary) <=> " + c.Literal(ValueOf(row[size_t(i)]));
+        }
         return c.OpenBytes("select count(*) from " + Quoted(c, m_run.table) + where)
             .rows.front()
             .front()

@@ -77,18 +77,6 @@ DataPacket unfiledAdmissions(DataPacket admissions, const QSet<QString>& filed) 
     return admissions;
 }
 
-// The check-box column ticks for "1" in the kind of value the checkup field holds.
-void matchCheckValues(DataGrid& grid, const FieldDefs& fields) {
-    const int up = IndexOfField(fields, QStringLiteral("checkup"));
-    QList<GridColumn> columns = grid.Columns();
-    for (GridColumn& column : columns)
-        if (column.kind == GridColumnKind::CheckBox && up >= 0) {
-            column.checkedValue = ConvertToField(fields[up], DbValue("1"));
-            column.uncheckedValue = ConvertToField(fields[up], DbValue("0"));
-        }
-    grid.SetColumns(columns);
-}
-
 // A copy of the page that a painter can draw on.
 QImage paintablePage(const QImage& pixels) {
     switch (pixels.format()) {
@@ -292,9 +280,7 @@ void Tscanner_menu_ipd_f::loadAdmissions() {
     DataPacket admissions = HisGetDataSet(statements.admissions.sql, StatementValues(statements.admissions));
     MyQuery_visit.SetConnection(&DataModule().zev_MyConnection);
     const QSet<QString> filed = filedAdmissions(MyQuery_visit, statements.filed);
-    const FieldDefs fields = admissions.fields;
     ipt_cds.SetData(unfiledAdmissions(std::move(admissions), filed));
-    matchCheckValues(*cxGrid1, fields);
 }
 
 void Tscanner_menu_ipd_f::updateReportItems() {

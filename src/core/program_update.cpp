@@ -21,11 +21,14 @@ namespace {
 
 QString ProgramUpdateTarget() { return GetTempFolder() + QStringLiteral("Quoralis_update.exe"); }
 
+QString DownloadAddress(const QString& url) {
+    return QUrl(url, QUrl::TolerantMode).toString(QUrl::FullyEncoded | QUrl::RemoveFragment);
+}
+
 QString SignatureAddress(const QString& url) {
-    QUrl address(url);
-    address.setFragment(QString());
-    address.setPath(address.path(QUrl::FullyEncoded) + QStringLiteral(".sig"));
-    return address.toString(QUrl::FullyEncoded | QUrl::RemoveFragment);
+    QUrl address(DownloadAddress(url), QUrl::StrictMode);
+    address.setPath(address.path(QUrl::FullyEncoded) + QStringLiteral(".sig"), QUrl::StrictMode);
+    return address.toString(QUrl::FullyEncoded);
 }
 
 QByteArray TrustedUpdateKey() {
@@ -56,7 +59,7 @@ QString DownloadVerifiedUpdate(const QString& url, const HttpGetOptions& filePro
     signatureOptions.connectTimeoutSeconds = fileProgress.connectTimeoutSeconds;
     signatureOptions.stallTimeoutSeconds = fileProgress.stallTimeoutSeconds;
     const QByteArray signature = HttpGet(SignatureAddress(url), signatureOptions);
-    const QByteArray file = HttpGet(QUrl(url).adjusted(QUrl::RemoveFragment).toString(), fileProgress);
+    const QByteArray file = HttpGet(DownloadAddress(url), fileProgress);
     if (!VerifyEd25519Signature(key, file, signature))
         Fail(QStringLiteral("Invalid signature : ") + target);
     WriteFileAtomically(target, file, 0700);

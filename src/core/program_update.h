@@ -6,7 +6,10 @@
 #include <QString>
 
 QString ProgramUpdateTarget();
-// The address of the update's detached signature: ".sig" after the path, the query kept, no fragment.
+// The address as the archive records it, percent-encoded once where the URL needs it (a blank, Thai
+// letters), already encoded parts left as they are; no fragment.
+QString DownloadAddress(const QString& url);
+// The download address with ".sig" after its path, the query kept.
 QString SignatureAddress(const QString& url);
 // The key of "UpdatePublicKey"; throws naming the setting when it is missing or malformed.
 QByteArray TrustedUpdateKey();

@@ -12,6 +12,7 @@
 #include "core/screen_names.h"
 #include "core/script_host.h"
 #include "core/work_folders.h"
+#include "core/work_guards.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/os/app_paths.h"
@@ -265,6 +266,10 @@ void Tzev_menu_f::showEvent(QShowEvent* event) {
 }
 
 void Tzev_menu_f::closeEvent(QCloseEvent* event) {
+    if (ScreenBusy::IsBusy(*this)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     GuardHandler([this] { FormClose(); });
     event->accept();
@@ -354,7 +359,10 @@ void Tzev_menu_f::update_now() {
         HttpGetOptions progress;
         progress.workBegin = [this](qint64 expected) { IdHTTP1WorkBegin(expected); };
         progress.work = [this](qint64 count) { IdHTTP1Work(count); };
-        const QString target = DownloadVerifiedUpdate(ProgramUpdateAddress(), progress);
+        const QString target = [&] {
+            const ScreenBusy busy(dxNavBar1);
+            return DownloadVerifiedUpdate(ProgramUpdateAddress(), progress);
+        }();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         StartProgramUpdate(target);

@@ -5,10 +5,15 @@
 #include "platform/os/app_paths.h"
 #include "tests/admin/replica_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/widget_parts.h"
 
 #include <QFile>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -107,8 +112,14 @@ TEST_F(MasterReplicaCheckTest, TransfersCopyWhatTheReplicaLacks) {
           "r:create table t (id int primary key, v varchar(3))",
           "m:insert into t values (1, 'ok'), (2, 'too long')"},
          "t",
-         "Slave ไม่รับข้อมูลบางแถว ตาราง: t",
+         "ข้อมูลใน Slave ยังไม่ตรงกับ Master ตาราง: t (master 2 แถว, slave 1 แถว)",
          "ปฏิเสธ 1 แถว:"},
+        {"the replica's row of the same key holds other values",
+         {"create table t (id int primary key, v varchar(20))", "m:insert into t values (1, 'ไทย')",
+          "r:insert into t values (1, 'อื่น')"},
+         "t",
+         "ข้อมูลใน Slave ยังไม่ตรงกับ Master ตาราง: t (CHECKSUM ไม่ตรงกัน)",
+         "ok"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,6 +243,144 @@ TEST_F(MasterReplicaCheckTest, ReplicationScreenHandsTheReplicaOver) {
     screen.FormShow();
     screen.CheckRecordMasterSlave1Click();
     EXPECT_TRUE(Modals().pending().isEmpty());
+}
+
+TEST_F(MasterReplicaCheckTest, TheGridShowsWhatMatchesAndTheTransferTakesWhatIsTicked) {
+    for (const char* t : {"same", "differ", "other"})
+        Both(*archive, *replica, "create table " + QLatin1String(t) + " (id int primary key)");
+    Both(*archive, *replica, "insert into same values (1), (2)");
+    archive->Execute("insert into differ values (1), (2), (3)");
+    replica->Execute("insert into differ values (1)");
+    archive->Execute("insert into other values (1), (2)");
+    auto screen = Screen();
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    QTabBar* tabs = screen->cxPageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QTableView& view = *screen->cxGrid1->View();
+    const auto rowOf = [&](const char* table) {
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            if (view.model()->index(row, 2).data().toString() == QLatin1String(table))
+                return row;
+        ADD_FAILURE() << "no row " << table;
+        return 0;
+    };
+    const auto shown = [&](const char* table, int column) {
+        return Qt::CheckState(view.model()->index(rowOf(table), column).data(Qt::CheckStateRole).toInt());
+    };
+    const auto tick = [&](const char* table) {
+        const QModelIndex cell = view.model()->index(rowOf(table), 1);
+        view.scrollTo(cell);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, CheckBoxCentre(view, cell));
+    };
+    const int status = 5;
+    const int chosen = 1;
+
+    QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+    EXPECT_EQ(shown("same", status), Qt::Checked);
+    EXPECT_EQ(shown("differ", status), Qt::Unchecked);
+    EXPECT_EQ(shown("other", status), Qt::Unchecked);
+    tick("differ");
+    EXPECT_EQ(shown("differ", chosen), Qt::Checked);
+    tick("differ");
+    EXPECT_EQ(shown("differ", chosen), Qt::Unchecked);
+    QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+    for (const char* t : {"same", "differ", "other"})
+        EXPECT_EQ(shown(t, chosen), Qt::Checked) << t;
+    // A click changes only its own row's box, whichever row was clicked before.
+    tick("same");
+    tick("other");
+    tick("same");
+    EXPECT_EQ(shown("same", chosen), Qt::Checked);
+    EXPECT_EQ(shown("other", chosen), Qt::Unchecked);
+    EXPECT_EQ(shown("differ", chosen), Qt::Checked);
+
+    Dialogs().clear();
+    Dialogs().answer(mrOk);
+    screen->SlaveAppendignoreduplicate2->trigger();
+    EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", "success.."}));
+    EXPECT_EQ(ClientRows("replica", replicaDatabase, "select count(*) from differ"), QStringList{"3"});
+    EXPECT_EQ(ClientRows("replica", replicaDatabase, "select count(*) from other"), QStringList{"0"});
+    EXPECT_EQ(shown("differ", status), Qt::Checked);
+    EXPECT_EQ(shown("other", status), Qt::Unchecked);
+
+    // A click on a box of the selected rows sets the box of each of them.
+    const auto nameCell = [&](const char* table) {
+        return view.visualRect(view.model()->index(rowOf(table), 2)).center();
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, nameCell("same"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, nameCell("differ"));
+    tick("differ");
+    EXPECT_EQ(shown("same", chosen), Qt::Unchecked);
+    EXPECT_EQ(shown("differ", chosen), Qt::Unchecked);
+    EXPECT_EQ(shown("other", chosen), Qt::Unchecked);
+}
+
+TEST_F(MasterReplicaCheckTest, KeylessRowsThatDifferOnlyInABlobAFloatOrNullAreEachCopiedOnce) {
+    struct Case {
+        const char* name;
+        QString columns;
+        QStringList masterRows;
+        QStringList replicaRows; // already there before the transfer
+        QString message;         // after each transfer
+    } cases[] = {
+        {"only a blob differs",
+         "v varchar(5), b blob",
+         {"('ก', x'0001')", "('ก', x'0002')", "('ก', x'0002')"},
+         {"('ก', x'0001')"},
+         "success.."},
+        {"only a float differs",
+         "v varchar(5), f float, d double",
+         {"('ก', 1.1, 2)", "('ก', 2.2, 2)"},
+         {"('ก', 1.1, 2)"},
+         "success.."},
+        {"only a double differs",
+         "v varchar(5), d double",
+         {"('ก', 0.1)", "('ก', 0.30000000000000004)"},
+         {"('ก', 0.1)"},
+         "success.."},
+        {"only null and empty differ",
+         "v varchar(5), b blob, t text",
+         {"('ก', NULL, NULL)", "('ก', '', NULL)", "('ก', NULL, '')"},
+         {"('ก', '', NULL)"},
+         "success.."},
+        {"the replica holds a row the archive lacks",
+         "v varchar(5), b blob",
+         {"('ก', x'01')"},
+         {"('ก', x'02')"},
+         "ข้อมูลใน Slave ยังไม่ตรงกับ Master ตาราง: k (master 1 แถว, slave 2 แถว)"},
+        {"the replica holds another blob in place of one",
+         "v varchar(5), b blob",
+         {"('ก', x'01')", "('ก', x'02')"},
+         {"('ก', x'01')", "('ก', x'03')"},
+         "ข้อมูลใน Slave ยังไม่ตรงกับ Master ตาราง: k (master 2 แถว, slave 3 แถว)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Both(*archive, *replica, "drop table if exists k");
+        Both(*archive, *replica, "create table k (" + c.columns + ")");
+        archive->Execute("insert into k values " + c.masterRows.join(", "));
+        replica->Execute("insert into k values " + c.replicaRows.join(", "));
+        auto screen = Screen();
+        screen->cxButton1Click();
+        SelectTable(*screen, "k");
+        for (int transfer = 0; transfer < 2; ++transfer) {
+            SCOPED_TRACE(transfer);
+            Dialogs().clear();
+            Dialogs().answer(mrOk);
+            screen->SlaveAppendignoreduplicate1Click();
+            EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", c.message}));
+            if (c.message != "success..")
+                continue;
+            QStringList onReplica = ClientRows("replica", replicaDatabase, "select * from k");
+            QStringList onArchive = ClientRows("primary", database, "select * from k");
+            onReplica.sort();
+            onArchive.sort();
+            EXPECT_EQ(onReplica, onArchive);
+            EXPECT_EQ(ClientChecksum("replica", replicaDatabase, "k"),
+                      ClientChecksum("primary", database, "k"));
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "admin/Replication_U.h"
 #include "admin/replicate_log_table.h"
 #include "tests/admin/replica_fixture.h"
-#include "tests/support/client_rows.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/qstring_print.h"
 
 #include <QTest>

@@ -8,9 +8,9 @@
 #include "platform/db/sql_script.h"
 #include "platform/os/app_paths.h"
 #include "tests/admin/replica_fixture.h"
-#include "tests/support/client_rows.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/hospital_tables.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
 

@@ -6,8 +6,8 @@
 #include "core/screen_names.h"
 #include "platform/crypto/password_cipher.h"
 #include "tests/admin/admin_fixture.h"
-#include "tests/support/client_rows.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 

@@ -5,13 +5,17 @@
 #include "platform/db/statement_monitor.h"
 #include "platform/os/app_paths.h"
 #include "platform/ui/ini_file.h"
+#include "platform/ui/nav_bar.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/scripted_http_server.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
+#include "tests/support/widget_parts.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
@@ -250,4 +254,80 @@ TEST_F(ProgramUpdate, OnlyTheProgramsDownloadDrivesTheProgressBar) {
     for (const auto& [maximum, position] : seen)
         EXPECT_EQ(maximum, program.size()) << position;
     EXPECT_EQ(seen.last().second, program.size());
+}
+
+TEST_F(ProgramUpdate, AnAddressWithABlankAndThaiLettersIsFetchedWithItsSignatureEncodedOnce) {
+    SetKey(KeySetting::Trusted);
+    // The targets as Python's urllib.parse.quote encodes them.
+    const QByteArray file = "/new%20version/%E0%B8%97%E0%B8%94%E0%B8%AA%E0%B8%AD%E0%B8%9A.exe";
+    ServeSigned(file, program);
+    const QString recorded[] = {
+        QStringLiteral("/new version/ทดสอบ.exe"),
+        QString::fromLatin1(file),
+        QStringLiteral("/new version/ทดสอบ.exe#part"),
+    };
+    for (const QString& path : recorded) {
+        SCOPED_TRACE(path.toStdString());
+        OpenMenu();
+        Dialogs().clear();
+        QFile::remove(marker);
+        SetUrl(server.Url(path));
+        const int before = server.Requests().size();
+        EXPECT_TRUE(RunUpdate()) << Dialogs().texts().join(" | ").toStdString();
+        EXPECT_EQ(server.Requests().mid(before), (QStringList{file + ".sig", file}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+    }
+}
+
+TEST_F(ProgramUpdate, TheMainFormRefusesItsMenuAndClosingOnlyWhileTheDownloadRuns) {
+    SetKey(KeySetting::Trusted);
+    server.Answer("/short", "HTTP/1.1 200 OK\r\nContent-Length: 4000\r\nConnection: close\r\n\r\n" + program);
+    server.Answer("/short.sig", Ok(signer.Sign(program)));
+    server.Answer("/bad", Ok(program + "tail"));
+    server.Answer("/bad.sig", Ok(signer.Sign(program)));
+    struct Case {
+        const char* name;
+        QString path;
+        bool starts;
+    } cases[] = {
+        {"signed", "/prog", true},
+        {"cut short", "/short", false},
+        {"bad signature", "/bad", false},
+        {"no signature", "/nosig", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenMenu();
+        menu->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*menu));
+        SetUrl(server.Url(c.path));
+        QMap<QAbstractButton*, bool> usable;
+        for (QAbstractButton* item : menu->dxNavBar1->findChildren<QAbstractButton*>())
+            if (item->isVisible())
+                usable.insert(item, item->isEnabled());
+        ASSERT_FALSE(usable.isEmpty());
+        QAbstractButton* exit = Part<QAbstractButton>(*menu, "dxNavBar1Item_exit");
+        int looked = 0;
+        QObject::connect(menu->ProgressBar1, &QProgressBar::valueChanged, &*menu, [&] {
+            if (looked++ > 0)
+                return;
+            for (QAbstractButton* item : usable.keys())
+                EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+            QTest::mouseClick(exit, Qt::LeftButton);
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_FALSE(menu->close());
+            EXPECT_TRUE(menu->isVisible());
+        });
+        Dialogs().answer(mrYes);
+        Dialogs().acceptMessages();
+        menu->update_now();
+        EXPECT_EQ(menu->isVisible(), !c.starts);
+        EXPECT_EQ(looked > 0, c.path != "/nosig");
+        if (c.starts)
+            continue;
+        for (auto [item, enabled] : usable.asKeyValueRange())
+            EXPECT_EQ(item->isEnabled(), enabled) << item->objectName().toStdString();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(menu->close());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Screens driven by the tests: components found by name and mouse events sent to them.
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPoint>
@@ -22,3 +23,6 @@ void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 
 // Replaces the edit's text as typing does (one key event carrying the text, Thai included).
 void TypeInto(QLineEdit* edit, const QString& text);
+
+// The centre of the check box that the view draws in the cell, in its viewport's coordinates.
+QPoint CheckBoxCentre(const QAbstractItemView& view, const QModelIndex& index);

@@ -18,6 +18,24 @@ QColor ColorFromBgr(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+namespace {
+
+// A check box's field value against its ticked value by value, whatever their kinds: 1, 1.0 and "1"
+// alike. An empty value is never ticked.
+bool IsTicked(const DbValue& value, const DbValue& ticked) {
+    if (value.isEmpty())
+        return false;
+    bool valueIsNumber = false;
+    bool tickedIsNumber = false;
+    const double number = value.toDouble(&valueIsNumber);
+    const double tickedNumber = ticked.toDouble(&tickedIsNumber);
+    if (valueIsNumber && tickedIsNumber)
+        return number == tickedNumber;
+    return value.toString() == ticked.toString();
+}
+
+} // namespace
+
 DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DataGridModel::SetDataSet(ClientDataSet* dataSet) {
@@ -107,7 +125,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (c.kind != GridColumnKind::CheckBox)
             return {};
-        return CellValue(index.row(), index.column()) == c.checkedValue ? Qt::Checked : Qt::Unchecked;
+        return IsTicked(CellValue(index.row(), index.column()), c.checkedValue) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole: {
         if (!m_rowColor)
             return {};

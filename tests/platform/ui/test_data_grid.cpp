@@ -1,10 +1,12 @@
 #include "platform/ui/data_grid.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/test_env.h"
+#include "tests/support/widget_parts.h"
 #include "tests/support/xls_reader.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,4 +150,60 @@ TEST(DataGrid, ExportsEveryRowToXlsAndOpensIt) {
     };
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(rows[r].toArray(), expected[r]) << r;
+}
+
+TEST(DataGrid, ACheckBoxShowsAndTogglesItsValueWhateverTheKindOfTheField) {
+    struct Case {
+        const char* name;
+        FieldType type;
+        DbValue ticked; // the column's ticked value; its unticked one is 0 of the same kind
+        DbValue one;    // the field's value 1
+        DbValue zero;   // the field's value 0
+    } cases[] = {
+        {"integer field, text values", FieldType::Integer, "1", 1, 0},
+        {"large integer field, text values", FieldType::LargeInt, "1", qint64(1), qint64(0)},
+        {"double field, text values", FieldType::Float, "1", 1.0, 0.0},
+        {"text field, number values", FieldType::String, 1, "1", "0"},
+        {"text field, text values", FieldType::String, "1", "1", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet rows;
+        DataPacket p;
+        p.fields = {field("pick", c.type), field("name", FieldType::String)};
+        p.rows = {{c.one, "ticked"}, {c.zero, "unticked"}, {DbValue::Null(), "empty"}};
+        rows.SetData(p);
+        DataGrid grid(nullptr, QStringLiteral("cxGrid1"));
+        GridColumn check = MakeGridColumn("col_pick", "pick", "เลือก", 60, true);
+        check.kind = GridColumnKind::CheckBox;
+        check.checkedValue = c.ticked;
+        check.uncheckedValue = c.ticked.isNumber() ? DbValue(0) : DbValue("0");
+        grid.SetColumns({check, MakeGridColumn("col_name", "name", "name", 80)});
+        grid.SetDataSet(&rows);
+        grid.resize(300, 200);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QTableView& view = *grid.View();
+        const auto shown = [&](int row) {
+            return Qt::CheckState(view.model()->index(row, 0).data(Qt::CheckStateRole).toInt());
+        };
+        const auto click = [&](int row) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                              CheckBoxCentre(view, view.model()->index(row, 0)));
+        };
+        EXPECT_EQ(shown(0), Qt::Checked);
+        EXPECT_EQ(shown(1), Qt::Unchecked);
+        EXPECT_EQ(shown(2), Qt::Unchecked);
+        for (int row : {1, 2}) {
+            click(row);
+            EXPECT_EQ(shown(row), Qt::Checked) << row;
+            EXPECT_EQ(rows.ValueAt(row, 0).toDouble(), 1.0) << row;
+            click(row);
+            EXPECT_EQ(shown(row), Qt::Unchecked) << row;
+            EXPECT_EQ(rows.ValueAt(row, 0).toDouble(), 0.0) << row;
+        }
+        click(0);
+        EXPECT_EQ(shown(0), Qt::Unchecked);
+        EXPECT_EQ(rows.ValueAt(0, 0).toDouble(), 0.0);
+    }
 }

@@ -1,4 +1,4 @@
-#include "tests/support/client_rows.h"
+#include "tests/support/mariadb_client.h"
 
 #include "platform/os/client_option_file.h"
 #include "tests/support/test_env.h"
@@ -24,4 +24,10 @@ QStringList ClientRows(const QString& server, const QString& database, const QSt
     for (QString& row : rows)
         row.replace('\t', '|');
     return rows;
+}
+
+QString ClientChecksum(const QString& server, const QString& database, const QString& table) {
+    const QStringList rows =
+        ClientRows(server, database, "CHECKSUM TABLE `" + QString(table).replace('`', "``") + '`');
+    return rows.isEmpty() ? QString() : rows.front().section('|', 1);
 }
