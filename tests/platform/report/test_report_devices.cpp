@@ -1,3 +1,4 @@
+#include "platform/report/pdf_actual_text.h"
 #include "platform/report/report.h"
 #include "platform/report/report_devices.h"
 #include "platform/report/report_generator.h"
@@ -89,20 +90,25 @@ const QStringList& ThaiRows() {
     return rows;
 }
 
-// A list report of the rows, one "Row" field a line in the font, the rows repeated `times` times.
+// A list report of the rows, one "Row" field a line in the font.
 struct ThaiRowsReport {
     ClientDataSet rows;
     Report report;
 
-    explicit ThaiRowsReport(const ReportFont& font, int times = 1) {
-        QStringList values;
-        for (int n = 0; n < times; ++n)
-            values += ThaiRows();
+    explicit ThaiRowsReport(const ReportFont& font, const QStringList& values = ThaiRows()) {
         rows.SetData(TextRows(QStringLiteral("row"), values));
         ReportTemplate layout = NewReportLayout();
         ReportComponent row = MakeDBText(QStringLiteral("Row"), QStringLiteral("row"), 0, 0, 190000, 8000);
         row.font = font;
         layout.bands[1].components.push_back(row);
+        // Drawing besides text on every page: a frame, a picture and a line.
+        ReportComponent frame = MakeText(ComponentType::Shape, QStringLiteral("Frame"), 0, 1000, 60000, 8000);
+        frame.brushColor = Qt::yellow;
+        ReportComponent picture =
+            MakeText(ComponentType::Image, QStringLiteral("Picture"), 70000, 1000, 8000, 6000);
+        picture.imageData = SamplePng();
+        ReportComponent line = MakeText(ComponentType::Line, QStringLiteral("Rule"), 0, 10000, 190000, 2000);
+        layout.bands[0].components = {frame, picture, line};
         report.setLayout(layout);
         report.pipelines().bind(MainPipelineName(), rows);
     }
@@ -198,7 +204,10 @@ TEST(ReportDevices, PdfDeviceTextReadsBackAsPrinted) {
 }
 
 TEST(ReportDevices, PrintedFileTextReadsBackAsPrinted) {
-    const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), 6).report.generate();
+    QStringList values;
+    for (int n = 0; n < 6; ++n)
+        values += ThaiRows();
+    const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), values).report.generate();
     const int pages = int(document.pages.size());
     ASSERT_GE(pages, 3);
     // Pages counted from 1; 0 and 0 print them all.
@@ -232,6 +241,29 @@ TEST(ReportDevices, PdfPagesLookAsQtDrawsThem) {
         const QImage drawn = RenderedPage(PdfPath(font), 1);
         ASSERT_FALSE(drawn.isNull());
         EXPECT_TRUE(drawn == RenderedPage(PdfPath(font, QStringLiteral("-plain")), 1));
+    }
+}
+
+TEST(ReportDevices, TextRunsThatDoNotMatchThePageLeaveItsTextAsDrawn) {
+    // Rows of Thai text only: each is one run.
+    const QStringList thai = ThaiRows().mid(0, ThaiRows().size() - 1);
+    const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), thai).report.generate();
+    const QString plain = QDir(TestHome()).filePath(QStringLiteral("plain.pdf"));
+    WritePlainQtPdf(document, plain);
+    const QStringList asDrawn = RawTextLines(plain);
+    ASSERT_NE(asDrawn, thai);
+    const QList<std::pair<QStringList, QStringList>> cases = {
+        {thai, thai},
+        {thai.mid(1), asDrawn},
+        {thai + QStringList{QStringLiteral("ก")}, asDrawn},
+    };
+    for (const auto& [runs, expected] : cases) {
+        SCOPED_TRACE(runs.size());
+        const QString path = QDir(TestHome()).filePath(QStringLiteral("runs-%1.pdf").arg(runs.size()));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(plain, path));
+        AddPdfActualText(path, {runs});
+        EXPECT_EQ(RawTextLines(path), expected);
     }
 }
 
