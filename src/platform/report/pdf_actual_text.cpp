@@ -5,24 +5,17 @@
 #include <QFile>
 
 #define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <memory>
 
 namespace {
 
 bool isOperator(const QPDFTokenizer::Token& token, const char* name) {
     return token.getType() == QPDFTokenizer::tt_word && token.getValue() == name;
 }
-
-class TextObjectCounter : public QPDFObjectHandle::TokenFilter {
-public:
-    void handleToken(const QPDFTokenizer::Token& token) override { count += isOperator(token, "BT"); }
-    qsizetype count = 0;
-};
 
 // "/Span<</ActualText<FEFF...>>>BDC": the text in UTF-16BE as a hex string.
 std::string actualTextSpan(const QString& text) {
@@ -32,30 +25,37 @@ std::string actualTextSpan(const QString& text) {
     return span + ">>>BDC\n";
 }
 
+// Writes the contents with each text object in a span of the next run's text, counting the objects.
 class ActualTextMarker : public QPDFObjectHandle::TokenFilter {
 public:
-    explicit ActualTextMarker(QStringList runs) : m_runs(std::move(runs)) {}
+    explicit ActualTextMarker(const QStringList& runs) : m_runs(runs) {}
     void handleToken(const QPDFTokenizer::Token& token) override {
         if (isOperator(token, "BT"))
-            write(actualTextSpan(m_runs.value(m_next++)));
+            write(actualTextSpan(m_runs.value(m_objects++)));
         writeToken(token);
         if (isOperator(token, "ET"))
             write("\nEMC");
     }
+    qsizetype objects() const { return m_objects; }
 
 private:
-    QStringList m_runs;
-    qsizetype m_next = 0;
+    const QStringList& m_runs;
+    qsizetype m_objects = 0;
 };
+
+void markPage(QPDF& pdf, QPDFPageObjectHelper& page, const QStringList& runs) {
+    ActualTextMarker marker(runs);
+    Pl_Buffer contents("page contents");
+    page.filterContents(&marker, &contents);
+    if (marker.objects() == runs.size())
+        page.getObjectHandle().replaceKey(
+            "/Contents", QPDFObjectHandle::newStream(&pdf, contents.getBufferSharedPointer()));
+}
 
 void markPages(QPDF& pdf, const QList<QStringList>& runs) {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (qsizetype n = 0; n < qsizetype(pages.size()) && n < runs.size(); ++n) {
-        TextObjectCounter counter;
-        pages[n].filterContents(&counter);
-        if (counter.count == runs[n].size())
-            pages[n].addContentTokenFilter(std::make_shared<ActualTextMarker>(runs[n]));
-    }
+    for (qsizetype n = 0; n < qsizetype(pages.size()) && n < runs.size(); ++n)
+        markPage(pdf, pages[n], runs[n]);
 }
 
 } // namespace
