@@ -1,14 +1,15 @@
 #include "platform/report/report_devices.h"
 
 #include "platform/os/atomic_file.h"
+#include "platform/report/pdf_actual_text.h"
 #include "platform/report/report_error.h"
 #include "platform/report/report_paint.h"
+#include "platform/report/text_run_recorder.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -35,10 +36,32 @@ void paintPages(const ReportDocument& document, Device& device, QPainter& painte
 
 void removeQuietly(const QString& path) { QFile::remove(path); }
 
+// The text runs pages from..to hand a PDF device, as its engine writes them.
+QList<QStringList> textRuns(const ReportDocument& document, const QPaintDevice& pdfDevice, int from, int to) {
+    TextRunRecorder recorder(pdfDevice);
+    QPainter painter(&recorder);
+    paintPages(document, recorder, painter, from, to);
+    painter.end();
+    return recorder.pages();
+}
+
+// Gives the PDF the text drawn, then puts it in place of the target.
+void commitPdf(const QString& temporary, const QList<QStringList>& runs, const QString& target) {
+    try {
+        AddPdfActualText(temporary, runs);
+        CommitTemporaryFile(temporary, target);
+    } catch (...) {
+        removeQuietly(temporary);
+        throw;
+    }
+}
+
 } // namespace
 
 void WriteReportPdf(const ReportDocument& document, const QString& fileName, const QString& title) {
     const QString temporary = TemporarySiblingPath(fileName);
+    const int last = int(document.pages.size());
+    QList<QStringList> runs;
     {
         QPdfWriter writer(temporary);
         writer.setResolution(1200);
@@ -48,15 +71,11 @@ void WriteReportPdf(const ReportDocument& document, const QString& fileName, con
         QPainter painter;
         if (!painter.begin(&writer))
             throw ReportError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
-        paintPages(document, writer, painter, 1, int(document.pages.size()));
+        paintPages(document, writer, painter, 1, last);
         painter.end();
+        runs = textRuns(document, writer, 1, last);
     }
-    try {
-        CommitTemporaryFile(temporary, fileName);
-    } catch (...) {
-        removeQuietly(temporary);
-        throw;
-    }
+    commitPdf(temporary, runs, fileName);
 }
 
 void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int fromPage, int toPage) {
@@ -82,12 +101,7 @@ void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int 
         return;
     const QString temporary = printer.outputFileName();
     printer.setOutputFileName(target);
-    try {
-        CommitTemporaryFile(temporary, target);
-    } catch (...) {
-        removeQuietly(temporary);
-        throw;
-    }
+    commitPdf(temporary, textRuns(document, printer, from, to), target);
 }
 
 bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,

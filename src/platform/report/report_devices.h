@@ -8,12 +8,13 @@
 class QPrinter;
 class QWidget;
 
-// Writes the pages as one PDF, fonts embedded; through a temporary sibling of the file.
+// Writes the pages as one PDF, fonts embedded, its text the text drawn (as text extraction reads it);
+// through a temporary sibling of the file.
 void WriteReportPdf(const ReportDocument& document, const QString& fileName,
                     const QString& title = QStringLiteral("Report"));
 
 // Prints pages from..to (counted from 1; 0 and 0 for all) on the printer as it is set up. A printer
-// that prints to a file writes a PDF through a temporary sibling of that file.
+// that prints to a file writes a PDF as WriteReportPdf does, through a temporary sibling of that file.
 void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
 // The print dialog (opened through ExecModal) and, when it is accepted, the print. False when cancelled.

@@ -1,6 +1,8 @@
+#include "platform/report/pdf_actual_text.h"
 #include "platform/report/report.h"
 #include "platform/report/report_devices.h"
 #include "platform/report/report_generator.h"
+#include "platform/report/report_paint.h"
 #include "report_fixtures.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -44,20 +48,6 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The embedded Thai fonts draw positioned tone marks and vowels with their presentation variants in
-// the Private Use Area, so extracted text carries those code points in drawing order: map them back
-// and put the marks in canonical order.
-QString StandardThai(QString text) {
-    static const char16_t variants[] = {0x0E10, 0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E48, 0x0E49,
-                                        0x0E4A, 0x0E4B, 0x0E4C, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B,
-                                        0x0E4C, 0x0E0D, 0x0E31, 0x0E4D, 0x0E47, 0x0E48, 0x0E49,
-                                        0x0E4A, 0x0E4B, 0x0E4C, 0x0E38, 0x0E39, 0x0E3A};
-    for (QChar& c : text)
-        if (c.unicode() >= 0xF700 && c.unicode() <= 0xF71A)
-            c = QChar(variants[c.unicode() - 0xF700]);
-    return text.normalized(QString::NormalizationForm_C);
-}
-
 // pdfinfo, pdffonts and pdftotext on the file: page count and size, embedded fonts, Thai text.
 void CheckPdf(const QString& path, int pages) {
     const QString info = run(QStringLiteral("pdfinfo"), {path});
@@ -76,15 +66,206 @@ void CheckPdf(const QString& path, int pages) {
         EXPECT_TRUE(line.contains(
             QRegularExpression(QStringLiteral("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
             << "font not embedded: " << line.toStdString();
-    const QString text =
-        StandardThai(run(QStringLiteral("pdftotext"),
-                         {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")}));
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("รายงานผู้ป่วยใน"))) << text.left(300).toStdString();
     EXPECT_EQ(text.count(ThaiSentence()), 25);
     EXPECT_TRUE(text.contains(QStringLiteral("Name 25")));
 }
 
+// Every Thai letter, vowel, tone mark and digit, on bases that make the fonts pick their lowered,
+// shifted and descender-less glyph variants, sara am after tone marks, and Thai beside Latin text.
+const QStringList& ThaiRows() {
+    static const QStringList rows = {
+        QStringLiteral("กขฃคฅฆงจฉชซฌญฎฏฐฑฒณดตถทธนบปผฝพฟภมยรฤลฦวศษสหฬอฮ"),
+        QStringLiteral("กะ กั กา กำ กิ กี กึ กื กุ กู กฺ ฤ ฦ ฯ ฿"),
+        QStringLiteral("เก แก โก ใก ไก กๅ กๆ ก็ ก์ กํ ก๎"),
+        QStringLiteral("ก่ ก้ ก๊ ก๋ ป่ ป้ ป๊ ป๋ ฝ่ ฟ้ ฬ์"),
+        QStringLiteral("กิ่ กี้ กึ๊ กื๋ ปิ่ ปั้ ก็ได้"),
+        QStringLiteral("น้ำ ค่ำ ทำ ก้ำ ป่ำ"),
+        QStringLiteral("ญญู ฐู ฎุ ฏุ ฤๅ ฦๅ"),
+        QStringLiteral("๐๑๒๓๔๕๖๗๘๙ ๏ ๚ ๛"),
+        QStringLiteral("HN 6401234 นายสมชาย ใจดี ๑๒๓ บาท"),
+    };
+    return rows;
+}
+
+// A list report of the rows, one "Row" field a line in the font.
+struct ThaiRowsReport {
+    ClientDataSet rows;
+    Report report;
+
+    explicit ThaiRowsReport(const ReportFont& font, const QStringList& values = ThaiRows()) {
+        rows.SetData(TextRows(QStringLiteral("row"), values));
+        ReportTemplate layout = NewReportLayout();
+        ReportComponent row = MakeDBText(QStringLiteral("Row"), QStringLiteral("row"), 0, 0, 190000, 8000);
+        row.font = font;
+        layout.bands[1].components.push_back(row);
+        // Drawing besides text on every page: a frame, a picture and a line.
+        ReportComponent frame = MakeText(ComponentType::Shape, QStringLiteral("Frame"), 0, 1000, 60000, 8000);
+        frame.brushColor = Qt::yellow;
+        ReportComponent picture =
+            MakeText(ComponentType::Image, QStringLiteral("Picture"), 70000, 1000, 8000, 6000);
+        picture.imageData = SamplePng();
+        ReportComponent line = MakeText(ComponentType::Line, QStringLiteral("Rule"), 0, 10000, 190000, 2000);
+        layout.bands[0].components = {frame, picture, line};
+        report.setLayout(layout);
+        report.pipelines().bind(MainPipelineName(), rows);
+    }
+    ThaiRowsReport(const ThaiRowsReport&) = delete;
+};
+
+// The lines of `pdftotext -raw`, without the page breaks and empty lines.
+QStringList RawTextLines(const QString& path) {
+    const QString text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList lines;
+    for (QString line : text.split(u'\n')) {
+        line.remove(u'\f');
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+QStringList TextsOnPage(const ReportDocument& document, int page) {
+    QStringList texts;
+    for (const auto& [index, primitive] : TextsOf(document, QStringLiteral("Row")))
+        if (index == page)
+            texts << primitive.text;
+    return texts;
+}
+
+// The pages as Qt's PDF writer draws them, without anything of ours after it.
+void WritePlainQtPdf(const ReportDocument& document, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(ReportPageLayout(document.page));
+    QPainter painter(&writer);
+    for (int n = 0; n < document.pages.size(); ++n) {
+        if (n > 0)
+            writer.newPage();
+        PaintReportPage(painter, document.pages[n], 1200 / 25400.0);
+    }
+}
+
+QImage RenderedPage(const QString& pdf, int page) {
+    const QString prefix = pdf + QStringLiteral(".page");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+ReportFont Font(const QString& family, bool bold = false, bool italic = false, bool underline = false) {
+    ReportFont font;
+    font.family = family;
+    font.pointSize = 14;
+    font.bold = bold;
+    font.italic = italic;
+    font.underline = underline;
+    return font;
+}
+
+QString FontName(const ReportFont& font) {
+    return QStringLiteral("%1%2%3%4")
+        .arg(font.family, font.bold ? QStringLiteral(" bold") : QString(),
+             font.italic ? QStringLiteral(" italic") : QString(),
+             font.underline ? QStringLiteral(" underlined") : QString());
+}
+
+QString PdfPath(const ReportFont& font, const QString& suffix = QString()) {
+    return QDir(TestHome()).filePath(FontName(font) + suffix + QStringLiteral(".pdf"));
+}
+
+const QList<ReportFont>& ThaiFonts() {
+    // Arial is the template's default; it has no Thai, so the Thai runs fall back to another font.
+    static const QList<ReportFont> fonts = {Font(QStringLiteral("Arial")),
+                                            Font(QStringLiteral("Loma")),
+                                            Font(QStringLiteral("Garuda")),
+                                            Font(QStringLiteral("Norasi")),
+                                            Font(QStringLiteral("Loma"), true, true, true),
+                                            Font(QStringLiteral("Arial"), true, false, true)};
+    return fonts;
+}
+
 } // namespace
+
+TEST(ReportDevices, PdfDeviceTextReadsBackAsPrinted) {
+    for (const ReportFont& font : ThaiFonts()) {
+        SCOPED_TRACE(FontName(font).toStdString());
+        ThaiRowsReport thai(font);
+        thai.report.output().deviceType = ReportDeviceType::PdfFile;
+        thai.report.output().textFileName = PdfPath(font);
+        ASSERT_TRUE(thai.report.print());
+        EXPECT_EQ(RawTextLines(PdfPath(font)), ThaiRows());
+    }
+}
+
+TEST(ReportDevices, PrintedFileTextReadsBackAsPrinted) {
+    QStringList values;
+    for (int n = 0; n < 6; ++n)
+        values += ThaiRows();
+    const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), values).report.generate();
+    const int pages = int(document.pages.size());
+    ASSERT_GE(pages, 3);
+    // Pages counted from 1; 0 and 0 print them all.
+    const QList<std::pair<int, int>> ranges = {{0, 0}, {2, 2}, {2, 3}};
+    for (const auto& [from, to] : ranges) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(from).arg(to).toStdString());
+        QStringList expected;
+        for (int page = std::max(from, 1); page <= (to > 0 ? to : pages); ++page)
+            expected += TextsOnPage(document, page - 1);
+        const QString path = QDir(TestHome()).filePath(QStringLiteral("printed-%1-%2.pdf").arg(from).arg(to));
+        Modals().expect(QStringLiteral("QPrintDialog"), [&](QDialog& screen) {
+            QPrinter& printer = *dynamic_cast<QPrintDialog&>(screen).printer();
+            printer.setOutputFileName(path);
+            if (from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(from, to);
+            }
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(PrintReportWithDialog(document, nullptr, true));
+        EXPECT_EQ(RawTextLines(path), expected);
+    }
+}
+
+TEST(ReportDevices, PdfPagesLookAsQtDrawsThem) {
+    for (const ReportFont& font : ThaiFonts()) {
+        SCOPED_TRACE(FontName(font).toStdString());
+        const ReportDocument document = ThaiRowsReport(font).report.generate();
+        WriteReportPdf(document, PdfPath(font));
+        WritePlainQtPdf(document, PdfPath(font, QStringLiteral("-plain")));
+        const QImage drawn = RenderedPage(PdfPath(font), 1);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_TRUE(drawn == RenderedPage(PdfPath(font, QStringLiteral("-plain")), 1));
+    }
+}
+
+TEST(ReportDevices, TextRunsThatDoNotMatchThePageLeaveItsTextAsDrawn) {
+    // Rows of Thai text only: each is one run.
+    const QStringList thai = ThaiRows().mid(0, ThaiRows().size() - 1);
+    const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), thai).report.generate();
+    const QString plain = QDir(TestHome()).filePath(QStringLiteral("plain.pdf"));
+    WritePlainQtPdf(document, plain);
+    const QStringList asDrawn = RawTextLines(plain);
+    ASSERT_NE(asDrawn, thai);
+    const QList<std::pair<QStringList, QStringList>> cases = {
+        {thai, thai},
+        {thai.mid(1), asDrawn},
+        {thai + QStringList{QStringLiteral("ก")}, asDrawn},
+    };
+    for (const auto& [runs, expected] : cases) {
+        SCOPED_TRACE(runs.size());
+        const QString path = QDir(TestHome()).filePath(QStringLiteral("runs-%1.pdf").arg(runs.size()));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(plain, path));
+        AddPdfActualText(path, {runs});
+        EXPECT_EQ(RawTextLines(path), expected);
+    }
+}
 
 TEST(ReportDevices, JpegPagesAreNamedSizedAndGrey) {
     const ReportDocument document = ThaiDocument();
