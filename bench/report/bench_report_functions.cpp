@@ -1,6 +1,9 @@
 // Renders a 10,000-row report whose detail code calls GetThaiAge and FormatThaiDate on every row,
-// and the same report with those two texts read as plain fields, in one run; prints both times and
-// their ratio.
+// and the same report with those two texts read as plain fields, in one run: first with TZ unset (the
+// local time zone read from /etc/localtime, as on most desktops), then with TZ set. Each time is the
+// best of three rounds in which the two reports take turns; prints both times and their ratio.
+// "--count fields" or "--count functions" renders that report once, to be counted in instructions:
+//   valgrind --tool=callgrind --toggle-collect='GenerateReport*' bench_report_functions --count functions
 #include "bench_columns.h"
 #include "core/thai_text.h"
 #include "platform/db/client_dataset.h"
@@ -12,7 +15,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -74,24 +82,57 @@ qint64 render(const ReportTemplate& report, ClientDataSet& data, qsizetype& page
     return timer.elapsed();
 }
 
+struct Times {
+    qint64 fieldsMs = std::numeric_limits<qint64>::max();
+    qint64 functionsMs = std::numeric_limits<qint64>::max();
+    qsizetype fieldPages = 0;
+    qsizetype functionPages = 0;
+};
+
+Times measure(ClientDataSet& data) {
+    Times best;
+    for (int round = 0; round < 3; ++round) {
+        best.fieldsMs = std::min(best.fieldsMs, render(layout(kWithFields), data, best.fieldPages));
+        best.functionsMs =
+            std::min(best.functionsMs, render(layout(kWithFunctions), data, best.functionPages));
+    }
+    return best;
+}
+
+void print(const char* zone, const Times& t) {
+    std::printf("%s: pages %lld / %lld, plain fields %lld ms, GetThaiAge and FormatThaiDate %lld ms, "
+                "ratio %.2f (target: within 1.2)\n",
+                zone, static_cast<long long>(t.fieldPages), static_cast<long long>(t.functionPages),
+                static_cast<long long>(t.fieldsMs), static_cast<long long>(t.functionsMs),
+                t.fieldsMs > 0 ? double(t.functionsMs) / double(t.fieldsMs) : 0.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray zone = qEnvironmentVariableIsEmpty("TZ") ? QByteArray("Asia/Bangkok") : qgetenv("TZ");
     QApplication app(argc, argv);
     RegisterMyRapFuncs();
     ClientDataSet data;
     data.SetData(rows());
-    qsizetype fieldPages = 0;
-    qsizetype functionPages = 0;
-    const qint64 fieldsMs = render(layout(kWithFields), data, fieldPages);
-    const qint64 functionsMs = render(layout(kWithFunctions), data, functionPages);
-    std::printf(
-        "rows: %d\npages: %lld / %lld\nplain fields: %lld ms\nGetThaiAge and FormatThaiDate: %lld ms\n"
-        "ratio: %.2f (target: within 1.5)\n",
-        kRows, static_cast<long long>(fieldPages), static_cast<long long>(functionPages),
-        static_cast<long long>(fieldsMs), static_cast<long long>(functionsMs),
-        fieldsMs > 0 ? double(functionsMs) / double(fieldsMs) : 0.0);
+    if (argc == 3 && std::string_view(argv[1]) == "--count") {
+        const std::string_view side(argv[2]);
+        if (side != "fields" && side != "functions") {
+            std::fprintf(stderr, "usage: bench_report_functions [--count fields|functions]\n");
+            return 2;
+        }
+        qsizetype pages = 0;
+        render(layout(side == "fields" ? kWithFields : kWithFunctions), data, pages);
+        return 0;
+    }
+    std::printf("rows: %d\n", kRows);
+    unsetenv("TZ");
+    tzset();
+    print("TZ unset", measure(data));
+    setenv("TZ", zone.constData(), 1);
+    tzset();
+    print(("TZ=" + zone).constData(), measure(data));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/script_host_rows.h"
 #include "core/zev_dsdmu.h"
+#include "platform/db/charset_codec.h"
 #include "platform/os/app_paths.h"
 #include "platform/script/script_error.h"
 
@@ -26,6 +27,14 @@ std::optional<QString> readableFile(const QString& name) {
     return QFileInfo::exists(path) ? std::optional(path) : std::nullopt;
 }
 
+// A unit file is in the program's 8-bit character set unless it starts with UTF-8's byte-order mark.
+QString unitText(const QByteArray& bytes) {
+    static const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(utf8Mark))
+        return QString::fromUtf8(bytes.mid(utf8Mark.size()));
+    return CharsetCodec::ForName(QStringLiteral("tis620")).decode(bytes);
+}
+
 bool readUnit(const QString& name, QString& source) {
     const auto path = readableFile(name);
     if (!path)
@@ -33,7 +42,7 @@ bool readUnit(const QString& name, QString& source) {
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly))
         throw ScriptError(QStringLiteral("อ่านไฟล์สคริปต์ไม่ได้ %1: %2").arg(*path, file.errorString()), 0);
-    source = QString::fromUtf8(file.readAll());
+    source = unitText(file.readAll());
     return true;
 }
 
@@ -72,13 +81,13 @@ ScriptHost::~ScriptHost() {
         installedHost = nullptr;
 }
 
-bool ScriptHost::GetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result) {
+bool ScriptHost::JvInterGetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result) {
     return AnswerScriptHostRow(ScriptHostTable::Program, *this, identifier, args, result);
 }
 
 ScriptValueCallback ScriptHost::ValueCallback() {
     return [this](const QString& identifier, const ScriptArgs& args, ScriptValue& result) {
-        return GetValue(identifier, args, result);
+        return JvInterGetValue(identifier, args, result);
     };
 }
 

@@ -2,7 +2,7 @@
 // The host of the main form's scripts: the interpreters, datasets and host functions that scripts
 // and reports reach. The main form owns one and installs it while it exists; tests install their own.
 //
-// JvInter runs programs and answers through GetValue (the program table of script_host_rows.h);
+// JvInter runs programs and answers through JvInterGetValue (the program table of script_host_rows.h);
 // JvInterFm runs forms and answers through JvInterFmGetValue (the form table), its unit and form
 // text are "vizor.pas" and "vizor.dfm" whatever unit is asked for; JvInterpreterFm1 reads
 // "vizor_script/" + fcurrent_interpreter_unitname + ".pas" / ".dfm". Those files are found beside
@@ -26,10 +26,9 @@ public:
 
     ReportParameters& Parameters() const { return m_parameters; }
 
-    // JvInterGetValue: answers the identifiers scripts leave unresolved; false for one the host does
-    // not know.
-    virtual bool GetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result);
-    // The value callback to register on an interpreter; it calls GetValue of this host.
+    // Answers the identifiers scripts leave unresolved; false for one the host does not know.
+    virtual bool JvInterGetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result);
+    // The value callback to register on an interpreter; it calls JvInterGetValue of this host.
     ScriptValueCallback ValueCallback();
     bool JvInterFmGetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result);
 

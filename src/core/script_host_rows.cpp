@@ -11,10 +11,14 @@
 #include "platform/os/text_helpers.h"
 #include "platform/script/script_date_format.h"
 #include "platform/script/script_db_data.h"
+#include "platform/script/script_error.h"
+#include "platform/script/script_limits.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+
+#include <limits>
 
 namespace {
 
@@ -43,6 +47,15 @@ void reportValue(const QStringList& values, const ScriptArgs& a, ScriptValue& r)
 }
 
 void nothing(Context&, const ScriptArgs&, ScriptValue&) {}
+
+// A count of years as the whole number it must be; one beyond 32 bits is the script's range error.
+int yearCount(const ScriptValue& count) {
+    const qint64 years = count.toInteger();
+    if (years < std::numeric_limits<int>::min() || years > std::numeric_limits<int>::max())
+        throw ScriptException(QStringLiteral("ERangeError"),
+                              QStringLiteral("จำนวนปีเกินช่วงจำนวนเต็ม 32 บิต: incyear, %1").arg(years));
+    return int(years);
+}
 
 void setCursorBusy(bool busy) {
     if (!busy) {
@@ -173,7 +186,7 @@ std::vector<ScriptHostRow> rowsOf(ScriptHostTable table) {
         {{"incyear"},
          [](Context&, const ScriptArgs& a, ScriptValue& r) {
              const QDateTime date = ScriptDateTimeToQt(a[0].toDateTime());
-             const QDateTime later(date.date().addYears(int(a[1].toInteger())), date.time());
+             const QDateTime later(date.date().addYears(yearCount(a[1])), date.time());
              r = ScriptValue::dateTime(ScriptDateTimeFromQt(later));
          }},
         {{"getserialnumber"},
@@ -182,7 +195,11 @@ std::vector<ScriptHostRow> rowsOf(ScriptHostTable table) {
         {{"get_new_guid"}, [](Context&, const ScriptArgs&, ScriptValue& r) { r = GetNewGuid(); }},
         {{"replacestr"},
          [](Context&, const ScriptArgs& a, ScriptValue& r) {
-             r = ReplaceAllText(a[0].toString(), a[1].toString(), a[2].toString());
+             const QString text = a[0].toString();
+             const QString oldText = a[1].toString();
+             const QString newText = a[2].toString();
+             CheckScriptReplaceAll(text, oldText, newText, Qt::CaseSensitive, "replacestr");
+             r = ReplaceAllText(text, oldText, newText);
          }},
         {{"setcursorbusy"},
          [](Context&, const ScriptArgs& a, ScriptValue&) { setCursorBusy(a[0].toBoolean()); }},

@@ -98,14 +98,18 @@ QString ThaiBahtText(double amount) {
     return text;
 }
 
-QString ThaiMoneyText(double amount) {
-    return ThaiBahtText(amount);
-}
+QString ThaiMoneyText(double amount) { return ThaiBahtText(amount); }
 
 QString FormatThaiDate(const QString& code, const QDateTime& date) {
-    for (const FixedCode& fixed : kFixedCodes)
-        if (code == QLatin1StringView(fixed.code))
-            return FormatDateTime(QLatin1StringView(fixed.format), date);
+    static const QStringList fixedFormats = [] {
+        QStringList formats;
+        for (const FixedCode& fixed : kFixedCodes)
+            formats.append(QLatin1StringView(fixed.format));
+        return formats;
+    }();
+    for (qsizetype i = 0; i < fixedFormats.size(); ++i)
+        if (code == QLatin1StringView(kFixedCodes[i].code))
+            return FormatDateTime(fixedFormats[i], date);
     if (code.contains(QLatin1StringView("ee"))) {
         ShowErrorBox(QStringLiteral("Options not found for Format Thaidate function ! ") + code);
         return QString();

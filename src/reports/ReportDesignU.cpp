@@ -372,6 +372,9 @@ void TReportDesignForm::connectHandlers() {
     connect(SeSkinButton1, &QPushButton::clicked, this, Guarded([this] { SeSkinButton1Click(); }));
     connect(SeSkinButton2, &QPushButton::clicked, this, Guarded([this] { SeSkinButton2Click(); }));
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
+    ScriptQuery.BeforeOpen = [this](Query&) { ScriptQueryBeforeOpen(); };
+    ZMySqlQuery1.BeforeOpen = [this](Query&) { ZMySqlQuery1BeforeOpen(); };
+    ZQuery1.BeforeOpen = [this](Query&) { ZQuery1BeforeOpen(); };
 }
 
 bool TReportDesignForm::eventFilter(QObject* watched, QEvent* event) {
@@ -827,16 +830,17 @@ int TReportDesignForm::DesignCDSReconcileError(const QString& message) {
 void TReportDesignForm::ppDBPipelineClose() {}
 
 void TReportDesignForm::ScriptQueryBeforeOpen() {
-    ScriptQuery.SetSql(QString(ScriptQuery.Sql()).replace(u'"', u'\''));
+    ScriptQuery.SetSqlKeepingValues(
+        ReplaceAllText(ScriptQuery.Sql(), QStringLiteral("\""), QStringLiteral("'")));
 }
 
 void TReportDesignForm::ZMySqlQuery1BeforeOpen() {
-    ZMySqlQuery1.SetSql(RewriteSqlForDialect(ZMySqlQuery1.Sql(), DataModule().DSDBConnection->Protocol,
-                                             DialectQuery::MySqlQuery));
+    ZMySqlQuery1.SetSqlKeepingValues(RewriteSqlForDialect(
+        ZMySqlQuery1.Sql(), DataModule().DSDBConnection->Protocol, DialectQuery::MySqlQuery));
 }
 
 void TReportDesignForm::ZQuery1BeforeOpen() {
-    ZQuery1.SetSql(
+    ZQuery1.SetSqlKeepingValues(
         RewriteSqlForDialect(ZQuery1.Sql(), DataModule().DSDBConnection->Protocol, DialectQuery::ZQuery));
 }
 

@@ -69,16 +69,7 @@ DesignerRow shared(const char* identifier) {
 
 // Every double quote of the statement becomes a single quote; bound values stay.
 void execSql(Query& query) {
-    const QString sql = ReplaceAllText(query.Sql(), QStringLiteral("\""), QStringLiteral("'"));
-    if (sql != query.Sql()) {
-        QList<std::pair<QString, DbValue>> values;
-        for (const QString& name : query.ParamNames())
-            values.append({name, query.Param(name)});
-        query.SetSql(sql);
-        for (const auto& [name, value] : values)
-            if (query.ParamNames().contains(name))
-                query.SetParam(name, value);
-    }
+    query.SetSqlKeepingValues(ReplaceAllText(query.Sql(), QStringLiteral("\""), QStringLiteral("'")));
     query.ExecSql();
 }
 

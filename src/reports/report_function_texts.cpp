@@ -19,14 +19,19 @@ struct Age {
 };
 
 Age ageBetween(const QDate& start, const QDate& end) {
+    struct Parts {
+        int year = 0, month = 0, day = 0;
+    } from, to;
+    start.getDate(&from.year, &from.month, &from.day);
+    end.getDate(&to.year, &to.month, &to.day);
     Age age;
-    age.years = end.year() - start.year();
-    if (end.month() < start.month()) {
+    age.years = to.year - from.year;
+    if (to.month < from.month) {
         age.months += 12;
         --age.years;
     }
-    age.months += end.month() - start.month();
-    if (end.day() < start.day()) {
+    age.months += to.month - from.month;
+    if (to.day < from.day) {
         age.days += start.daysInMonth();
         if (age.months == 0) {
             --age.years;
@@ -35,7 +40,7 @@ Age ageBetween(const QDate& start, const QDate& end) {
             --age.months;
         }
     }
-    age.days += end.day() - start.day();
+    age.days += to.day - from.day;
     return age;
 }
 
@@ -53,10 +58,16 @@ QString ThaiAgeText(const QDate& birthDay, const QDate& visitDay) {
     const bool inOrder = birthDay <= visitDay;
     const Age age = ageBetween(inOrder ? birthDay : visitDay, inOrder ? visitDay : birthDay);
     QString text;
-    if (age.years > 0)
-        text += QString::number(age.years) + QStringLiteral(" ปี");
-    if (age.months > 0)
-        text += QStringLiteral(" ") + QString::number(age.months) + QStringLiteral(" เดือน");
+    text.reserve(16);
+    if (age.years > 0) {
+        text += QString::number(age.years);
+        text += u" ปี";
+    }
+    if (age.months > 0) {
+        text += u' ';
+        text += QString::number(age.months);
+        text += u" เดือน";
+    }
     if (age.years == 0 && age.months == 0)
         text = age.days > 1 ? QString::number(age.days) + QStringLiteral(" วัน") : QStringLiteral("แรกเกิด");
     return text;

@@ -4,6 +4,7 @@
 #include "core/report_printing.h"
 #include "core/script_host.h"
 #include "core/script_host_rows.h"
+#include "platform/db/charset_codec.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 #include "platform/script/script_date_format.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 
 namespace {
@@ -74,6 +76,32 @@ protected:
 
 const char* const kShowDates = "Result := FormatDateTime('yyyy-mm-dd', date_result1) + ' ' + "
                                "FormatDateTime('yyyy-mm-dd', date_result2);";
+
+// A form unit with Label1 whose FormCreate runs the statements, and its form.
+QByteArray VizorUnit(const QByteArray& formCreate) {
+    return R"(unit vizor;
+interface
+uses SysUtils, Forms, StdCtrls;
+type
+  TForm1 = class(TForm)
+    Label1: TLabel;
+  public
+    procedure FormCreate(Sender: TObject);
+  end;
+var
+  Form1: TForm1;
+implementation
+procedure TForm1.FormCreate(Sender: TObject);
+begin
+)" + formCreate +
+           R"(
+end;
+end.
+)";
+}
+
+const char* const kVizorForm =
+    "object Form1: TForm1\n  OnCreate = FormCreate\n  object Label1: TLabel\n  end\nend\n";
 
 void WriteFile(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
@@ -137,6 +165,109 @@ TEST_F(ScriptHostDb, IncYearCutsTheDayToTheNewMonthAndKeepsTheTime) {
                   "EncodeTime(13, 45, 0, 0), 4));")
                   .toString(),
               "2028-02-29 13:45");
+}
+
+// A count beyond 32 bits was cut to its low bits (2^32 + 1 became one year).
+TEST_F(ScriptHostDb, IncYearWithACountBeyond32BitsIsTheScriptsRangeError) {
+    const struct {
+        const char* count;
+        const char* answer;
+    } cases[] = {
+        {"4294967297", "ERangeError"},  {"2147483648", "ERangeError"}, {"-2147483649", "ERangeError"},
+        {"-4294967295", "ERangeError"}, {"-1", "2023-01-15"},          {"7975", "9999-01-15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QStringLiteral("try\n  Result := FormatDateTime('yyyy-mm-dd', "
+                                     "incyear(EncodeDate(2024, 1, 15), %1));\nexcept\n  on E: Exception do "
+                                     "Result := E.ClassName;\nend;")
+                          .arg(QLatin1String(c.count)))
+                      .toString(),
+                  c.answer)
+            << c.count;
+    try {
+        Run("Result := incyear(EncodeDate(2024, 1, 15), 4294967297);");
+        ADD_FAILURE() << "answered";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().contains("incyear") && e.message().contains("4294967297")) << e.what();
+    }
+}
+
+// The script string cap is 16 Mi characters: 1 Mi "a" each made 16 characters long reaches it.
+TEST_F(ScriptHostDb, ReplaceStrPastTheStringCapIsTheScriptsRangeError) {
+    const struct {
+        int newLength;
+        const char* answer;
+    } cases[] = {{16, "16777216"}, {17, "ERangeError"}, {64, "ERangeError"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QStringLiteral("S := StringOfChar('a', 1048576);\ntry\n  Result := "
+                                     "IntToStr(Length(replacestr(S, 'a', StringOfChar('b', %1))));\nexcept\n"
+                                     "  on E: Exception do Result := E.ClassName;\nend;")
+                          .arg(c.newLength))
+                      .toString(),
+                  c.answer)
+            << c.newLength;
+    try {
+        Run("S := StringOfChar('a', 1048576); Result := replacestr(S, 'a', StringOfChar('b', 17));");
+        ADD_FAILURE() << "answered";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.message().contains("replacestr")) << e.what();
+    }
+}
+
+TEST_F(ScriptHostDb, SetCursorBusyShowsTheHourglassUntilFalse) {
+    const struct {
+        const char* call;
+        bool busy;
+    } steps[] = {
+        {"setcursorbusy(True)", true},   {"setcursorbusy(True)", true},  {"setcursorbusy(False)", false},
+        {"setcursorbusy(False)", false}, {"setcursorbusy(1 = 1)", true}, {"setcursorbusy(0)", false},
+    };
+    for (const auto& step : steps) {
+        Run(QLatin1String(step.call) + u';');
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        EXPECT_EQ(cursor != nullptr, step.busy) << step.call;
+        if (cursor)
+            EXPECT_EQ(cursor->shape(), Qt::WaitCursor) << step.call;
+    }
+    QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+    Run("setcursorbusy(True);");
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Run("setcursorbusy(False);");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "false gives the default cursor back";
+}
+
+TEST_F(ScriptHostDb, MoneyToThaiStringReadsTheAmountInThaiWords) {
+    const struct {
+        const char* amount;
+        QString text;
+    } cases[] = {
+        {"1", "หนึ่งบาท"},
+        {"21.25", "ยี่สิบเอ็ดบาท ยี่สิบห้าสตางค์"},
+        {"'1234.50'", "หนึ่งพันสองร้อยสามสิบสี่บาท ห้าสิบสตางค์"},
+        {"1000000", "หนึ่งล้านบาท"},
+        {"0", ""},
+        {"-5", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            Run(QStringLiteral("Result := MoneyToThaiString(%1);").arg(QLatin1String(c.amount))).toString(),
+            c.text)
+            << c.amount;
+}
+
+TEST_F(ScriptHostDb, Fcds2FindKeySearchesTheCurrentIndexAndMovesToTheRow) {
+    dm->BCDS2.SetData(HisGetDataSet("select * from item order by id"));
+    dm->BCDS2.SetIndexFieldNames("name");
+    const char* find = "if fcds2_findkey(%1) then Result := fcds2.FieldByName('id').AsString "
+                       "else Result := 'none ' + fcds2.FieldByName('id').AsString;";
+    const struct {
+        const char* key;
+        const char* answer;
+    } cases[] = {{"'b'", "2"}, {"'a'", "1"}, {"'c'", "none 1"}, {"'B'", "none 1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QString::fromLatin1(find).arg(QLatin1String(c.key))).toString(), c.answer) << c.key;
+    dm->BCDS2.SetIndexFieldNames("id");
+    EXPECT_EQ(Run(QString::fromLatin1(find).arg(2)).toString(), "2");
 }
 
 TEST_F(ScriptHostDb, PickupListOfNoRowsAnswersTheEmptyTextOnOk) {
@@ -255,29 +386,11 @@ TEST_F(ScriptHostDb, FormScriptsKeepGlobalsAndReadVizorBesideTheProgram) {
     QString form;
     EXPECT_FALSE(host->JvInterFmGetUnitSource(QStringLiteral("any"), source));
     EXPECT_FALSE(host->JvInterFmGetDfmFileName(QStringLiteral("any"), form));
-    WriteFile(AppDataFile(QStringLiteral("vizor.pas")), R"(unit vizor;
-interface
-uses SysUtils, Forms, StdCtrls;
-type
-  TForm1 = class(TForm)
-    Label1: TLabel;
-  public
-    procedure FormCreate(Sender: TObject);
-  end;
-var
-  Form1: TForm1;
-implementation
-procedure TForm1.FormCreate(Sender: TObject);
-begin
-  SetGlobalValue('k', 'one');
+    WriteFile(AppDataFile(QStringLiteral("vizor.pas")), VizorUnit(R"(  SetGlobalValue('k', 'one');
   SetGlobalValue('k', 'two');
   SetGlobalValue('K', 'three');
-  Label1.Caption := VarToStr(GetGlobalValue('k')) + '|' + IntToStr(Ord(VarIsNull(GetGlobalValue('none'))));
-end;
-end.
-)");
-    WriteFile(AppDataFile(QStringLiteral("vizor.dfm")), "object Form1: TForm1\n  OnCreate = FormCreate\n"
-                                                        "  object Label1: TLabel\n  end\nend\n");
+  Label1.Caption := VarToStr(GetGlobalValue('k')) + '|' + IntToStr(Ord(VarIsNull(GetGlobalValue('none'))));)"));
+    WriteFile(AppDataFile(QStringLiteral("vizor.dfm")), kVizorForm);
     EXPECT_TRUE(host->JvInterFmGetDfmFileName(QStringLiteral("any"), form));
     EXPECT_EQ(form, AppDataFile(QStringLiteral("vizor.dfm")));
     QString caption;
@@ -294,4 +407,39 @@ end.
     EXPECT_FALSE(host->JvInterpreterFm1GetUnitSource(QStringLiteral("vizor"), source));
     QDir().mkpath(AppDataFile(QStringLiteral("vizor_script/.pas")));
     EXPECT_THROW(host->JvInterpreterFm1GetUnitSource(QStringLiteral("vizor"), source), ScriptError);
+}
+
+// The unit files are the program's 8-bit Thai text, or UTF-8 when they start with its byte-order mark.
+TEST_F(ScriptHostDb, VizorUnitsAreReadInTis620UnlessMarkedUtf8) {
+    const QString thai = QStringLiteral("ผู้ป่วยใน ๑๒๓ ฿");
+    const QByteArray unit = VizorUnit("  Label1.Caption := 'THAI';");
+    const struct {
+        const char* name;
+        QByteArray start;
+        QByteArray text;
+    } encodings[] = {
+        {"tis-620", "", CharsetCodec::ForName("tis620").encode(thai)},
+        {"utf-8 with its mark", "\xEF\xBB\xBF", thai.toUtf8()},
+    };
+    const struct {
+        const char* name;
+        ScriptFormInterpreter& interpreter;
+        QString unit;
+        QString form;
+    } interpreters[] = {
+        {"JvInterFm", host->JvInterFm, "vizor.pas", "vizor.dfm"},
+        {"JvInterpreterFm1", host->JvInterpreterFm1, "vizor_script/.pas", "vizor_script/.dfm"},
+    };
+    for (const auto& i : interpreters)
+        for (const auto& e : encodings) {
+            WriteFile(AppDataFile(i.unit), e.start + QByteArray(unit).replace("THAI", e.text));
+            WriteFile(AppDataFile(i.form), kVizorForm);
+            QString caption;
+            Modals().expect("ScriptForm", [&](QDialog& screen) {
+                caption = screen.findChild<QLabel*>(QStringLiteral("Label1"))->text();
+                return int(mrOk);
+            });
+            EXPECT_EQ(i.interpreter.runFormModal(QStringLiteral("any")), mrOk) << i.name << ", " << e.name;
+            EXPECT_EQ(caption, thai) << i.name << ", " << e.name;
+        }
 }

@@ -11,7 +11,7 @@ namespace {
 class DoublingHost : public ScriptHost {
 public:
     using ScriptHost::ScriptHost;
-    bool GetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result) override {
+    bool JvInterGetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result) override {
         if (identifier.compare(QLatin1String("Twice"), Qt::CaseInsensitive) == 0) {
             result = 2 * args[0].toInteger();
             return true;

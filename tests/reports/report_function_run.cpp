@@ -21,10 +21,13 @@ ReportDocument RenderWithFunctions(const ReportTemplate& layout, const ReportPip
     return GenerateReport(layout, pipelines, &runner);
 }
 
-QString PrintedValue(const QString& expression, const QString& code) {
+QStringList PrintedLines(const ReportTemplate& layout, const ReportPipelines& pipelines) {
     QStringList lines;
-    for (const auto& [page, text] :
-         TextsOf(RenderWithFunctions(ExpressionLayout(expression, code)), QStringLiteral("Value")))
+    for (const auto& [page, text] : TextsOf(RenderWithFunctions(layout, pipelines), QStringLiteral("Value")))
         lines.append(text.text);
-    return lines.join(u'|');
+    return lines;
+}
+
+QString PrintedValue(const QString& expression, const QString& code) {
+    return PrintedLines(ExpressionLayout(expression, code)).join(u'|');
 }

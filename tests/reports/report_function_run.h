@@ -9,5 +9,7 @@
 ReportTemplate ExpressionLayout(const QString& expression, const QString& code = {});
 // Renders the layout with the program's report functions (registered first).
 ReportDocument RenderWithFunctions(const ReportTemplate& layout, const ReportPipelines& pipelines = {});
+// The lines "Value" prints in the rendered layout.
+QStringList PrintedLines(const ReportTemplate& layout, const ReportPipelines& pipelines = {});
 // The lines "Value" prints in a report of one detail band, joined by "|".
 QString PrintedValue(const QString& expression, const QString& code = {});

@@ -432,16 +432,7 @@ TEST_F(ReportDesigner, TheUnwiredHandlersDoWhatTheyAreFor) {
     form.ToolButton8Click();
     EXPECT_EQ(form.ScriptMemo->toPlainText(), "unit hello;");
     EXPECT_EQ(form.dfmmemo->toPlainText(), "object F: TForm end");
-
-    form.ScriptQuery.SetSql("select \"a\"");
-    form.ScriptQueryBeforeOpen();
-    EXPECT_EQ(form.ScriptQuery.Sql(), "select 'a'");
     dm->DSDBConnection->Protocol = "mssql";
-    form.ZMySqlQuery1.SetSql("select an from ipt limit 5\n");
-    form.ZMySqlQuery1BeforeOpen();
-    EXPECT_EQ(form.ZMySqlQuery1.Sql(),
-              RewriteSqlForDialect("select an from ipt limit 5\n", "mssql", DialectQuery::MySqlQuery));
-    EXPECT_NE(form.ZMySqlQuery1.Sql(), "select an from ipt limit 5\n");
     Dialogs().answer(mrAbort);
     EXPECT_EQ(form.DesignCDSReconcileError("Duplicate entry"), int(mrAbort));
     EXPECT_TRUE(Dialogs().texts().last().endsWith("Duplicate entry"));
@@ -456,6 +447,62 @@ TEST_F(ReportDesigner, TheUnwiredHandlersDoWhatTheyAreFor) {
     EXPECT_EQ(mssql.DBPickEdit->currentText(), "MSSQL");
     EXPECT_FALSE(mssql.ProvidersResolveToDataSet);
     dm->DSDBConnection->Protocol = "mysql-4.1";
+}
+
+// Oracle's rewrite drops the limit clause, which leaves a statement MariaDB runs as well.
+TEST_F(ReportDesigner, TheDialectQueriesRewriteTheirTextEachTimeTheyOpen) {
+    dm->DSDBConnection->Execute("create table dialect_rows (an int)");
+    dm->DSDBConnection->Execute("insert into dialect_rows values (1), (2), (3)");
+    TReportDesignForm& form = Open();
+    dm->DSDBConnection->Protocol = "oracle-9i";
+    const struct {
+        Query& query;
+        DialectQuery dialect;
+    } cases[] = {{form.ZMySqlQuery1, DialectQuery::MySqlQuery}, {form.ZQuery1, DialectQuery::ZQuery}};
+    for (const auto& c : cases) {
+        c.query.SetConnection(dm->DSDBConnection.get());
+        for (const char* sql : {"select an from dialect_rows where an > :low limit 1\r\n",
+                                "select an from dialect_rows limit 2\r\n"}) {
+            c.query.SetSql(sql);
+            if (!c.query.ParamNames().isEmpty())
+                c.query.SetParam("low", 1);
+            c.query.Open();
+            EXPECT_EQ(c.query.Sql(), RewriteSqlForDialect(sql, "oracle-9i", c.dialect))
+                << c.query.Name.toStdString();
+            EXPECT_EQ(c.query.RecordCount(), c.query.ParamNames().isEmpty() ? 3 : 2) << sql;
+        }
+    }
+    dm->DSDBConnection->Protocol = "mysql-4.1";
+}
+
+// With ANSI_QUOTES the session reads a double-quoted text as a name; the designer's query sends it
+// as a single-quoted literal.
+TEST_F(ReportDesigner, AScriptsQueryOpensWithItsDoubleQuotesMadeSingle) {
+    dm->DSDBConnection->Execute("create table item (id int, name varchar(20))");
+    dm->DSDBConnection->Execute("insert into item values (1, 'a'), (2, 'b'), (3, 'b')");
+    AddSqlTemplate("FORM-Doctor-A", "select 5 as n", "N^7-1^5");
+    TReportDesignForm& form = Loaded("FORM-Doctor-A");
+    const QString mode = dm->DSDBConnection->Open("select @@session.sql_mode").rows.at(0).at(0).toString();
+    dm->DSDBConnection->Execute("set session sql_mode = concat_ws(',', nullif(@@session.sql_mode, ''), "
+                                "'ANSI_QUOTES')");
+    Dialogs().acceptMessages();
+    form.ScriptMemo->setPlainText(R"(program p;
+begin
+  zquery.SQL.Text := 'select id from item where name = "b" and id > :low order by id';
+  zquery.ParamByName('low').Value := 1;
+  zquery.Open;
+  zquery.Last;
+  ShowMessage('rows ' + IntToStr(zquery.RecordCount) + ' last ' + zquery.FieldByName('id').AsString);
+  zquery.Open;
+  ShowMessage('again ' + IntToStr(zquery.RecordCount));
+end.)");
+    form.NextBtn->click();
+    Query restore(dm->DSDBConnection.get());
+    restore.SetSql("set session sql_mode = :mode");
+    restore.SetParam("mode", mode);
+    restore.ExecSql();
+    EXPECT_EQ(Dialogs().texts(), QStringList({"rows 2 last 3", "again 2"}));
+    EXPECT_EQ(form.Notebook->currentIndex(), 3);
 }
 
 TEST_F(ReportDesigner, TheRunWritesTheDefaultsRunsThePreambleAndShowsTheData) {

@@ -2,10 +2,12 @@
 #include "core/GetDateTimeRangeInputU.h"
 #include "core/input_query_dialog.h"
 #include "platform/db/charset_codec.h"
+#include "platform/db/client_dataset.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/clock.h"
 #include "platform/os/regional_settings.h"
 #include "platform/report/report_error.h"
+#include "platform/report/report_pipeline.h"
 #include "reports/myRapFuncs.h"
 #include "tests/core/dialog_driver.h"
 #include "tests/reports/report_function_run.h"
@@ -13,7 +15,11 @@
 #include "tests/support/qstring_print.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <optional>
 
 namespace {
 
@@ -111,6 +117,41 @@ TEST(ReportFunctionTexts, ThaiAgesFixedWordsAndPlainResults) {
          "a=b||"},
         {"FormatThaiDate('dd/mm/yyyy', EncodeDate(2021, 1, 31))", "31/01/2564"},
     });
+}
+
+// Brazil's clocks went from 0:00 straight to 1:00 on 4 November 2018, so that midnight is no local
+// time there; the date of a report value has no time zone and prints all the same.
+TEST(ReportFunctionTexts, ADateWhoseMidnightIsNoLocalTimePrints) {
+    const std::optional<QByteArray> zone =
+        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        if (zone)
+            qputenv("TZ", *zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    ExpectPrinted({
+        {"FormatThaiDate('dd/mm/yyyy', EncodeDate(2018, 11, 4))", "04/11/2561"},
+        {"GetThaiAge(EncodeDate(2018, 11, 4), EncodeDate(2019, 12, 4))", "1 ปี 1 เดือน"},
+    });
+    FieldDef birth;
+    birth.name = QStringLiteral("birth");
+    birth.type = FieldType::Date;
+    DataPacket packet;
+    packet.fields = {birth};
+    packet.rows.push_back({QDate(2018, 11, 4)});
+    ClientDataSet rows;
+    rows.SetData(packet);
+    ReportPipelines pipelines;
+    pipelines.bind(MainPipelineName(), rows);
+    ReportTemplate layout = ExpressionLayout(QStringLiteral(
+        "FormatThaiDate('dd/mm/yyyy', DBPipeline['birth']) + ' ' + GetThaiAge(DBPipeline['birth'], "
+        "EncodeDate(2018, 11, 30))"));
+    layout.pipeline = MainPipelineName();
+    EXPECT_EQ(PrintedLines(layout, pipelines), QStringList({QStringLiteral("04/11/2561 26 วัน")}));
 }
 
 TEST_F(ReportFunctionDates, Iso2DateReadsDayMonthYearThroughTheRegionalSettings) {

@@ -29,6 +29,17 @@ void Query::SetSql(const QString& sql) {
     clearValues();
 }
 
+void Query::SetSqlKeepingValues(const QString& sql) {
+    const QStringList names = m_parsed.names;
+    const QList<DbValue> values = m_values;
+    SetSql(sql);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const qsizetype kept = indexOfName(m_parsed.names, names[i]);
+        if (kept >= 0)
+            m_values[kept] = values[i];
+    }
+}
+
 void Query::SetParamCheck(bool on) {
     m_paramCheck = on;
     SetSql(m_sql);
@@ -82,6 +93,8 @@ QByteArray Query::StatementBytes() const {
 }
 
 void Query::Open() {
+    if (BeforeOpen)
+        BeforeOpen(*this);
     Close();
     m_packet = connection().OpenBytes(StatementBytes());
     m_active = true;

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class Query {
 public:
     explicit Query(Connection* connection = nullptr, const QString& name = QString());
@@ -17,6 +19,8 @@ public:
     const QString& Sql() const { return m_sql; }
     // Closes the query; the parameters are parsed anew and lose their values.
     void SetSql(const QString& sql);
+    // SetSql, the parameters that the new text still names keeping their values.
+    void SetSqlKeepingValues(const QString& sql);
     bool ParamCheck() const { return m_paramCheck; }
     void SetParamCheck(bool on);
 
@@ -30,6 +34,8 @@ public:
     // The statement as it goes to the server. Throws DbError for a parameter without a value.
     QByteArray StatementBytes() const;
 
+    // Runs first in every Open; it may change the text (SetSqlKeepingValues).
+    std::function<void(Query& sender)> BeforeOpen;
     void Open();
     // Returns the affected (found) rows.
     quint64 ExecSql();

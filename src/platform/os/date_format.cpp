@@ -19,8 +19,22 @@ char upperLetter(QChar c) {
     return 0;
 }
 
-QString number(int value, int digits) {
-    return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
+// The value in decimal, zero-filled to digits characters with its sign.
+void appendNumber(QString& text, int value, int digits) {
+    constexpr int kSize = 12;
+    char16_t buffer[kSize];
+    int at = kSize;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        buffer[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int width = std::min(digits, kSize - 1) - (value < 0 ? 1 : 0);
+    while (kSize - at < width)
+        buffer[--at] = u'0';
+    if (value < 0)
+        buffer[--at] = u'-';
+    text.append(QStringView(buffer + at, kSize - at));
 }
 
 bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView word) {
@@ -51,7 +65,9 @@ bool amPmFollows(QStringView format, qsizetype from) {
 class DateTimeWriter {
 public:
     DateTimeWriter(const QDateTime& dateTime, const RegionalSettings& settings)
-        : m_date(dateTime.date()), m_time(dateTime.time()), m_settings(settings) {}
+        : m_date(dateTime.date()), m_time(dateTime.time()), m_settings(settings) {
+        m_date.getDate(&m_year, &m_month, &m_day);
+    }
 
     void append(QStringView format, int level);
     const QString& text() const { return m_text; }
@@ -75,6 +91,9 @@ private:
     int weekDay() const { return m_date.dayOfWeek() % 7; }
 
     QDate m_date;
+    int m_year = 0; // the parts of m_date, worked out once
+    int m_month = 0;
+    int m_day = 0;
     QTime m_time;
     const RegionalSettings& m_settings;
     QString m_text;
@@ -118,23 +137,25 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
     const int digits = count >= 2 ? 2 : 1;
     switch (token) {
     case 'Y':
-        m_text += count <= 2 ? number(m_date.year() % 100, 2) : number(m_date.year(), 4);
+        if (count <= 2)
+            appendNumber(m_text, m_year % 100, 2);
+        else
+            appendNumber(m_text, m_year, 4);
         break;
     case 'M':
         if (count <= 2)
-            m_text += number(m_date.month(), int(count));
+            appendNumber(m_text, m_month, int(count));
         else
-            m_text +=
-                (count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_date.month() - 1];
+            m_text += (count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_month - 1];
         break;
     case 'N':
-        m_text += number(m_time.minute(), digits);
+        appendNumber(m_text, m_time.minute(), digits);
         break;
     case 'S':
-        m_text += number(m_time.second(), digits);
+        appendNumber(m_text, m_time.second(), digits);
         break;
     case 'Z':
-        m_text += number(m_time.msec(), int(std::min<qsizetype>(count, 3)));
+        appendNumber(m_text, m_time.msec(), int(std::min<qsizetype>(count, 3)));
         break;
     case 'D':
         appendDay(scan, count);
@@ -156,7 +177,7 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
 
 void DateTimeWriter::appendDay(const Scan& scan, qsizetype count) {
     if (count <= 2)
-        m_text += number(m_date.day(), int(count));
+        appendNumber(m_text, m_day, int(count));
     else if (count == 3)
         m_text += m_settings.shortDayNames[weekDay()];
     else if (count == 4)
@@ -175,17 +196,17 @@ void DateTimeWriter::appendHour(Scan& scan, qsizetype count) {
         else if (hour > 12)
             hour -= 12;
     }
-    m_text += number(hour, count >= 2 ? 2 : 1);
+    appendNumber(m_text, hour, count >= 2 ? 2 : 1);
 }
 
 void DateTimeWriter::appendEraYear(qsizetype count) {
-    const int year = m_date.year() + kBuddhistEraOffset;
+    const int year = m_year + kBuddhistEraOffset;
     if (count == 1)
-        m_text += QString::number(year);
+        appendNumber(m_text, year, 1);
     else if (count == 2)
-        m_text += number(year % 100, 2);
+        appendNumber(m_text, year % 100, 2);
     else
-        m_text += number(year, 4);
+        appendNumber(m_text, year, 4);
 }
 
 void DateTimeWriter::appendCombined(const Scan& scan) {

@@ -12,6 +12,7 @@
 
 namespace {
 
+// A date-time goes to report functions and the printed values as its date and time of day.
 QVariant toVariant(const ScriptValue& value) {
     switch (value.type()) {
     case ScriptType::Empty:
@@ -26,7 +27,7 @@ QVariant toVariant(const ScriptValue& value) {
     case ScriptType::Boolean:
         return value.boolean();
     case ScriptType::DateTime:
-        return ScriptDateTimeToQt(value.days());
+        return ScriptDateTimeToQt(value.days(), Qt::UTC);
     default:
         return value.toString();
     }
@@ -47,7 +48,7 @@ ScriptValue toScript(const QVariant& value) {
     case QMetaType::Float:
         return value.toDouble();
     case QMetaType::QDate:
-        return ScriptValue::dateTime(ScriptDateTimeFromQt(QDateTime(value.toDate(), QTime(0, 0))));
+        return ScriptValue::dateTime(ScriptDateTimeFromQt(value.toDate()));
     case QMetaType::QTime:
         return ScriptValue::dateTime(value.toTime().msecsSinceStartOfDay() / 86400000.0);
     case QMetaType::QDateTime:
@@ -133,10 +134,11 @@ QString categoryName(ReportFunctionCategory category) {
 // Runs a report function on script values; parameters it changes are written back.
 ScriptValue callReportFunction(const ReportFunction& function, ScriptParams& params) {
     QVariantList values;
+    values.reserve(params.count() + 1);
     for (int i = 0; i < params.count(); ++i)
         values.append(toVariant(params[i]));
-    const QVariantList given = values;
     values.append(QVariant());
+    const QVariantList given = values;
     function.body(values);
     for (int i = 0; i < params.count(); ++i)
         if (values[i] != given[i])

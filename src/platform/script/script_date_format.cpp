@@ -14,6 +14,11 @@ constexpr qint64 kJulianDayOfZero = 2415019; // 1899-12-30
 constexpr double kFirstDay = -693593;
 constexpr double kLastDay = 2958465;
 
+// The date of a TDateTime; raises as ScriptCheckDate.
+QDate checkedDate(double dateTime) {
+    return QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
+}
+
 bool parseTime(const QString& text, const RegionalSettings& settings, double& time) {
     const QStringList parts = text.split(settings.timeSeparator);
     if (parts.size() < 2 || parts.size() > 3)
@@ -89,10 +94,7 @@ double ScriptCheckDate(double dateTime) {
 }
 
 void ScriptDecodeDate(double dateTime, int& year, int& month, int& day) {
-    const QDate d = QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
-    year = d.year();
-    month = d.month();
-    day = d.day();
+    checkedDate(dateTime).getDate(&year, &month, &day);
 }
 
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time) {
@@ -113,14 +115,17 @@ void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int&
 }
 
 double ScriptDateTimeFromQt(const QDateTime& value) {
-    const double day = double(value.date().toJulianDay() - kJulianDayOfZero);
-    const double time = value.time().msecsSinceStartOfDay() / 86400000.0;
-    return day >= 0 ? day + time : day - time;
+    return ScriptDateTimeFromQt(value.date(), value.time());
 }
 
-QDateTime ScriptDateTimeToQt(double dateTime) {
-    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
-    ScriptDecodeDate(dateTime, y, m, d);
+double ScriptDateTimeFromQt(const QDate& date, const QTime& time) {
+    const double day = double(date.toJulianDay() - kJulianDayOfZero);
+    const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
+    return day >= 0 ? day + fraction : day - fraction;
+}
+
+QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec spec) {
+    int h = 0, n = 0, s = 0, ms = 0;
     ScriptDecodeTime(dateTime, h, n, s, ms);
-    return QDateTime(QDate(y, m, d), QTime(h, n, s, ms));
+    return QDateTime(checkedDate(dateTime), QTime(h, n, s, ms), spec);
 }

@@ -300,7 +300,7 @@ ScriptValue ScriptValueFromDb(const DbValue& value) {
     case DbValue::Kind::Bool:
         return value.toBool();
     case DbValue::Kind::Date:
-        return ScriptValue::dateTime(ScriptDateTimeFromQt(QDateTime(value.toDate(), QTime(0, 0))));
+        return ScriptValue::dateTime(ScriptDateTimeFromQt(value.toDate()));
     case DbValue::Kind::Time:
         return ScriptValue::dateTime(value.toTime().msecsSinceStartOfDay() / 86400000.0);
     case DbValue::Kind::DateTime:

@@ -11,3 +11,9 @@ void CheckScriptLength(qint64 length, const char* routine) {
                               .arg(length)
                               .arg(kScriptMaxLength));
 }
+
+void CheckScriptReplaceAll(const QString& text, const QString& from, const QString& to,
+                           Qt::CaseSensitivity cs, const char* routine) {
+    if (!from.isEmpty() && to.size() > from.size())
+        CheckScriptLength(text.size() + text.count(from, cs) * (to.size() - from.size()), routine);
+}

@@ -131,8 +131,7 @@ ScriptValue stringReplace(A a) {
         return s;
     const Qt::CaseSensitivity cs = hasFlag(a[3], 1) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (hasFlag(a[3], 0)) {
-        if (to.size() > from.size())
-            CheckScriptLength(s.size() + s.count(from, cs) * (to.size() - from.size()), "StringReplace");
+        CheckScriptReplaceAll(s, from, to, cs, "StringReplace");
         return s.replace(from, to, cs);
     }
     const qsizetype at = s.indexOf(from, 0, cs);

@@ -71,3 +71,38 @@ TEST_F(QueryTest, MissingOrExtraValuesAreErrors) {
     EXPECT_EQ(q.ExecSql(), 1u);
     EXPECT_EQ(sent, QStringList{"select 'x', NULL"});
 }
+
+TEST_F(QueryTest, TheBeforeOpenHookRunsOnEveryOpenAndMayChangeTheText) {
+    QStringList sent;
+    MonitorSubscription listen([&](const MonitorEvent& e) { sent.append(e.message); });
+    Query q(db.get());
+    int runs = 0;
+    q.BeforeOpen = [&](Query& sender) {
+        ++runs;
+        sender.SetSqlKeepingValues(QString(sender.Sql()).replace(u'"', u'\''));
+    };
+    q.SetSql("select :a as a, \"lit\" as l, :b as b");
+    q.SetParamValues({7, "x"});
+    for (int open = 1; open <= 2; ++open) {
+        q.Open();
+        EXPECT_EQ(runs, open);
+        EXPECT_EQ(q.FieldByName("a"), DbValue(7));
+        EXPECT_EQ(q.FieldByName("l"), DbValue("lit"));
+        EXPECT_EQ(q.FieldByName("b"), DbValue("x"));
+    }
+    EXPECT_EQ(sent.last(), QStringLiteral("select 7 as a, 'lit' as l, 'x' as b"));
+    q.SetSql("do 1");
+    q.ExecSql();
+    EXPECT_EQ(runs, 2) << "ExecSql is no open";
+}
+
+TEST_F(QueryTest, ANewTextKeepsTheValuesOfTheNamesItStillHas) {
+    Query q(db.get());
+    q.SetSql("select :a, :b");
+    q.SetParamValues({1, 2});
+    q.SetSqlKeepingValues("select :B as b, :c as c");
+    EXPECT_EQ(q.ParamNames(), QStringList({"B", "c"}));
+    EXPECT_EQ(q.Param("b"), DbValue(2));
+    EXPECT_TRUE(q.Param("c").isUnassigned());
+    EXPECT_THROW(q.Open(), DbError);
+}
