@@ -26,14 +26,14 @@ const QString Category = QStringLiteral("01");
 struct Admission {
     QString an;
     QString hn;
-    QString month; // the monthly table's year and month
+    QString dchdate;
 };
 
 // The admission of the pair and patient; the patients' admissions fall in two discharge months.
 Admission admissionOf(int pair, int patient) {
-    const QString month = patient % 2 ? QStringLiteral("04") : QStringLiteral("03");
     return {QStringLiteral("680") + QString::number(pair) + QStringLiteral("0000") + QString::number(patient),
-            QStringLiteral("3000") + QString::number(patient), QStringLiteral("2024_") + month};
+            QStringLiteral("3000") + QString::number(patient),
+            patient % 2 ? QStringLiteral("2024-04-15") : QStringLiteral("2024-03-15")};
 }
 
 struct Workstation {
@@ -103,8 +103,7 @@ TEST_F(IpdImportConcurrent, AdmissionsFiledByTwoWorkstationsAtOnceAreStoredOnce)
     for (int pair = 0; pair < Pairs; ++pair) {
         for (int patient = 0; patient < Patients; ++patient) {
             const Admission a = admissionOf(pair, patient);
-            addAdmission(
-                {a.an, a.hn, a.month.right(2) == QStringLiteral("03") ? "2024-03-15" : "2024-04-15"});
+            addAdmission({a.an, a.hn, a.dchdate});
         }
         for (int side = 0; side < 2; ++side) {
             Workstation w;
