@@ -122,7 +122,8 @@ public:
                              QStringLiteral("bench"),
                              [](const IpdPatientName&) { return IpdDuplicateChoice::Cancel; },
                              {},
-                             {}};
+                             {},
+                             IpdRowLockSeconds};
         Times t{0, 0};
         QElapsedTimer clock;
         clock.start();

@@ -1,43 +1,11 @@
 #include "archive/cover_sheet_marks.h"
 
 #include "platform/db/query.h"
-
-namespace {
-
-// Releases the named lock when the change ends, on every path.
-class CoverSheetLock {
-public:
-    explicit CoverSheetLock(Connection& session) : m_query(&session) {
-        m_query.SetSql(QStringLiteral("select get_lock('zev_cover_sheet', :seconds)"));
-        m_query.SetParamValues({kCoverSheetLockSeconds});
-        m_query.Open();
-        m_held = !m_query.Eof() && m_query.Field(0).toInt() == 1;
-    }
-    ~CoverSheetLock() {
-        if (!m_held)
-            return;
-        try {
-            m_query.SetSql(QStringLiteral("select release_lock('zev_cover_sheet')"));
-            m_query.Open();
-        } catch (...) {
-            // A lost session has released the lock with it.
-        }
-    }
-    CoverSheetLock(const CoverSheetLock&) = delete;
-    CoverSheetLock& operator=(const CoverSheetLock&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    Query m_query;
-    bool m_held = false;
-};
-
-} // namespace
+#include "platform/db/server_lock.h"
 
 MarkOutcome ChangeCoverSheetMark(Connection& session, const VisitKey& visit, MarkChange change,
                                  const MarkSigner& signer) {
-    const CoverSheetLock lock(session);
+    const ServerLock lock(session, QStringLiteral("zev_cover_sheet"), kCoverSheetLockSeconds);
     if (!lock.held())
         return MarkOutcome::NotLocked;
     const QString active = change == MarkChange::Set ? QStringLiteral("Y") : QStringLiteral("N");

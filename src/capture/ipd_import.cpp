@@ -37,6 +37,9 @@ struct Admission {
     DbValue dchdate;
 };
 
+// The discharge date as the lookup of zev_visit_ipd binds it.
+QString dateText(const DbValue& date) { return date.toDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
 std::optional<Admission> lookUpAdmission(const QString& entry) {
     ClientDataSet row;
     row.SetData(HisGetDataSet(AdmissionLookup, {IpdEntryCategory(entry), IpdEntryAn(entry)}));
@@ -57,6 +60,7 @@ std::optional<Admission> lookUpAdmission(const QString& entry) {
 void ensureMonthlyTable(IpdImportSetup& setup, const QString& table) {
     if (setup.knownTables.contains(table))
         return;
+    const ServerLock creation = LockMonthlyTableCreation(*setup.query->GetConnection(), table);
     if (MonthlyTableExists(table)) {
         setup.knownTables.insert(table);
         return;
@@ -176,7 +180,7 @@ std::optional<InsertedRow> savePatient(Query& q, const Admission& a) {
 
 // The row of the admission and category, inserted or updated; the inserted one is returned.
 std::optional<InsertedRow> saveVisit(Query& q, const Admission& a, const QString& staff) {
-    const QString dchdate = a.dchdate.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString dchdate = dateText(a.dchdate);
     const std::optional<qint64> id =
         firstId(q,
                 QStringLiteral("select visit_ipd_id from zev_visit_ipd where hn = :hn and an = :an "
@@ -302,6 +306,30 @@ private:
     QString m_table;
 };
 
+IpdRowKey rowKey(const Admission& a, const QString& table) {
+    return {a.hn, a.an, a.category, dateText(a.dchdate), table};
+}
+
+// The three rows under their locks; a failing row deletes the rows inserted before it while the locks
+// are still held.
+IpdEntryOutcome writeRows(const IpdImportSetup& setup, const Admission& a, const QString& table,
+                          const IpdFiling& filing, const QString& fileName) {
+    const IpdRowLocks locks(*setup.query->GetConnection(), rowKey(a, table), setup.lockWaitSeconds);
+    const QString busy = locks.busyText(fileName);
+    if (!busy.isEmpty())
+        return {IpdEntryResult::Locked, {}, busy};
+    InsertedRows inserted(*setup.query);
+    try {
+        inserted.note(savePatient(*setup.query, a));
+        inserted.note(saveVisit(*setup.query, a, setup.staff));
+        return {DocumentRow(setup, a, table, filing.file).save(filing.image), table, {}};
+    } catch (const std::exception& e) {
+        QStringList errors{QString::fromUtf8(e.what())};
+        errors += inserted.undo();
+        throw IpdEntryFailure(errors.join(QStringLiteral(" ; ")).toStdString());
+    }
+}
+
 } // namespace
 
 bool IpdEntryOutcome::filed() const {
@@ -326,16 +354,7 @@ IpdFiling WriteIpdEntryRows(IpdImportSetup& setup, const QString& entry, const Q
     filing.file = QDir(setup.workFolder).filePath(fileName);
     filing.image = ReadPageFileBytes(filing.file);
     ensureMonthlyTable(setup, *table);
-    InsertedRows inserted(*setup.query);
-    try {
-        inserted.note(savePatient(*setup.query, *admission));
-        inserted.note(saveVisit(*setup.query, *admission, setup.staff));
-        filing.outcome = {DocumentRow(setup, *admission, *table, filing.file).save(filing.image), *table, {}};
-    } catch (const std::exception& e) {
-        QStringList errors{QString::fromUtf8(e.what())};
-        errors += inserted.undo();
-        throw IpdEntryFailure(errors.join(QStringLiteral(" ; ")).toStdString());
-    }
+    filing.outcome = writeRows(setup, *admission, *table, filing, fileName);
     if (filing.outcome.filed())
         filing.backupFolder =
             MonthlyBackupFolder(IpdMonthlyTables, setup.backupRoot, admission->year, admission->month);
@@ -372,6 +391,7 @@ QString IpdRefusalText(IpdEntryResult result) {
     case IpdEntryResult::Cancelled:
         return QStringLiteral("cancelled");
     case IpdEntryResult::Failed:
+    case IpdEntryResult::Locked:
     case IpdEntryResult::Filed:
     case IpdEntryResult::Replaced:
     case IpdEntryResult::Merged:
@@ -390,6 +410,8 @@ QString IpdOutcomeLine(const QString& entry, const IpdEntryOutcome& outcome) {
         return entry + QStringLiteral(" : pages added to the stored ones in ") + outcome.table;
     case IpdEntryResult::Failed:
         return entry + QStringLiteral(" : นำเข้าไม่ได้ ยังรอนำเข้า (") + outcome.error + QStringLiteral(")");
+    case IpdEntryResult::Locked:
+        return entry + QStringLiteral(" : ") + outcome.error;
     default:
         return entry + QStringLiteral(" : not filed, still waiting (") + IpdRefusalText(outcome.result) +
                QStringLiteral(")");

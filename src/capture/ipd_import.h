@@ -3,6 +3,7 @@
 // hospital system, the rows of zev_patient, zev_visit_ipd and the monthly table, and the move of the
 // file into the backup folder.
 #include "capture/ipd_backup_copy.h"
+#include "capture/ipd_row_locks.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -33,12 +34,13 @@ enum class IpdEntryResult {
     NotDischarged,   // the admission has no discharge date
     UnknownCategory, // the category is not in zev_ipd_category
     Failed,          // a row of the entry was refused; the rows its import inserted are deleted again
+    Locked,          // another session held a lock of the entry's rows past the wait; nothing written
 };
 
 struct IpdEntryOutcome {
     IpdEntryResult result = IpdEntryResult::NotFound;
     QString table; // the monthly table of a filed, replaced or merged entry
-    QString error; // of a failed entry: its file and the server's error
+    QString error; // of a failed entry: its file and the server's error; of a locked one: the lock
     // The entry's file was filed and has left the work folder.
     bool filed() const;
 };
@@ -51,11 +53,14 @@ struct IpdImportSetup {
     QStringList categories;        // every ipd_category_id of zev_ipd_category
     QString staff;                 // written into zev_visit_ipd
     std::function<IpdDuplicateChoice(const IpdPatientName&)> askDuplicate;
-    QSet<QString> knownTables; // monthly tables found or created during this import
-    IpdBackupMoves backups;    // the filed entries' moves; finished by FinishIpdImport
+    QSet<QString> knownTables;               // monthly tables found or created during this import
+    IpdBackupMoves backups;                  // the filed entries' moves; finished by FinishIpdImport
+    int lockWaitSeconds = IpdRowLockSeconds; // the wait for each lock of an entry's rows
 };
 
-// Files one entry; fileName is its file in the work folder. A refused or cancelled entry writes no
+// Files one entry; fileName is its file in the work folder. The check for each row and its insert or
+// update hold the row's server lock (IpdRowLocks), the duplicate question too; a lock not obtained in
+// time gives Locked, nothing written and the file waiting. A refused or cancelled entry writes no
 // document row and its file stays waiting. A failing CREATE of the monthly table shows its message and
 // the import goes on. A failing row of the entry gives Failed, the rows it inserted deleted again and its
 // file waiting; other errors (of the backup copy) throw. The two steps below, one after the other. A

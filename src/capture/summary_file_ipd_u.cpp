@@ -294,6 +294,7 @@ void Tsummary_file_ipd_f::importEntries() {
     setup.backupRoot = patchBackup;
     setup.categories = categoryIds();
     setup.staff = CurrentUserName;
+    setup.lockWaitSeconds = lockWaitSeconds;
     setup.askDuplicate = [&](const IpdPatientName& name) {
         wait.reset();
         return askDuplicate(name);
@@ -326,6 +327,8 @@ void Tsummary_file_ipd_f::importEach(IpdImportSetup& setup, std::optional<WaitSt
         }
         if (outcome.result == IpdEntryResult::NoBarcode)
             ShowMessage(IpdRefusalText(outcome.result));
+        else if (outcome.result == IpdEntryResult::Locked)
+            ShowMessage(outcome.error);
         else if (!outcome.filed() && outcome.result != IpdEntryResult::Cancelled)
             ShowMessage(entry + QStringLiteral(" : ") + IpdRefusalText(outcome.result));
         if (outcome.filed()) {

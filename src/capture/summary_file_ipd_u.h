@@ -50,6 +50,8 @@ public:
 
     int fstype_page = 0;
     QString patchBackup;
+    // The seconds the import waits for each server lock of an entry's rows.
+    int lockWaitSeconds = IpdRowLockSeconds;
 
     // Points FileListBox1 at the work folder and reads its page files.
     void ReadFileList();

@@ -82,7 +82,13 @@ bool MonthlyTableExists(Connection& session, const QString& table) {
     return count.Field(0).toInt() > 0;
 }
 
+ServerLock LockMonthlyTableCreation(Connection& session, const QString& table) {
+    return ServerLock(session, ServerLockName(QStringLiteral("zev_create"), {session.Database, table}),
+                      MonthlyTableLockSeconds);
+}
+
 void EnsureMonthlyTable(const MonthlyTables& kind, Connection& session, const QString& table) {
+    const ServerLock creation = LockMonthlyTableCreation(session, table);
     if (MonthlyTableExists(table))
         return;
     ConnectionSchemaDatabase MyScript(session);

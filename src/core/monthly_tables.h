@@ -2,6 +2,7 @@
 // The monthly document tables of the archive (zev_ipd_<yyyy>_<mm>, zev_other_<yyyy>_<mm>): one
 // descriptor per kind, and the names, creation, existence, stored PDFs and backup folders over it.
 #include "platform/db/db_value.h"
+#include "platform/db/server_lock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,13 @@ void CreateMonthlyTable(SqlExecutor& script, const MonthlyTables& kind, const Co
 bool MonthlyTableExists(const QString& table);
 // The same on the given session.
 bool MonthlyTableExists(Connection& session, const QString& table);
-// A missing table is created through a script component on the session; the server's error is shown
-// in a message box and the caller goes on.
+// The seconds a workstation waits for another's check and CREATE of the same table.
+inline constexpr int MonthlyTableLockSeconds = 20;
+// Held over the table's existence check and its CREATE, so that two workstations never both create it;
+// when the wait runs out the caller goes on without it.
+ServerLock LockMonthlyTableCreation(Connection& session, const QString& table);
+// A missing table is created through a script component on the session, under the lock above; the
+// server's error is shown in a message box and the caller goes on.
 void EnsureMonthlyTable(const MonthlyTables& kind, Connection& session, const QString& table);
 
 // The pdf column of the row whose key column holds the key.

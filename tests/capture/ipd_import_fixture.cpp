@@ -91,7 +91,10 @@ void IpdImportTest::addCategory(const QString& id, const QString& name) {
 }
 
 QByteArray IpdImportTest::addWaitingFile(const QString& entry, const QList<int>& greys) {
-    const QString path = workFile(entry);
+    return writePageFile(workFile(entry), greys);
+}
+
+QByteArray IpdImportTest::writePageFile(const QString& path, const QList<int>& greys) {
     for (int i = 0; i < greys.size(); ++i) {
         if (i == 0)
             WritePageFile(path, greyPage(greys[i]));

@@ -32,6 +32,8 @@ protected:
     void addCategory(const QString& id, const QString& name);
     // A waiting page file of the entry with the pages' grey levels; returns its bytes.
     QByteArray addWaitingFile(const QString& entry, const QList<int>& greys);
+    // A page file of those grey levels at the path; returns its bytes.
+    QByteArray writePageFile(const QString& path, const QList<int>& greys);
     QString workFile(const QString& entry) const;
     QString backupFile(const QString& month, const QString& entry) const;
     bool waiting(const QString& entry) const;
