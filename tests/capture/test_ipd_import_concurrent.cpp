@@ -1,7 +1,7 @@
 // Workstations importing through their own import screens into one archive at the same moment: each is
 // a process of its own (ipd_import_child), all released together by a server lock that the test holds.
 #include "tests/capture/ipd_import_fixture.h"
-#include "tests/support/db_rows.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
@@ -135,7 +135,8 @@ TEST_F(IpdImportConcurrent, AdmissionsFiledByTwoWorkstationsAtOnceAreStoredOnce)
         collect(w, deadline);
 
     EXPECT_EQ(
-        ClientRows(archiveDatabase, "select hn, count(*) from zev_patient group by hn order by hn").join(' '),
+        ClientRows("primary", archiveDatabase, "select hn, count(*) from zev_patient group by hn order by hn")
+            .join(' '),
         QStringLiteral("30000|1 30001|1 30002|1 30003|1"));
     QStringList visits;
     QStringList documents;
@@ -147,15 +148,17 @@ TEST_F(IpdImportConcurrent, AdmissionsFiledByTwoWorkstationsAtOnceAreStoredOnce)
         }
     }
     visits.sort();
-    EXPECT_EQ(ClientRows(archiveDatabase, "select hn, an, category_id, count(*) from zev_visit_ipd "
-                                          "group by hn, an, category_id, dchdate order by hn, an")
+    EXPECT_EQ(ClientRows("primary", archiveDatabase,
+                         "select hn, an, category_id, count(*) from zev_visit_ipd "
+                         "group by hn, an, category_id, dchdate order by hn, an")
                   .join(' '),
               visits.join(' '));
     QStringList stored;
     for (const QString& table : {QStringLiteral("zev_ipd_2024_03"), QStringLiteral("zev_ipd_2024_04")}) {
-        stored += ClientRows(archiveDatabase,
+        stored += ClientRows("primary", archiveDatabase,
                              "select an, category_id, count(*) from " + table + " group by an, category_id");
-        for (const QString& row : ClientRows(archiveDatabase, "select an, md5(image) from " + table)) {
+        for (const QString& row :
+             ClientRows("primary", archiveDatabase, "select an, md5(image) from " + table)) {
             const QString an = row.section('|', 0, 0);
             EXPECT_TRUE(fileDigests[an].contains(row.section('|', 1))) << row.toStdString();
         }

@@ -1,8 +1,8 @@
 #include "capture/ipd_row_locks.h"
 #include "platform/db/server_lock.h"
 #include "tests/capture/ipd_import_fixture.h"
-#include "tests/support/db_rows.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_files.h"
@@ -66,11 +66,13 @@ TEST_F(IpdImportLocks, ALockHeldElsewhereLeavesTheEntryWaitingAndTheImportGoesOn
         EXPECT_EQ(readAll(workFile(held)), pages);
         EXPECT_FALSE(waiting(next));
         EXPECT_EQ(entries(*screen), QStringList{held});
-        EXPECT_EQ(ClientRows(archiveDatabase, "select patient_id, fname from zev_patient where hn = '4001'"),
+        EXPECT_EQ(ClientRows("primary", archiveDatabase,
+                             "select patient_id, fname from zev_patient where hn = '4001'"),
                   QStringList{"77|old"});
-        EXPECT_EQ(ClientRows(archiveDatabase, "select count(*) from zev_visit_ipd where an = '690000009'"),
+        EXPECT_EQ(ClientRows("primary", archiveDatabase,
+                             "select count(*) from zev_visit_ipd where an = '690000009'"),
                   QStringList{"0"});
-        EXPECT_EQ(ClientRows(archiveDatabase, "select an from zev_ipd_2024_03 order by an"),
+        EXPECT_EQ(ClientRows("primary", archiveDatabase, "select an from zev_ipd_2024_03 order by an"),
                   QStringList{next.left(9)});
         archiveExecute("delete from zev_ipd_2024_03");
     }

@@ -10,6 +10,3 @@ class Connection;
 QStringList RowTexts(Connection& session, const QString& statement);
 // The first value of the first row; unassigned when there is no row.
 DbValue FirstValue(Connection& session, const QString& statement);
-// The rows of a statement on a database of the primary test server as the mariadb client prints them
-// in batch mode, each row's values joined with "|"; the test fails when the client does.
-QStringList ClientRows(const QString& database, const QString& statement);
