@@ -1,5 +1,6 @@
 #include "tests/support/widget_parts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -13,4 +14,18 @@ void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 void TypeInto(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+void DoubleClick(QWidget* target, QPoint at) {
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
+// An editor that was closed waits for its deferred deletion, hidden.
+QLineEdit* OpenCellEditor(const QAbstractItemView& view) {
+    for (QLineEdit* editor : view.viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAbstractItemView;
+
 #include <stdexcept>
 #include <string>
 
@@ -22,3 +24,10 @@ void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 
 // Replaces the edit's text as typing does (one key event carrying the text, Thai included).
 void TypeInto(QLineEdit* edit, const QString& text);
+
+// A double-click as the window system delivers it: the first click's press and release, then the
+// double-click event and its release.
+void DoubleClick(QWidget* target, QPoint at);
+
+// The cell editor that the view has open, nullptr when none is.
+QLineEdit* OpenCellEditor(const QAbstractItemView& view);
