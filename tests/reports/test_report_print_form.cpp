@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -51,9 +52,17 @@ QPoint CellCentre(QTreeWidget& tree, int row, int column) {
     return tree.visualRect(tree.model()->index(row, column)).center();
 }
 
-// The print of the shown form: the preview opens and is closed.
+// The print of the shown form: the engine's print dialog is accepted, then the preview is closed.
 void ExpectPrintToScreen() {
+    Modals().expect("QPrintDialog", [](QDialog&) { return int(QDialog::Accepted); });
     Modals().expect("ReportPreviewDialog", [](QDialog&) { return int(QDialog::Accepted); });
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-raw", pdf, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QStringList ReportAns() {
@@ -131,6 +140,7 @@ TEST_F(ReportPrintForm, HospitalPrintShowsEachValueLastFirstTheTwinNone) {
         TReportPrintForm form(store);
         form.PrepareReport("M");
         int pages = 0;
+        Modals().expect("QPrintDialog", [](QDialog&) { return int(QDialog::Accepted); });
         Modals().expect("ReportPreviewDialog", [&](QDialog& screen) {
             pages = dynamic_cast<ReportPreviewDialog&>(screen).pageCount();
             return int(QDialog::Accepted);
@@ -181,19 +191,13 @@ TEST_F(ReportPrintForm, ASubReportOnLinkThreeShowsTheRowsItsCodeFetched) {
         const QString pdf = QDir(TestHome()).filePath(store == DataStore::Hospital ? "h.pdf" : "a.pdf");
         TReportPrintForm form(store);
         form.PrepareReport("L");
-        Modals().expect("ReportPreviewDialog", [pdf](QDialog& screen) {
-            Modals().expect("QPrintDialog", [pdf](QDialog& print) {
-                dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
-                return int(QDialog::Accepted);
-            });
-            QTest::mouseClick(screen.findChild<QPushButton*>("PrintButton"), Qt::LeftButton);
+        Modals().expect("QPrintDialog", [pdf](QDialog& print) {
+            dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
-        QProcess p;
-        p.start("pdftotext", {pdf, "-"});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(Modals().opened().last(), "QPrintDialog");
+        const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma")) << text.toStdString();
         EXPECT_FALSE(text.contains("Beta")) << text.toStdString();
         EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n').toStdString();
@@ -282,4 +286,50 @@ TEST_F(ReportPrintForm, TheCaptionsAreNeverEdited) {
     }
     EXPECT_EQ(tree.topLevelItem(0)->text(1), "Rows");
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "10");
+}
+
+TEST_F(ReportPrintForm, PrintShowsTheEnginesPrintDialogFirstThenThePreviewOrTheChosenFile) {
+    AddAdmissions(3);
+    AddTemplate({"R", "select an from ipt where an > \"670000001\" order by an", "From^31-9^670000001",
+                 AnListLayout()});
+    const QString pdf = QDir(TestHome()).filePath("printed.pdf");
+    const struct {
+        int dialog;
+        bool toFile;
+        QStringList opened;
+    } cases[] = {
+        {QDialog::Rejected, false, {"QPrintDialog"}},
+        {QDialog::Accepted, false, {"QPrintDialog", "ReportPreviewDialog"}},
+        {QDialog::Accepted, true, {"QPrintDialog"}},
+    };
+    for (const auto& c : cases) {
+        TReportPrintForm form(DataStore::Archive);
+        form.PrepareReport("R");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QStringList opened;
+        Modals().expect("QPrintDialog", [&](QDialog& screen) {
+            auto& dialog = dynamic_cast<QPrintDialog&>(screen);
+            EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+            if (c.toFile)
+                dialog.printer()->setOutputFileName(pdf);
+            opened.append("QPrintDialog");
+            return c.dialog;
+        });
+        if (c.opened.contains("ReportPreviewDialog"))
+            Modals().expect("ReportPreviewDialog", [&](QDialog& screen) {
+                opened.append("ReportPreviewDialog");
+                EXPECT_EQ(dynamic_cast<ReportPreviewDialog&>(screen).pageCount(), 1);
+                return int(QDialog::Accepted);
+            });
+        QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(Modals().pending().isEmpty());
+        EXPECT_EQ(QFile::exists(pdf), c.toFile);
+        EXPECT_TRUE(form.PrintBtn->isEnabled());
+        form.close();
+    }
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("670000002\n670000003")) << text.toStdString();
+    EXPECT_FALSE(text.contains("670000001")) << text.toStdString();
 }
