@@ -244,21 +244,18 @@ TEST_F(ReportPrintForm, TheOperatorEditsTheValuesByMouseAndKeysAndThePrintTakesT
         QTest::keyClick(editor, Qt::Key_Enter);
         QApplication::processEvents();
 
-        // typing on the current row replaces its value
+        // typing on the current row replaces its value; Print is clicked while the editor is open
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, 2, 0));
         QTest::keyClick(&tree, '\'');
         editor = OpenCellEditor(tree);
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, "01','02'");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-
-        EXPECT_EQ(form.NodeValues(), QStringList({"670000002", "670000004", "'01','02'"}));
-        EXPECT_EQ(tree.topLevelItem(0)->text(1), "From");
-        EXPECT_EQ(tree.topLevelItem(2)->text(1), "Wards");
 
         ExpectPrintToScreen();
         const QStringList sent = Sent([&] { QTest::mouseClick(form.PrintBtn, Qt::LeftButton); });
+        EXPECT_EQ(form.NodeValues(), QStringList({"670000002", "670000004", "'01','02'"}));
+        EXPECT_EQ(tree.topLevelItem(0)->text(1), "From");
+        EXPECT_EQ(tree.topLevelItem(2)->text(1), "Wards");
         EXPECT_TRUE(Modals().pending().isEmpty()) << Dialogs().texts().join('\n').toStdString();
         EXPECT_EQ(ReportAns(), QStringList({"670000002", "670000003", "670000004"}));
         EXPECT_TRUE(sent.join('\n').contains("between '670000002' and '670000004' and spclty in ('01','02')"))
