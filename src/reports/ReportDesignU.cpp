@@ -294,7 +294,7 @@ QWidget* TReportDesignForm::newEditPage() {
     SeSkinTabControl1->addTab(newScriptTab(), QStringLiteral("Script"));
     SeSkinTabControl1->addTab(ReferenceMemo, QStringLiteral("Reference"));
     StatusBar = WithName(new StatusPanels({100, 50}, page), "StatusBar");
-    ParamView = Named<QTreeWidget>("ParamView", page);
+    ParamView = WithName(new OneColumnEditTree(0, page), "ParamView");
     ParamView->setColumnCount(3);
     ParamView->setHeaderLabels(
         {QStringLiteral("Param Name"), QStringLiteral("Param Position"), QStringLiteral("Default Value")});
@@ -456,6 +456,8 @@ void TReportDesignForm::CRBDSDataChange() {
 // The system list reads the SQL text first and empties the SQL editor too; the custom list fills
 // the name bar first.
 void TReportDesignForm::listRowChosen(ClientDataSet& list, bool systemList) {
+    SaveBtn->hide();
+    ClearBtn->hide();
     if (!list.Active() || list.IsEmpty())
         return;
     const QString name = currentValue(list, "name");
@@ -481,8 +483,6 @@ void TReportDesignForm::listRowChosen(ClientDataSet& list, bool systemList) {
             if (!editor->toPlainText().isEmpty())
                 editor->clear();
     }
-    SaveBtn->hide();
-    ClearBtn->hide();
     fchanging = true;
 }
 
@@ -571,9 +571,7 @@ void TReportDesignForm::loadParamList() {
             continue;
         entry = ReplaceAllText(entry, QStringLiteral("^"), QStringLiteral(":"));
         paramlist.append(entry);
-        auto* row = new QTreeWidgetItem(
-            ParamView, {GetColonItem(entry, 1), GetColonItem(entry, 2), GetColonItem(entry, 3)});
-        row->setFlags(row->flags() | Qt::ItemIsEditable);
+        ParamView->addRow({GetColonItem(entry, 1), GetColonItem(entry, 2), GetColonItem(entry, 3)});
         ReportValue[size_t(i)] = GetColonItem(entry, 3);
     }
 }
@@ -619,8 +617,7 @@ void TReportDesignForm::MarkParamBtnClick() {
         MessageDlg(QString::fromUtf8(refused.what()), MsgDlgType::Warning, mbOK);
         return;
     }
-    auto* row = new QTreeWidgetItem(ParamView, {mark.caption, mark.positionAndLength, mark.defaultValue});
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    ParamView->addRow({mark.caption, mark.positionAndLength, mark.defaultValue});
     HighlightParameters();
     fchanging = true;
     UpdateReportValues();

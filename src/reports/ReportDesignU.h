@@ -7,6 +7,7 @@
 #include "core/data_routines.h"
 #include "core/modal_form.h"
 #include "core/zev_dsdmu.h"
+#include "platform/ui/one_column_edit_tree.h"
 #include "reports/report_template_store.h"
 
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <array>
 #include <functional>
@@ -107,7 +107,7 @@ public:
     LineNumberEditor* dfmmemo = nullptr;
     QPlainTextEdit* ReferenceMemo = nullptr;
     StatusPanels* StatusBar = nullptr;
-    QTreeWidget* ParamView = nullptr;
+    OneColumnEditTree* ParamView = nullptr; // the caption is renamed in place
     QMenu* ParamMenu = nullptr;
     QAction* DeleteParam1 = nullptr;
     // Page "3"

@@ -52,17 +52,12 @@ void TReportPrintForm::setupUi() {
     JvNavPanelHeader5 = NewLabel("JvNavPanelHeader5", QStringLiteral(" เตรียมการพิมพ์รายงาน"), this);
     JvNavPanelHeader5->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: #33518c"));
     ReportNameEdit = WithName(new QLineEdit(this), "ReportNameEdit");
-    cxTreeList1 = WithName(new QTreeWidget(this), "cxTreeList1");
+    cxTreeList1 = WithName(new OneColumnEditTree(0, this), "cxTreeList1");
     cxTreeList1->setColumnCount(2);
     cxTreeList1->setHeaderLabels({QStringLiteral("Value"), QStringLiteral("Description")});
     cxTreeList1->setColumnWidth(0, 100);
     cxTreeList1->setColumnWidth(1, 300);
     cxTreeList1->setRootIsDecorated(false);
-    cxTreeList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(cxTreeList1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 0)
-            cxTreeList1->editItem(item, 0);
-    });
     ExcelExportCheck =
         WithName(new QCheckBox(QStringLiteral("ส่งข้อมูลออกผ่าน Excel"), this), "ExcelExportCheck");
     ExcelExportCheck->hide();
@@ -145,7 +140,7 @@ void TReportPrintForm::PrepareReport(const QString& ReportName) {
             QString value = defaultValue == QLatin1String("{onlineid}") ? OnlineId : defaultValue;
             if (!ignorePresets && !m_parameters.PresetValues[i - 1].isEmpty())
                 value = m_parameters.PresetValues[i - 1];
-            new QTreeWidgetItem(cxTreeList1, {value, GetColonItem(entry, 1)});
+            cxTreeList1->addRow({value, GetColonItem(entry, 1)});
             if (i <= 2 && hasDateShape(defaultValue))
                 ++dates;
         }

@@ -5,6 +5,7 @@
 #include "core/data_routines.h"
 #include "core/modal_form.h"
 #include "core/zev_dsdmu.h"
+#include "platform/ui/one_column_edit_tree.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 
 struct ReportParameters;
 
@@ -31,7 +31,7 @@ public:
     QPushButton* SeSkinButton1 = nullptr; // Close
     QLabel* JvNavPanelHeader5 = nullptr;
     QLineEdit* ReportNameEdit = nullptr;
-    QTreeWidget* cxTreeList1 = nullptr; // columns "Value" and "Description"
+    OneColumnEditTree* cxTreeList1 = nullptr; // columns "Value" (edited) and "Description"
     QCheckBox* ExcelExportCheck = nullptr;
     QTableView* DBGrid1 = nullptr;
     DataSource DataSource1;

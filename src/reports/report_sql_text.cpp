@@ -134,14 +134,22 @@ QString decodeLiteralPart(const QString& t, int from, int to, QChar quote) {
     return out;
 }
 
-// The text of one quoted literal, or nullopt when the value is not exactly one.
-std::optional<QString> singleLiteral(const QString& value) {
-    static const QRegularExpression literal(
-        QStringLiteral(R"(^'(?:[^'\\]|\\.|'')*'$|^"(?:[^"\\]|\\.|"")*"$)"),
+const QString kQuotedText = QStringLiteral(R"('(?:[^'\\]|\\.|'')*'|"(?:[^"\\]|\\.|"")*")");
+
+// The texts of a comma list of quoted literals (one or more), or nullopt when the value is not one.
+std::optional<QList<DbValue>> quotedTexts(const QString& value) {
+    static const QRegularExpression list(
+        QStringLiteral(R"(^\s*(?:%1)(?:\s*,\s*(?:%1))*\s*$)").arg(kQuotedText),
         QRegularExpression::DotMatchesEverythingOption);
-    if (!literal.match(value).hasMatch())
+    static const QRegularExpression literal(kQuotedText, QRegularExpression::DotMatchesEverythingOption);
+    if (!list.match(value).hasMatch())
         return std::nullopt;
-    return decodeLiteralPart(value, 1, int(value.size()) - 1, value[0]);
+    QList<DbValue> texts;
+    for (auto it = literal.globalMatch(value); it.hasNext();) {
+        const QString quoted = it.next().captured();
+        texts.append(decodeLiteralPart(quoted, 1, int(quoted.size()) - 1, quoted[0]));
+    }
+    return texts;
 }
 
 bool isNumberList(const QString& value) {
@@ -157,13 +165,13 @@ bool isIdentifierPart(const QString& value) {
 
 bool isWordChar(QChar c) { return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber()); }
 
-// A piece of the stored text [from, to) replaced by text, or by a bound value.
+// A piece of the stored text [from, to) replaced by text, or by bound values joined by commas.
 struct Edit {
     int from = 0;
     int to = 0;
     QString text;
     bool bound = false;
-    DbValue value;
+    QList<DbValue> values;
 };
 
 struct Placed {
@@ -206,7 +214,7 @@ public:
                 lineEnd = int(m_stored.size());
             if (isPreambleLine(lineStart, lineEnd)) {
                 result.preamble.push_back(preambleStatement(lineStart, lineEnd));
-                dataEdits.push_back({lineStart, lineEnd, QStringLiteral("   "), false, DbValue()});
+                dataEdits.push_back({lineStart, lineEnd, QStringLiteral("   "), false, {}});
             }
             lineStart = lineEnd + 2;
         }
@@ -262,18 +270,19 @@ private:
         const bool quotedName = (sf < t.size() && m_server.kind[size_t(sf)] == CharClass::Backquote) ||
                                 (st > 0 && m_server.kind[size_t(st - 1)] == CharClass::Backquote);
         const bool touching = (sf > 0 && isWordChar(t[sf - 1])) || (st < t.size() && isWordChar(t[st]));
-        Edit edit{from, to, value, false, DbValue()};
+        Edit edit{from, to, value, false, {}};
         if (quotedName || touching) {
             if (!isIdentifierPart(value))
                 refuse(entry, QStringLiteral("ส่วนของชื่อในคำสั่งรับได้เฉพาะ A-Z a-z 0-9 และ _"), value);
-        } else if (const std::optional<QString> literal = singleLiteral(value)) {
+        } else if (const std::optional<QList<DbValue>> texts = quotedTexts(value);
+                   texts && (texts->size() == 1 || quotedTexts(t.mid(sf, st - sf)))) {
             edit.bound = true;
-            edit.value = *literal;
+            edit.values = *texts;
         } else if (!isNumberList(value)) {
-            refuse(
-                entry,
-                QStringLiteral("ตำแหน่งนี้รับได้เฉพาะตัวเลข รายการตัวเลขคั่นด้วยจุลภาค หรือข้อความในเครื่องหมายคำพูดหนึ่งชุด"),
-                value);
+            refuse(entry,
+                   QStringLiteral("ตำแหน่งนี้รับได้เฉพาะตัวเลข รายการตัวเลขคั่นด้วยจุลภาค ข้อความในเครื่องหมายคำพูดหนึ่งชุด "
+                                  "หรือรายการข้อความในเครื่องหมายคำพูดคั่นด้วยจุลภาคที่รายงานกำหนดไว้เป็นรายการ"),
+                   value);
         }
         m_owner[from] = &entry;
         m_edits.push_back(edit);
@@ -300,7 +309,7 @@ private:
                                      (m_stored[m_server.storedOf[size_t(l.close)]] == u'^' ? 2 : 1)
                                : int(m_stored.size());
             m_owner[from] = placed.front().entry;
-            m_edits.push_back({from, to, QString(), true, text});
+            m_edits.push_back({from, to, QString(), true, {text}});
         }
     }
 
@@ -336,8 +345,12 @@ private:
         for (const Edit& edit : edits) {
             statement.sql += m_stored.mid(at, edit.from - at);
             if (edit.bound) {
-                statement.params.append(edit.value);
-                statement.sql += QStringLiteral(":report_value_%1").arg(statement.params.size());
+                QStringList names;
+                for (const DbValue& value : edit.values) {
+                    statement.params.append(value);
+                    names.append(QStringLiteral(":report_value_%1").arg(statement.params.size()));
+                }
+                statement.sql += names.join(u',');
             } else {
                 statement.sql += edit.text;
             }

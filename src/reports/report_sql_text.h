@@ -37,7 +37,8 @@ QString ToCrLfText(const QString& text);
 // Preamble lines are found on the stored text. Each value is classed where its parameter stands on
 // the text as the server reads it after NormalizeSqlQuotes: inside a quoted literal, the literal
 // becomes a bound parameter holding its text with the value in place; outside literals a number,
-// a comma list of numbers (placed as text) or one quoted literal (bound); inside an identifier
+// a comma list of numbers (placed as text), one quoted literal (bound) or, where the marked text is
+// itself a comma list of quoted literals, such a list (each text bound); inside an identifier
 // letters, digits and "_" only. Outside literals an empty value keeps the stored text. values[k]
 // belongs to entries[k]. Throws ReportValueRefused.
 ReportStatements BindReportValues(const QString& sqlText, const QList<ReportParamEntry>& entries,

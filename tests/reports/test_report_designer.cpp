@@ -18,6 +18,7 @@
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
+#include "tests/support/widget_parts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -624,4 +625,59 @@ TEST_F(ReportDesigner, TheRunRunsTheScriptOrTheFormScriptAndGoesOnAfterAFailure)
     EXPECT_EQ(Modals().pending(), QStringList());
     EXPECT_EQ(readAll(ExchangeFilePath(ExchangeFile::ScriptForm)), form.dfmmemo->toPlainText().toUtf8());
     EXPECT_EQ(form.Notebook->currentIndex(), 3);
+}
+
+TEST_F(ReportDesigner, TheParameterListRenamesOnlyTheCaption) {
+    AddSqlTemplate("FORM-Doctor-P", kDates, "From^33-10^2021-01-01:To^50-10^2021-01-31");
+    TReportDesignForm& form = Loaded("FORM-Doctor-P");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTreeWidget& view = *form.ParamView;
+    const auto cell = [&](int row, int column) {
+        return view.visualRect(view.model()->index(row, column)).center();
+    };
+    const struct {
+        int row;
+        int column;
+        bool f2;
+        const char* typed;
+    } edits[] = {{0, 1, false, "Start"}, {1, 2, true, "End"}, {0, 0, false, "Begin"}};
+    for (const auto& e : edits) {
+        if (e.f2) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell(e.row, e.column));
+            QTest::keyClick(&view, Qt::Key_F2);
+        } else {
+            DoubleClick(view.viewport(), cell(e.row, e.column));
+        }
+        QLineEdit* opened = OpenCellEditor(view);
+        ASSERT_NE(opened, nullptr) << e.typed;
+        EXPECT_EQ(opened->text(), view.topLevelItem(e.row)->text(0)) << "the caption opens";
+        QTest::keyClick(opened, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(opened, e.typed);
+        QTest::keyClick(opened, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Rows(view), QStringList({"Begin|33-10|2021-01-01", "End|50-10|2021-01-31"}));
+}
+
+TEST_F(ReportDesigner, WithAnEmptyListSaveAndClearShowOnlyAfterADesignStep) {
+    TReportDesignForm& form = Open();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Dialogs().acceptMessages();
+    form.NextBtn->click();
+    ASSERT_EQ(form.RBCds.RecordCount(), 0);
+    form.NextBtn->click();
+    ASSERT_EQ(form.Notebook->currentIndex(), 2);
+    QTest::keyClicks(form.Editor, "select 1 as n");
+    Select(*form.Editor, "1");
+    QTest::mouseClick(form.MarkParamBtn, Qt::LeftButton);
+    ASSERT_EQ(form.ParamView->topLevelItemCount(), 1);
+    form.NextBtn->click();
+    ASSERT_EQ(form.Notebook->currentIndex(), 3);
+    EXPECT_TRUE(form.DesignBtn->isVisible());
+    EXPECT_FALSE(form.SaveBtn->isVisible() || form.ClearBtn->isVisible());
+    Modals().expect("ReportDesignerWindow", [](QDialog&) { return int(QDialog::Accepted); });
+    QTest::mouseClick(form.DesignBtn, Qt::LeftButton);
+    EXPECT_TRUE(form.SaveBtn->isVisible() && form.ClearBtn->isVisible());
 }

@@ -112,3 +112,29 @@ TEST_F(ReportStatementsDb, ValuesAreBoundAndThePreambleRunsFirst) {
     ASSERT_GE(sent.size(), 3);
     EXPECT_TRUE(sent[0].startsWith("drop table if exists tmp_an;")) << sent[0].toStdString();
 }
+
+TEST_F(ReportStatementsDb, EachTextOfATypedListReachesTheServerAsAValue) {
+    AddAdmissions(3);
+    const QString sql =
+        QStringLiteral("select an from ipt where an in (\"670000001\",\"670000002\") order by an");
+    const QList<ReportParamEntry> entries = {
+        {"ANs", int(sql.indexOf("\"670000001\"")), int(QString("\"670000001\",\"670000002\"").size()), ""}};
+    const struct {
+        const char* value;
+        QStringList ans;
+    } cases[] = {
+        {"'670000003'", {"670000003"}},
+        {"'670000001', \"670000003\"", {"670000001", "670000003"}},
+        {"'670000002'' or ''1''=''1','x\\\\', '670000003'", {"670000003"}},
+        {"'670000001\\') or (\\'1\\'=\\'1'", {}},
+        {"", {"670000001", "670000002"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Ans(RunReportStatements(DataStore::Hospital,
+                                          BindReportValues(sql, entries, {QString::fromUtf8(c.value)}))),
+                  c.ans)
+            << c.value;
+    for (const char* refused : {"'670000001') or ('1'='1", "'670000001'); delete from ipt; -- "})
+        EXPECT_THROW(BindReportValues(sql, entries, {QString::fromUtf8(refused)}), ReportValueRefused);
+    EXPECT_EQ(dm->DSDBConnection->Open("select count(*) from ipt").rows[0][0].toInt(), 3);
+}

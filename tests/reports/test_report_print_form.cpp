@@ -11,9 +11,12 @@
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
+#include "tests/support/widget_parts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -43,6 +46,31 @@ void AnswerDates(int result, const QDate& from = {}, const QDate& to = {}) {
         }
         return result;
     });
+}
+
+QPoint CellCentre(QTreeWidget& tree, int row, int column) {
+    return tree.visualRect(tree.model()->index(row, column)).center();
+}
+
+// The print of the shown form: the engine's print dialog is accepted, then the preview is closed.
+void ExpectPrintToScreen() {
+    Modals().expect("QPrintDialog", [](QDialog&) { return int(QDialog::Accepted); });
+    Modals().expect("ReportPreviewDialog", [](QDialog&) { return int(QDialog::Accepted); });
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-raw", pdf, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList ReportAns() {
+    QStringList ans;
+    ClientDataSet& rows = DataModule().reportcds;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        ans.append(rows.FieldByName("an").AsString());
+    return ans;
 }
 
 } // namespace
@@ -112,6 +140,7 @@ TEST_F(ReportPrintForm, HospitalPrintShowsEachValueLastFirstTheTwinNone) {
         TReportPrintForm form(store);
         form.PrepareReport("M");
         int pages = 0;
+        Modals().expect("QPrintDialog", [](QDialog&) { return int(QDialog::Accepted); });
         Modals().expect("ReportPreviewDialog", [&](QDialog& screen) {
             pages = dynamic_cast<ReportPreviewDialog&>(screen).pageCount();
             return int(QDialog::Accepted);
@@ -162,21 +191,142 @@ TEST_F(ReportPrintForm, ASubReportOnLinkThreeShowsTheRowsItsCodeFetched) {
         const QString pdf = QDir(TestHome()).filePath(store == DataStore::Hospital ? "h.pdf" : "a.pdf");
         TReportPrintForm form(store);
         form.PrepareReport("L");
-        Modals().expect("ReportPreviewDialog", [pdf](QDialog& screen) {
-            Modals().expect("QPrintDialog", [pdf](QDialog& print) {
-                dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
-                return int(QDialog::Accepted);
-            });
-            QTest::mouseClick(screen.findChild<QPushButton*>("PrintButton"), Qt::LeftButton);
+        Modals().expect("QPrintDialog", [pdf](QDialog& print) {
+            dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
-        QProcess p;
-        p.start("pdftotext", {pdf, "-"});
-        p.waitForFinished();
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(Modals().opened().last(), "QPrintDialog");
+        const QString text = PdfText(pdf);
         EXPECT_TRUE(text.contains("Alpha") && text.contains("Gamma")) << text.toStdString();
         EXPECT_FALSE(text.contains("Beta")) << text.toStdString();
         EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n').toStdString();
     }
+}
+
+TEST_F(ReportPrintForm, TheOperatorEditsTheValuesByMouseAndKeysAndThePrintTakesThem) {
+    AddAdmissions(6);
+    const QString sql = QStringLiteral("select an from ipt where an between \"670000001\" and \"670000009\" "
+                                       "and spclty in (\"02\") order by an");
+    const QString params = QStringLiteral("From^%1-9^670000001:To^%2-9^670000009:Wards^%3-4^\"02\"")
+                               .arg(sql.indexOf("670000001"))
+                               .arg(sql.indexOf("670000009"))
+                               .arg(sql.indexOf("\"02\""));
+    AddTemplate({"E", sql, params, AnListLayout()});
+    for (const DataStore store : {DataStore::Hospital, DataStore::Archive}) {
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        TReportPrintForm form(store);
+        form.PrepareReport("E");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTreeWidget& tree = *form.cxTreeList1;
+
+        // a double-click on the row's caption opens its value
+        DoubleClick(tree.viewport(), CellCentre(tree, 0, 1));
+        QLineEdit* editor = OpenCellEditor(tree);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "670000001");
+        EXPECT_EQ(editor->geometry().center().x(), CellCentre(tree, 0, 0).x());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "670000002");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(OpenCellEditor(tree), nullptr);
+
+        // F2 on the current row
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, 1, 1));
+        QTest::keyClick(&tree, Qt::Key_F2);
+        editor = OpenCellEditor(tree);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, "670000004");
+        QTest::keyClick(editor, Qt::Key_Enter);
+        QApplication::processEvents();
+
+        // typing on the current row replaces its value; Print is clicked while the editor is open
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CellCentre(tree, 2, 0));
+        QTest::keyClick(&tree, '\'');
+        editor = OpenCellEditor(tree);
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "01','02'");
+
+        ExpectPrintToScreen();
+        const QStringList sent = Sent([&] { QTest::mouseClick(form.PrintBtn, Qt::LeftButton); });
+        EXPECT_EQ(form.NodeValues(), QStringList({"670000002", "670000004", "'01','02'"}));
+        EXPECT_EQ(tree.topLevelItem(0)->text(1), "From");
+        EXPECT_EQ(tree.topLevelItem(2)->text(1), "Wards");
+        EXPECT_TRUE(Modals().pending().isEmpty()) << Dialogs().texts().join('\n').toStdString();
+        EXPECT_EQ(ReportAns(), QStringList({"670000002", "670000003", "670000004"}));
+        EXPECT_TRUE(sent.join('\n').contains("between '670000002' and '670000004' and spclty in ('01','02')"))
+            << sent.join('\n').toStdString();
+        EXPECT_EQ(readAll(GetTempFolder() + "Rodiro-param.txt"), "670000002\r\n670000004\r\n'01','02'\r\n");
+        form.close();
+    }
+}
+
+TEST_F(ReportPrintForm, TheCaptionsAreNeverEdited) {
+    AddTemplate({"C", "select an from ipt limit 10", "Rows^25-2^10", AnListLayout()});
+    TReportPrintForm form(DataStore::Archive);
+    form.PrepareReport("C");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTreeWidget& tree = *form.cxTreeList1;
+    tree.setCurrentIndex(tree.model()->index(0, 1));
+    for (const auto key : {Qt::Key_F2, Qt::Key_X}) {
+        QTest::keyClick(&tree, key);
+        QLineEdit* editor = OpenCellEditor(tree);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_NE(editor->text(), "Rows");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(tree.topLevelItem(0)->text(1), "Rows");
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "10");
+}
+
+TEST_F(ReportPrintForm, PrintShowsTheEnginesPrintDialogFirstThenThePreviewOrTheChosenFile) {
+    AddAdmissions(3);
+    AddTemplate({"R", "select an from ipt where an > \"670000001\" order by an", "From^31-9^670000001",
+                 AnListLayout()});
+    const QString pdf = QDir(TestHome()).filePath("printed.pdf");
+    const struct {
+        int dialog;
+        bool toFile;
+        QStringList opened;
+    } cases[] = {
+        {QDialog::Rejected, false, {"QPrintDialog"}},
+        {QDialog::Accepted, false, {"QPrintDialog", "ReportPreviewDialog"}},
+        {QDialog::Accepted, true, {"QPrintDialog"}},
+    };
+    for (const auto& c : cases) {
+        TReportPrintForm form(DataStore::Archive);
+        form.PrepareReport("R");
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QStringList opened;
+        Modals().expect("QPrintDialog", [&](QDialog& screen) {
+            auto& dialog = dynamic_cast<QPrintDialog&>(screen);
+            EXPECT_TRUE(dialog.testOption(QAbstractPrintDialog::PrintToFile));
+            if (c.toFile)
+                dialog.printer()->setOutputFileName(pdf);
+            opened.append("QPrintDialog");
+            return c.dialog;
+        });
+        if (c.opened.contains("ReportPreviewDialog"))
+            Modals().expect("ReportPreviewDialog", [&](QDialog& screen) {
+                opened.append("ReportPreviewDialog");
+                EXPECT_EQ(dynamic_cast<ReportPreviewDialog&>(screen).pageCount(), 1);
+                return int(QDialog::Accepted);
+            });
+        QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(Modals().pending().isEmpty());
+        EXPECT_EQ(QFile::exists(pdf), c.toFile);
+        EXPECT_TRUE(form.PrintBtn->isEnabled());
+        form.close();
+    }
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("670000002\n670000003")) << text.toStdString();
+    EXPECT_FALSE(text.contains("670000001")) << text.toStdString();
 }

@@ -47,14 +47,10 @@ QString PdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The preview's Print button prints to a PDF file through the print dialog.
-void PreviewPrintsTo(const QString& pdf) {
-    Modals().expect(QStringLiteral("ReportPreviewDialog"), [pdf](QDialog& screen) {
-        Modals().expect(QStringLiteral("QPrintDialog"), [pdf](QDialog& print) {
-            dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
-            return int(QDialog::Accepted);
-        });
-        QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("PrintButton")), Qt::LeftButton);
+// The engine's print dialog, opened before any preview, prints to a PDF file.
+void PrintDialogPrintsTo(const QString& pdf) {
+    Modals().expect(QStringLiteral("QPrintDialog"), [pdf](QDialog& print) {
+        dynamic_cast<QPrintDialog&>(print).printer()->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
 }
@@ -152,7 +148,7 @@ TEST_F(ReportPrintRoutines, PrintReportByNameShowsTheTwinFormAndPrintsToPdf) {
         auto& form = dynamic_cast<TReportPrintForm&>(screen);
         EXPECT_EQ(form.Store(), DataStore::Archive);
         EXPECT_EQ(form.ReportNameEdit->text(), "R");
-        PreviewPrintsTo(pdf);
+        PrintDialogPrintsTo(pdf);
         QTest::mouseClick(form.PrintBtn, Qt::LeftButton);
         EXPECT_TRUE(form.PrintBtn->isEnabled());
         return int(QDialog::Rejected);

@@ -158,6 +158,61 @@ TEST(ReportSqlText, ValuesOutsideLiteralsAreCheckedOrRefused) {
     }
 }
 
+TEST(ReportSqlText, AListOfQuotedTextsWhereTheTemplateMarksOneBindsEachText) {
+    const QString sql = QStringLiteral("select an from ipt where ward in ('01','02') and an = 7 order by an");
+    const struct {
+        const char* marked;
+        const char* value;
+        const char* placed; // nullptr: refused
+        QStringList bound;
+    } cases[] = {
+        {"'01','02'", "'03'", ":report_value_1", {"03"}},
+        {"'01','02'",
+         "'03','04', \"05\"",
+         ":report_value_1,:report_value_2,:report_value_3",
+         {"03", "04", "05"}},
+        {"'01','02'", " '03' ,'04' ", ":report_value_1,:report_value_2", {"03", "04"}},
+        {"'01','02'",
+         "'it''s','a\\'b','c\\\\d','e\"f',\"g''h\"",
+         ":report_value_1,:report_value_2,:report_value_3,:report_value_4,:report_value_5",
+         {"it's", "a'b", "c\\d", "e\"f", "g''h"}},
+        {"'01','02'", "''", ":report_value_1", {""}},
+        {"'01','02'", "", "'01','02'", {}},
+        {"'01','02'", "'01') or ('1'='1", nullptr, {}},
+        {"'01','02'", "'01','02') union select user() -- ", nullptr, {}},
+        {"'01','02'", "'01','02'; delete from ipt", nullptr, {}},
+        {"'01','02'", "'01' '02'", nullptr, {}},
+        {"'01','02'", "'01',", nullptr, {}},
+        {"'01','02'", ",'01'", nullptr, {}},
+        {"'01','02'", "'01',,'02'", nullptr, {}},
+        {"'01','02'", "'01',02", nullptr, {}},
+        {"'01','02'", "'01\\'", nullptr, {}},
+        {"'01','02'", "'01'-- x", nullptr, {}},
+        // a list only where the template marks one; a single text anywhere a value stands
+        {"7", "'a','b'", nullptr, {}},
+        {"7", "'a'", ":report_value_1", {"a"}},
+    };
+    for (const auto& c : cases) {
+        const QList<ReportParamEntry> entries = {Marked(sql, QString::fromUtf8(c.marked))};
+        const QString value = QString::fromUtf8(c.value);
+        if (!c.placed) {
+            try {
+                BindReportValues(sql, entries, {value});
+                ADD_FAILURE() << c.value << " was taken";
+            } catch (const ReportValueRefused& e) {
+                const QString message = QString::fromUtf8(e.what());
+                EXPECT_TRUE(message.contains(entries[0].caption) && message.contains(value)) << e.what();
+            }
+            continue;
+        }
+        const ReportStatements s = BindReportValues(sql, entries, {value});
+        QString expected = sql;
+        expected.replace(entries[0].position, entries[0].length, QString::fromUtf8(c.placed));
+        EXPECT_EQ(s.query.sql, expected) << c.value;
+        EXPECT_EQ(Texts(s.query.params), c.bound) << c.value;
+    }
+}
+
 TEST(ReportSqlText, PreambleLinesAreFoundOnTheStoredText) {
     const QString text =
         QStringLiteral("  drop table if exists tmp1;  \ncreate temporary table tmp1 select 5 as n;\n"

@@ -1,5 +1,6 @@
 #include "tests/support/widget_parts.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
@@ -24,4 +25,17 @@ QPoint CheckBoxCentre(const QAbstractItemView& view, const QModelIndex& index) {
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     option.widget = &view;
     return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+
+void DoubleClick(QWidget* target, QPoint at) {
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
+// An editor that was closed waits for its deferred deletion, hidden.
+QLineEdit* OpenCellEditor(const QAbstractItemView& view) {
+    for (QLineEdit* editor : view.viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
 }

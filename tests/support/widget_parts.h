@@ -26,3 +26,10 @@ void TypeInto(QLineEdit* edit, const QString& text);
 
 // The centre of the check box that the view draws in the cell, in its viewport's coordinates.
 QPoint CheckBoxCentre(const QAbstractItemView& view, const QModelIndex& index);
+
+// A double-click as the window system delivers it: the first click's press and release, then the
+// double-click event and its release.
+void DoubleClick(QWidget* target, QPoint at);
+
+// The cell editor that the view has open, nullptr when none is.
+QLineEdit* OpenCellEditor(const QAbstractItemView& view);

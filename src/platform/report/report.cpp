@@ -46,8 +46,7 @@ bool Report::print(QWidget* parent) {
     const ReportDocument document = generate();
     switch (m_output.deviceType) {
     case ReportDeviceType::Screen:
-        ShowReportPreview(document, m_output.allowPrintToFile, parent);
-        return true;
+        return printToScreen(document, parent);
     case ReportDeviceType::Printer:
         if (m_output.showPrintDialog)
             return PrintReportWithDialog(document, parent, m_output.allowPrintToFile, m_output.documentName);
@@ -60,11 +59,28 @@ bool Report::print(QWidget* parent) {
     return true;
 }
 
+bool Report::printToScreen(const ReportDocument& document, QWidget* parent) {
+    if (!m_output.showPrintDialog) {
+        ShowReportPreview(document, m_output.allowPrintToFile, parent);
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_output.documentName);
+    if (!AskReportPrinter(document, printer, parent, m_output.allowPrintToFile))
+        return false;
+    if (printer.outputFileName().isEmpty())
+        ShowReportPreview(document, m_output.allowPrintToFile, parent, printer.printerName());
+    else
+        PrintReportChosenPages(document, printer);
+    return true;
+}
+
 QStringList Report::printToJpeg(const QString& fileName, const JpegPageOptions& options) {
     return WriteReportJpegPages(generate(), fileName, options);
 }
 
-void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent) {
-    ReportPreviewDialog preview(document, allowPrintToFile, parent);
+void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent,
+                       const QString& printerName) {
+    ReportPreviewDialog preview(document, allowPrintToFile, parent, printerName);
     ExecModal(preview);
 }

@@ -12,10 +12,11 @@ class QWidget;
 enum class ReportDeviceType { Screen, Printer, PdfFile };
 
 struct ReportOutputSettings {
-    // Screen: the modal preview, whose Print button opens the print dialog. Printer: the print dialog
-    // (or the default printer without it). PdfFile: the file textFileName.
+    // Screen: the print dialog first when it is shown, then the file chosen there or else the modal
+    // preview, whose Print button opens the print dialog again; without the dialog the preview alone.
+    // Printer: the print dialog (or the default printer without it). PdfFile: the file textFileName.
     ReportDeviceType deviceType = ReportDeviceType::Screen;
-    bool showPrintDialog = true;
+    bool showPrintDialog = false;
     bool allowPrintToFile = true;
     QString textFileName;
     QString documentName = QStringLiteral("Report");
@@ -41,7 +42,7 @@ public:
     const ReportPipelines& pipelines() const { return m_pipelines; }
 
     ReportOutputSettings& output() { return m_output; }
-    // Back to the screen device with the print dialog and printing to a file allowed.
+    // Back to the screen device without the print dialog, printing to a file allowed.
     void resetDevices() { m_output = ReportOutputSettings(); }
 
     ReportDocument generate();
@@ -51,11 +52,15 @@ public:
     QStringList printToJpeg(const QString& fileName, const JpegPageOptions& options = {});
 
 private:
+    bool printToScreen(const ReportDocument& document, QWidget* parent);
+
     ReportTemplate m_layout;
     QString m_templateFileName;
     ReportPipelines m_pipelines;
     ReportOutputSettings m_output;
 };
 
-// Shows the pages in the modal preview (through ExecModal).
-void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent = nullptr);
+// Shows the pages in the modal preview (through ExecModal); its print dialog starts on the printer
+// of that name when one is given.
+void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent = nullptr,
+                       const QString& printerName = QString());

@@ -104,22 +104,33 @@ void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int 
     commitPdf(temporary, textRuns(document, printer, from, to), target);
 }
 
-bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
-                           const QString& title) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
+bool AskReportPrinter(const ReportDocument& document, QPrinter& printer, QWidget* parent,
+                      bool allowPrintToFile) {
     printer.setPageLayout(ReportPageLayout(document.page));
     printer.setFromTo(1, int(document.pages.size()));
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, int(document.pages.size()));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (ExecModal(dialog) != QDialog::Accepted)
-        return false;
+    return ExecModal(dialog) == QDialog::Accepted;
+}
+
+void PrintReportChosenPages(const ReportDocument& document, QPrinter& printer) {
     if (printer.printRange() == QPrinter::PageRange)
         PrintReportDocument(document, printer, printer.fromPage(), printer.toPage());
     else
         PrintReportDocument(document, printer);
+}
+
+bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
+                           const QString& title, const QString& printerName) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    if (!printerName.isEmpty())
+        printer.setPrinterName(printerName);
+    if (!AskReportPrinter(document, printer, parent, allowPrintToFile))
+        return false;
+    PrintReportChosenPages(document, printer);
     return true;
 }
 

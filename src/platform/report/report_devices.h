@@ -17,9 +17,18 @@ void WriteReportPdf(const ReportDocument& document, const QString& fileName,
 // that prints to a file writes a PDF as WriteReportPdf does, through a temporary sibling of that file.
 void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
-// The print dialog (opened through ExecModal) and, when it is accepted, the print. False when cancelled.
+// The print dialog for the document's pages on the printer (opened through ExecModal). False when
+// cancelled.
+bool AskReportPrinter(const ReportDocument& document, QPrinter& printer, QWidget* parent,
+                      bool allowPrintToFile);
+// Prints the pages of the range chosen in the print dialog.
+void PrintReportChosenPages(const ReportDocument& document, QPrinter& printer);
+
+// The print dialog, starting on the named printer when one is given, and, when it is accepted, the
+// print. False when cancelled.
 bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
-                           const QString& title = QStringLiteral("Report"));
+                           const QString& title = QStringLiteral("Report"),
+                           const QString& printerName = QString());
 
 struct JpegPageOptions {
     // Each image is the page's size in screen pixels times the scale.

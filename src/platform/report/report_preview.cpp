@@ -27,8 +27,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 
 } // namespace
 
-ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent)
-    : QDialog(parent), m_document(std::move(document)), m_allowPrintToFile(allowPrintToFile) {
+ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent,
+                                         QString printerName)
+    : QDialog(parent), m_document(std::move(document)), m_allowPrintToFile(allowPrintToFile),
+      m_printerName(std::move(printerName)) {
     setupUi();
     fillThumbnails();
     showPage(1);
@@ -150,5 +152,5 @@ void ReportPreviewDialog::renderPage() {
 }
 
 void ReportPreviewDialog::PrintButtonClick() {
-    PrintReportWithDialog(m_document, this, m_allowPrintToFile);
+    PrintReportWithDialog(m_document, this, m_allowPrintToFile, QStringLiteral("Report"), m_printerName);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The screen device: a modal preview of the generated pages with page thumbnails, zoom, page
-// navigation and a Print button that opens the print dialog.
+// navigation and a Print button that opens the print dialog (on the printer chosen before, if any).
 #include "platform/report/report_document.h"
 
 #include <QDialog>
@@ -15,7 +15,8 @@ class QSpinBox;
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent = nullptr);
+    ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent = nullptr,
+                        QString printerName = QString());
 
     int pageCount() const { return int(m_document.pages.size()); }
     // Counted from 1.
@@ -32,6 +33,7 @@ private:
 
     ReportDocument m_document;
     bool m_allowPrintToFile;
+    QString m_printerName;
     int m_page = 1;
     double m_zoom = 100;
     QListWidget* m_thumbnails = nullptr;

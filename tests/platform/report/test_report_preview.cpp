@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,6 +65,50 @@ TEST(ReportPreview, ScreenDeviceShowsThumbnailsZoomNavigationAndPrints) {
     EXPECT_TRUE(report.print());
     EXPECT_EQ(Modals().opened(), (QStringList{"ReportPreviewDialog", "QPrintDialog"}));
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST(ReportPreview, WithThePrintDialogTheScreenDeviceAsksFirstThenPreviewsOrPrintsToTheChosenFile) {
+    ClientDataSet rows;
+    rows.SetData(NumberedRows(40));
+    Report report;
+    MakeListReport(report, rows);
+    EXPECT_FALSE(report.output().showPrintDialog) << "the preview alone unless the dialog is asked for";
+    report.output().showPrintDialog = true;
+    const QString pdf = QDir(TestHome()).filePath(QStringLiteral("chosen.pdf"));
+    const struct {
+        int answer;
+        bool toFile;
+        bool printed;
+        QStringList opened;
+    } cases[] = {
+        {QDialog::Rejected, false, false, {"QPrintDialog"}},
+        {QDialog::Accepted, false, true, {"QPrintDialog", "ReportPreviewDialog"}},
+        {QDialog::Accepted, true, true, {"QPrintDialog"}},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = Modals().opened().size();
+        Modals().expect(QStringLiteral("QPrintDialog"), [&](QDialog& screen) {
+            if (c.toFile) {
+                auto* printer = dynamic_cast<QPrintDialog&>(screen).printer();
+                printer->setOutputFileName(pdf);
+                printer->setPrintRange(QPrinter::PageRange);
+                printer->setFromTo(2, 3);
+            }
+            return c.answer;
+        });
+        if (c.opened.size() > 1)
+            Modals().expect(QStringLiteral("ReportPreviewDialog"), [](QDialog& screen) {
+                EXPECT_EQ(dynamic_cast<ReportPreviewDialog&>(screen).pageCount(), 4);
+                return int(QDialog::Accepted);
+            });
+        EXPECT_EQ(report.print(), c.printed);
+        EXPECT_EQ(Modals().opened().mid(before), c.opened);
+        EXPECT_EQ(QFile::exists(pdf), c.toFile);
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages: +2\\n")));
 }
 
 TEST(ReportPreview, PdfDeviceAndTemplateFileOfTheReport) {
