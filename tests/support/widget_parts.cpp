@@ -25,6 +25,7 @@ QPoint CheckBoxCentre(const QAbstractItemView& view, const QModelIndex& index) {
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     option.widget = &view;
     return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
 
 void DoubleClick(QWidget* target, QPoint at) {
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
