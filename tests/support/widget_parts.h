@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+
 #include <stdexcept>
 #include <string>
 
@@ -22,3 +24,7 @@ void sendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 
 // Replaces the edit's text as typing does (one key event carrying the text, Thai included).
 void TypeInto(QLineEdit* edit, const QString& text);
+
+// Opens the widget's context menu at a point of it, as a right click does, and clicks the item in the menu
+// that pops up. False, with the menu closed, when no shown menu holds the item.
+bool ChooseFromContextMenu(QWidget& target, QPoint at, QAction* item);
