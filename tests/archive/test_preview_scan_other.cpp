@@ -211,6 +211,7 @@ TEST_F(OtherViewerTest, ADocumentWithoutStoredPagesEmptiesTheViewer) {
 
 TEST_F(OtherViewerTest, SavesTheShownPdfUnderTheDocumentTitle) {
     Dialogs().acceptMessages();
+    const RecordedShell shell; // each save opens the folder
     const QString folder = TestHome() + QStringLiteral("/saved");
     QDir().mkpath(folder);
     const struct {
