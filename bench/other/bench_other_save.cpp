@@ -1,7 +1,7 @@
 // Saves a general document of 50 grey A4 pages at 200 dpi through the capture screen's save (page file,
 // PDF, monthly row, backup copy) and prints its time beside the least such a save must do: every page
 // encoded once with libjpeg and one bound insert of a blob of the PDF's size through libmariadb. Server
-// from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/other/run.sh starts one). Target: within 2x.
+// from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/other/run.sh starts one). Target: within 1.5x.
 #include "bench/bench_server.h"
 #include "bench/imaging/bench_pages.h"
 #include "capture/scanner_menu_other_u.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
                     double(pdfBytes) / 1048576.0);
         std::printf("  through the screen:                   %8.3f s\n", save);
         std::printf("  pages encoded once + one blob insert: %8.3f s\n", least);
-        std::printf("  ratio:                                %8.2f (target: within 2)\n", save / least);
+        std::printf("  ratio:                                %8.2f (target: within 1.5)\n", save / least);
         zev_dsdm = nullptr;
     }
     dropDatabase(database);

@@ -90,7 +90,7 @@ void Tvisit_cover_sheet_f::FormShow() {
             QStringLiteral("select concat(pname, fname, \" \", lname) from zev_patient where hn = :hn"),
             {fhn})
             .toString());
-    vstdate_show->setText(CoverSheetDateText(fvstdate));
+    vstdate_show->setText(fvstdate.isValid() ? CoverSheetDateText(fvstdate) : QString());
     spclty_show->setText(
         ArchiveGetSqlValue(QStringLiteral("select name from zev_spclty where spclty = :spclty"), {fspclty})
             .toString());

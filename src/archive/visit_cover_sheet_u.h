@@ -22,7 +22,7 @@ public:
     QString fvn;
     QString fhn;
     QString fspclty;
-    QDate fvstdate; // the visit date, or the discharge date of an admission
+    QDate fvstdate; // the visit date, or the discharge date of an admission; none shows an empty date
 
     QLabel* hn_show = nullptr;
     QLabel* vn_an_show = nullptr;

@@ -4,15 +4,13 @@
 #include "core/data_routines.h"
 #include "core/monthly_tables.h"
 #include "core/view_pages_export.h"
-#include "core/work_guards.h"
 #include "platform/db/query.h"
+#include "platform/imaging/page_file_batch.h"
+#include "platform/imaging/page_file_pdf.h"
 #include "platform/imaging/page_list.h"
-#include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
-#include "platform/os/atomic_file.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <stdexcept>
 
@@ -61,36 +59,20 @@ void writeRow(Query& query, const QString& table, const OtherDocument& document,
     query.ExecSqlPrepared();
 }
 
-// The PDF of the page file, through its work file.
-QByteArray documentPdf(const PageList& pages, const QString& pdfFile) {
-    WriteFileAtomically(pdfFile, PagesPdf(pages, PdfPageForm::StoredPages));
-    const RemoveWhenDone removePdf(pdfFile);
-    return ReadPageFileBytes(pdfFile);
-}
-
 } // namespace
 
 QString OtherWorkFolder() { return GetTempFolder() + QStringLiteral("zevother/"); }
 
 void SaveOtherDocument(const PageList& pages, const OtherDocument& document, const OtherSaveSetup& setup) {
-    const QDir folder(setup.workFolder);
     if (!QDir().mkpath(setup.workFolder))
         throw std::runtime_error(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ : %1").arg(setup.workFolder).toStdString());
-    const QString base = QStringLiteral("zev_other_") + document.otherId;
-    const QString pageFile = folder.filePath(base + QStringLiteral(".tif"));
-    {
-        const QString copy = folder.filePath(QStringLiteral("zev_other_tmp.tif"));
-        QFile::remove(copy);
-        const RemoveWhenDone removeCopy(copy);
-        SaveLosslessTiff(copy, pages);
-        TiffPageReader reader(copy);
-        WritePageFileFromAll(pageFile, reader);
-    }
+    const QString pageFile =
+        QDir(setup.workFolder)
+            .filePath(QStringLiteral("zev_other_") + document.otherId + QStringLiteral(".tif"));
+    SavePagesAsPageFile(pages, pageFile);
     EnsureMonthlyTable(OtherMonthlyTables, *setup.query->GetConnection(), setup.table);
-    PageList filed;
-    filed.loadFile(pageFile);
-    writeRow(*setup.query, setup.table, document, filed.count(),
-             documentPdf(filed, folder.filePath(base + QStringLiteral(".pdf"))));
+    writeRow(*setup.query, setup.table, document, pages.count(),
+             PageFilePdf(pageFile, EncodedBatchPages::DefaultPageEncoders()));
     IpdBackupMoves backup;
     backup.move(pageFile, ReadPageFileBytes(pageFile),
                 MonthlyBackupFolder(OtherMonthlyTables, setup.backupRoot, document.year, document.month));

@@ -27,7 +27,8 @@ struct OtherSaveSetup {
     QString backupRoot;
 };
 
-// Every page of the view in view order. The table is created when missing (its error is shown and the
+// Every page of the view in view order, put into the page-file format once; the PDF is made from the page
+// file's own JPEG data (page_file_pdf.h). The table is created when missing (its error is shown and the
 // save goes on); the document's one row, found by other_id, is inserted or set again with the PDF and
 // the page count. Errors throw; files already made stay in the work folder then.
 void SaveOtherDocument(const PageList& pages, const OtherDocument& document, const OtherSaveSetup& setup);

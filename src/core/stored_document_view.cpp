@@ -178,8 +178,10 @@ void StoredDocumentView::saveNamedPdfAs(const QString& documentName) {
             return;
         }
         const QString pdfName = name + QStringLiteral(".pdf");
-        if (const QString chosen = choosePdfFile(pdfName); !chosen.isEmpty())
-            copyShownPdf(QFileInfo(chosen).dir().filePath(pdfName));
+        if (const QString chosen = choosePdfFile(pdfName); !chosen.isEmpty()) {
+            m_saveDialogFile = QFileInfo(chosen).dir().filePath(pdfName);
+            copyShownPdf(m_saveDialogFile);
+        }
     }
     if (const QFileInfo named(m_saveDialogFile); !m_saveDialogFile.isEmpty() && named.isFile())
         ShellOpenFile(named.absolutePath());

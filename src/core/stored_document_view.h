@@ -73,7 +73,7 @@ public:
     void savePdfAs();
     // The same under the document's name made safe (SafeFileNameFromCode) + ".pdf", directly in the
     // folder chosen, whatever name was typed. Afterwards, also when no PDF is shown, the folder of the
-    // dialog's file name opens when that names an existing file.
+    // last file this saved opens when that file exists.
     void saveNamedPdfAs(const QString& documentName);
 
 public slots:
@@ -90,7 +90,7 @@ private:
     QByteArray buildPdf(const QByteArray& image);
     void showPdf(const QByteArray& pdf);
     QList<QImage> pageImages() const;
-    // The chosen file, empty on Cancel; the dialog's file name is kept.
+    // The chosen file, empty on Cancel; the dialog's file name is kept until a save names its own.
     QString choosePdfFile(const QString& proposed);
     void copyShownPdf(const QString& target);
 

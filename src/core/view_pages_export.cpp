@@ -1,10 +1,7 @@
 #include "core/view_pages_export.h"
 
+#include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/page_list.h"
-#include "platform/imaging/tiff_page_file.h"
-#include "platform/os/atomic_file.h"
-
-#include <QFile>
 
 #include <stdexcept>
 
@@ -22,17 +19,14 @@ QByteArray PagesPdf(const PageList& pages, PdfPageForm form, const std::function
 void SavePagesAsPageFile(const PageList& pages, const QString& path) {
     if (pages.isEmpty())
         throw std::runtime_error("There are no pages to save");
-    const QString building = TemporarySiblingPath(path);
-    try {
-        for (int i = 0; i < pages.count(); ++i) {
-            if (i == 0)
-                WritePageFileFrom(building, pages.cacheFile(i), 0);
-            else
-                InsertPageFileFrom(building, i, pages.cacheFile(i), 0);
-        }
-        CommitTemporaryFile(building, path);
-    } catch (...) {
-        QFile::remove(building);
-        throw;
+    EncodedBatchPages encoded(path);
+    PageFileBatch file;
+    for (int i = 0; i < pages.count(); ++i) {
+        encoded.addFile(pages.cacheFile(i));
+        if (i == 0)
+            file.startFile(path, 0);
+        else
+            file.insertPage(path, i, i);
     }
+    file.write(encoded);
 }

@@ -13,5 +13,6 @@ class PageList;
 // the percentage done after each page.
 QByteArray PagesPdf(const PageList& pages, PdfPageForm form, const std::function<void(int)>& progress = {});
 
-// Every page, in order, as one page file; pages already in the page-file format are copied unchanged.
+// Every page, in order, as one page file written once (through a flushed temporary sibling), the pages
+// put into the page-file format by encoder threads; pages already in it are copied unchanged.
 void SavePagesAsPageFile(const PageList& pages, const QString& path);

@@ -1,5 +1,6 @@
 #include "archive/preview_scan_other_u.h"
 #include "core/monthly_tables.h"
+#include "core/screen_names.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/pdf_view.h"
 #include "platform/imaging/pdf_writer.h"
@@ -10,13 +11,17 @@
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
+#include "tests/support/widget_parts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -27,6 +32,36 @@ const QDate Jan5(2024, 1, 5);
 
 // 250 x 100 pixels at 200 dpi are 90 x 36 points; 101 x 300 are 36.36 x 108.
 const QList<StoredPage> ThreePages = {{QSize(250, 100), 40}, {QSize(101, 300), 120}, {QSize(250, 100), 200}};
+
+// A shell whose xdg-open writes what it was asked to open into a file, for as long as it lives.
+class RecordedShell {
+public:
+    RecordedShell() : m_path(qgetenv("PATH")) {
+        const QString bin = TestHome() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        writeFile(bin + "/xdg-open",
+                  "#!/bin/sh\nprintf '%s' \"$1\" > \"" + QFile::encodeName(m_record) + "\"\n");
+        QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + m_path);
+    }
+    ~RecordedShell() { qputenv("PATH", m_path); }
+    RecordedShell(const RecordedShell&) = delete;
+    RecordedShell& operator=(const RecordedShell&) = delete;
+
+    // What was opened, waiting a little for the shell to run.
+    QString opened() const {
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(m_record) && clock.elapsed() < 5000)
+            QThread::msleep(10);
+        QThread::msleep(50);
+        return QString::fromUtf8(readAll(m_record));
+    }
+
+private:
+    QByteArray m_path;
+    QString m_record = TestHome() + QStringLiteral("/opened.txt");
+};
 
 class OtherViewerTest : public OtherDocumentsTest {
 protected:
@@ -176,6 +211,7 @@ TEST_F(OtherViewerTest, ADocumentWithoutStoredPagesEmptiesTheViewer) {
 
 TEST_F(OtherViewerTest, SavesTheShownPdfUnderTheDocumentTitle) {
     Dialogs().acceptMessages();
+    const RecordedShell shell; // each save opens the folder
     const QString folder = TestHome() + QStringLiteral("/saved");
     QDir().mkpath(folder);
     const struct {
@@ -219,13 +255,7 @@ TEST_F(OtherViewerTest, SavesTheShownPdfUnderTheDocumentTitle) {
 
 TEST_F(OtherViewerTest, OpensTheFolderWhenTheDialogNamesAnExistingFile) {
     Dialogs().acceptMessages();
-    const QString bin = TestHome() + QStringLiteral("/bin");
-    QDir().mkpath(bin);
-    const QString record = TestHome() + QStringLiteral("/opened.txt");
-    writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + QFile::encodeName(record) + "\"\n");
-    QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    const RecordedShell shell;
     addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
     view(51);
     const QString folder = TestHome() + QStringLiteral("/saved");
@@ -235,14 +265,8 @@ TEST_F(OtherViewerTest, OpensTheFolderWhenTheDialogNamesAnExistingFile) {
         return int(QDialog::Accepted);
     });
     screen->cxButton3->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFile::exists(record) && clock.elapsed() < 5000)
-        QThread::msleep(10);
-    QThread::msleep(50);
-    qputenv("PATH", path);
     EXPECT_EQ(Dialogs().texts(), QStringList{"success"});
-    EXPECT_EQ(QString::fromUtf8(readAll(record)), folder);
+    EXPECT_EQ(shell.opened(), folder);
 }
 
 TEST_F(OtherViewerTest, DeletesADocumentForEveryUser) {
@@ -279,4 +303,99 @@ TEST_F(OtherViewerTest, DeletesADocumentForEveryUser) {
     }
 }
 
+// A screen the viewer opens by its registered name, standing in for the report list.
+class ReportListStandIn : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReportListStandIn(QWidget* parent = nullptr) : QDialog(parent) {}
+};
+
+class OtherViewerEvents : public OtherViewerTest {
+protected:
+    // The document's row double-clicked in the shown list of its date.
+    void viewByMouse(const QDate& day, int otherId) {
+        screen->vstdate->setDate(day);
+        const int row = int(listed().indexOf(QString::number(otherId)));
+        ASSERT_GE(row, 0) << otherId;
+        QTableView* list = screen->cxGrid1->View();
+        const QPoint cell = list->visualRect(list->model()->index(row, 1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
+    }
+};
+
+TEST_F(OtherViewerEvents, SavingUnderATypedNameOpensTheFolderOfTheFileWritten) {
+    Dialogs().acceptMessages();
+    const RecordedShell shell;
+    addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
+    viewByMouse(Jan31, 51);
+    const QString folder = TestHome() + QStringLiteral("/saved");
+    QDir().mkpath(folder);
+    Modals().expect(QStringLiteral("QFileDialog"), [&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        files.setDirectory(folder);
+        dialog.show();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(name, nullptr);
+        if (!name)
+            return int(QDialog::Rejected);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("another name.pdf"));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+    EXPECT_EQ(Dialogs().texts(), QStringList{"success"});
+    EXPECT_EQ(FolderEntries(folder), QStringList{"ใบเสร็จ ร้าน ก.pdf"});
+    EXPECT_EQ(PdfPageSizes(folder + QStringLiteral("/ใบเสร็จ ร้าน ก.pdf")), (std::vector<QSizeF>{{72, 72}}));
+    EXPECT_EQ(shell.opened(), folder);
+}
+
+TEST_F(OtherViewerEvents, TheReportButtonOpensTheReportListModally) {
+    RegisterScreenClass<ReportListStandIn>(ScreenName::ModuleReports);
+    const auto unregister = qScopeGuard([] { ClearScreenRegistry(); });
+    Tpreview_scan_other_f viewer;
+    viewer.show();
+    ASSERT_TRUE(viewer.cxButton2->isEnabled());
+    bool freed = false;
+    Modals().expect(QStringLiteral("ReportListStandIn"), [&](QDialog& opened) {
+        QObject::connect(&opened, &QObject::destroyed, [&] { freed = true; });
+        return int(mrCancel);
+    });
+    QTest::mouseClick(viewer.cxButton2, Qt::LeftButton);
+    EXPECT_EQ(Modals().opened(), QStringList{"ReportListStandIn"});
+    EXPECT_TRUE(freed);
+}
+
+TEST_F(OtherViewerEvents, ClosingDeletesTheStoredPagesFileOnly) {
+    addStoredPages(January, "9002", 52, StoredPageFile(ThreePages));
+    viewByMouse(Jan31, 52);
+    const QString pages = Tpreview_scan_other_f::WorkFile(kOtherViewerPagesFile);
+    const QString pdf = Tpreview_scan_other_f::WorkFile(kOtherViewerPdfFile);
+    ASSERT_TRUE(QFile::exists(pages));
+    ASSERT_TRUE(QFile::exists(pdf));
+    QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(QFile::exists(pages));
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(OtherViewerEvents, ThePageMenuExportsABilevelPdfAndAPageFile) {
+    Dialogs().acceptMessages();
+    addStoredPages(January, "9002", 52, StoredPageFile(ThreePages));
+    viewByMouse(Jan31, 52);
+    QWidget* pageView = screen->ImageEnMView1->viewport();
+    ASSERT_TRUE(ChooseFromContextMenu(*pageView, QPoint(10, 10), screen->exportPDF1));
+    ASSERT_TRUE(ChooseFromContextMenu(*pageView, QPoint(10, 10), screen->exportTiff1));
+    const QString pdf = Tpreview_scan_other_f::WorkFile(kOtherViewerExportPdfFile);
+    const QString tiff = Tpreview_scan_other_f::WorkFile(kOtherViewerTiffFile);
+    EXPECT_EQ(Dialogs().texts(), (QStringList{pdf, tiff}));
+    EXPECT_EQ(PdfPageSizes(pdf), (std::vector<QSizeF>{{90, 36}, {36, 108}, {90, 36}}));
+    for (const ListedImage& image : ListPdfImages(pdf))
+        EXPECT_EQ(image.bitsPerComponent, 1);
+    EXPECT_EQ(PageFormats(tiff), (QStringList{"250 x 100, 7, 8, 200 / 200", "101 x 300, 7, 8, 200 / 200",
+                                              "250 x 100, 7, 8, 200 / 200"}));
+}
+
 } // namespace
+
+#include "test_preview_scan_other.moc"

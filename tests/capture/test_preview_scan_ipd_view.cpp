@@ -1,3 +1,7 @@
+#include "archive/report_ipd_u.h"
+#include "archive/visit_cover_sheet_u.h"
+#include "archive/zev_export_pdf_ipd_u.h"
+#include "core/screen_names.h"
 #include "platform/imaging/multi_page_view.h"
 #include "platform/imaging/pdf_view.h"
 #include "platform/imaging/pdf_writer.h"
@@ -8,12 +12,14 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/widget_parts.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTest>
 
 namespace {
 
@@ -239,6 +245,67 @@ TEST_F(IpdViewerView, PrintsEachPageOnceAndCleansUp) {
     EXPECT_EQ(task, QStringLiteral("Thumbnails"));
     screen->cxButton1->click();
     EXPECT_FALSE(QFile::exists(Tpreview_scan_ipd_f::WorkFile(kIpdViewerPagesFile)));
+}
+
+// The admission's row clicked in the shown viewer's list after finding it by its AN.
+void chooseAdmission(Tpreview_scan_ipd_f& screen, const QString& an) {
+    QTest::keyClicks(screen.an_search, an);
+    QTest::keyClick(screen.an_search, Qt::Key_Return);
+    QTableView* list = screen.cxGrid1->View();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+}
+
+TEST_F(IpdViewerView, TheButtonsOpenTheExportAndTheDocumentList) {
+    RegisterScreenClass<Tzev_export_pdf_ipd_f>(ScreenName::IpdPdfExport);
+    RegisterScreenClass<Treport_ipd_f>(ScreenName::IpdDocumentList);
+    screen->show();
+    const struct {
+        QPushButton* button;
+        QString screenClass;
+        QString caption;
+    } cases[] = {
+        {screen->cxButton5, "Tzev_export_pdf_ipd_f", "ส่งออก PDF [เลือก AN]"},
+        {screen->cxButton2, "Treport_ipd_f", "report_ipd_f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenClass.toStdString());
+        QString caption;
+        bool freed = false;
+        Modals().expect(c.screenClass, [&](QDialog& opened) {
+            caption = opened.windowTitle();
+            QObject::connect(&opened, &QObject::destroyed, [&] { freed = true; });
+            return int(mrCancel);
+        });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(Modals().opened().value(Modals().opened().size() - 1), c.screenClass);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_TRUE(freed);
+    }
+    EXPECT_TRUE(Dialogs().texts().isEmpty());
+}
+
+TEST_F(IpdViewerView, AConfidentialMarkOfAnAdmissionNotDischargedShowsAnEmptyDate) {
+    RegisterScreenClass<Tvisit_cover_sheet_f>(ScreenName::ConfidentialVisitEdit);
+    addAdmission({QStringLiteral("670000007"), QStringLiteral("1007"), QString()});
+    addVisit(3, QStringLiteral("670000007"), QStringLiteral("1007"), QStringLiteral("01"),
+             QStringLiteral("01"));
+    archiveExecute(QStringLiteral("insert into zev_patient (patient_id, hn, pname, fname, lname) values "
+                                  "(7, '1007', 'นาง', 'สมศรี', 'มีสุข')"));
+    screen->show();
+    chooseAdmission(*screen, QStringLiteral("670000007"));
+    QStringList shown;
+    Modals().expect(QStringLiteral("Tvisit_cover_sheet_f"), [&](QDialog& dialog) {
+        dialog.show();
+        for (const char* label : {"hn_show", "vn_an_show", "ptname_show", "vstdate_show", "spclty_show"})
+            shown.append(Part<QLabel>(dialog, label)->text());
+        return int(mrCancel);
+    });
+    QWidget* list = screen->cxGrid1->View()->viewport();
+    ASSERT_TRUE(ChooseFromContextMenu(*list, QPoint(10, 10), screen->Visit1));
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('|').toStdString();
+    EXPECT_EQ(shown, (QStringList{"1007", "670000007", "นางสมศรี มีสุข", "", "ประเภท1"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "capture/other_document_save.h"
 #include "capture/scanner_menu_other_u.h"
 #include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/tiff_page_file.h"
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/data_grid.h"
 #include "tests/archive/other_documents_fixture.h"
@@ -239,6 +240,40 @@ TEST_F(OtherCaptureTest, SavesTheDocumentIntoTheMonthOfItsDetails) {
         ++otherId;
     }
     EXPECT_EQ(counters(), (QStringList{"other_id|48", "other_year_month_id|704"}));
+}
+
+TEST_F(OtherCaptureTest, TheStoredPdfShowsThePixelsOfTheBackupPageFile) {
+    // A grey A4-wide page of several strips, loaded from a picture file through the page view's menu.
+    const QString picture = TestHome() + QStringLiteral("/outside.png");
+    ASSERT_TRUE(MakeScanPage(1654, 1200, false, 7).convertToFormat(QImage::Format_Grayscale8).save(picture));
+    auto screen = openCapture(backupRoot);
+    TypeInto(screen->cxDBTextEdit1, QStringLiteral("ใบเสร็จ"));
+    choose(screen->cxDBLookupComboBox1, QStringLiteral("1"));
+    QTest::mouseClick(screen->cxButton8, Qt::LeftButton);
+    Modals().expect(QStringLiteral("QFileDialog"), [picture](QDialog& open) {
+        static_cast<QFileDialog&>(open).selectFile(picture);
+        return int(QDialog::Accepted);
+    });
+    QWidget* pageView = screen->ImageEnMView1->viewport();
+    ASSERT_TRUE(ChooseFromContextMenu(*pageView, pageView->rect().center(), screen->Load1));
+    Dialogs().answer(mrOk);
+    QTest::mouseClick(screen->cxButton7, Qt::LeftButton);
+    EXPECT_EQ(Dialogs().texts(), QStringList{"Save Confirm !"});
+
+    const QString pdf =
+        WriteTestFile(QStringLiteral("stored.pdf"), value("select pdf from `" + January + "`").toBytes());
+    EXPECT_EQ(PdfPageSizes(pdf), (std::vector<QSizeF>{{595, 432}}));
+    const std::vector<ListedImage> images = ListPdfImages(pdf);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].color, QStringLiteral("gray"));
+    EXPECT_EQ(images[0].bitsPerComponent, 8);
+    EXPECT_EQ(images[0].encoding, QStringLiteral("jpeg"));
+    const QString backup = backupFile(QStringLiteral("2024_01"), 41);
+    EXPECT_EQ(PageFormats(backup), QStringList{"1654 x 1200, 7, 8, 200 / 200"});
+    const QStringList extracted = ExtractPdfImages(pdf, true);
+    ASSERT_EQ(extracted.size(), 1);
+    EXPECT_EQ(QImage(extracted[0]).convertToFormat(QImage::Format_Grayscale8), ReadTiffPage(backup, 0).pixels)
+        << "the page file's JPEG data, not encoded again";
 }
 
 TEST_F(OtherCaptureTest, RefusesASaveThatCouldNotFinishBeforeWritingAnything) {

@@ -1,7 +1,10 @@
 #include "tests/support/widget_parts.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -39,4 +42,17 @@ QLineEdit* OpenCellEditor(const QAbstractItemView& view) {
         if (editor->isVisible())
             return editor;
     return nullptr;
+}
+
+bool ChooseFromContextMenu(QWidget& target, QPoint at, QAction* item) {
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, target.mapToGlobal(at));
+    QApplication::sendEvent(&target, &request);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->actions().contains(item) || !item->isEnabled()) {
+        if (menu)
+            menu->close();
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
 }

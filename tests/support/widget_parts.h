@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+class QAction;
+
 // The screen's component of that name and type; throws when there is none.
 template <typename T> T* Part(const QWidget& screen, const char* name) {
     T* part = screen.findChild<T*>(QString::fromLatin1(name));
@@ -33,3 +35,7 @@ void DoubleClick(QWidget* target, QPoint at);
 
 // The cell editor that the view has open, nullptr when none is.
 QLineEdit* OpenCellEditor(const QAbstractItemView& view);
+
+// Opens the widget's context menu at a point of it, as a right click does, and clicks the item in the menu
+// that pops up. False, with the menu closed, when no shown menu holds the item.
+bool ChooseFromContextMenu(QWidget& target, QPoint at, QAction* item);

@@ -45,12 +45,12 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // The page's directory in the file.
-    int add(const PageImage& page) {
+    // The page's directory in the file: the page, or the one page of a TIFF file read by the thread.
+    int add(const PageImage& page, const QString& file = QString()) {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [&] { return m_error || m_queue.size() < kQueuedPages; });
         if (!m_error)
-            m_queue.push_back(page);
+            m_queue.push_back({page, file});
         lock.unlock();
         m_changed.notify_all();
         return m_count++;
@@ -72,6 +72,21 @@ public:
     }
 
 private:
+    struct Job {
+        PageImage page;
+        QString file;
+    };
+
+    void write(const Job& job) {
+        if (job.file.isEmpty())
+            return WritePageFileDirectory(*m_out, job.page);
+        TiffPageReader source(job.file);
+        if (source.isPageFileFormat(0))
+            CopyTiffDirectoryRaw(source.select(0), *m_out);
+        else
+            WritePageFileDirectory(*m_out, source.read(0));
+    }
+
     void stop() {
         {
             const std::lock_guard lock(m_lock);
@@ -87,13 +102,13 @@ private:
             m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty())
                 return;
-            const PageImage page = std::move(m_queue.front());
+            const Job job = std::move(m_queue.front());
             m_queue.pop_front();
             lock.unlock();
             m_changed.notify_all();
             std::exception_ptr error;
             try {
-                WritePageFileDirectory(*m_out, page);
+                write(job);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -111,7 +126,7 @@ private:
     int m_count = 0;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<PageImage> m_queue;
+    std::deque<Job> m_queue;
     bool m_stopping = false;
     std::exception_ptr m_error;
     std::thread m_thread;
@@ -132,13 +147,17 @@ EncodedBatchPages::~EncodedBatchPages() {
         QFile::remove(m_copiedPath);
 }
 
-void EncodedBatchPages::add(const PageImage& page) {
+void EncodedBatchPages::add(const PageImage& page) { addToEncoder(page, QString()); }
+
+void EncodedBatchPages::addFile(const QString& singlePageTiff) { addToEncoder(PageImage(), singlePageTiff); }
+
+void EncodedBatchPages::addToEncoder(const PageImage& page, const QString& file) {
     for (const std::unique_ptr<Encoder>& encoder : m_encoders)
         encoder->check();
     const size_t turn = size_t(m_encoded % m_encoderLimit);
     if (turn == m_encoders.size())
         m_encoders.push_back(std::make_unique<Encoder>(m_beside));
-    m_places.push_back({int(turn) + 1, m_encoders[turn]->add(page)});
+    m_places.push_back({int(turn) + 1, m_encoders[turn]->add(page, file)});
     ++m_encoded;
 }
 

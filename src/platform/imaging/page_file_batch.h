@@ -37,6 +37,9 @@ public:
     // Page `index` of the source: copied unchanged when it already is in the page-file format, else
     // `decoded` (its pixels, as read from the source) written in it.
     void add(TiffPageReader& source, int index, const PageImage& decoded);
+    // The one page of a TIFF file that stays as it is until the adding ends, read by the encoder thread:
+    // copied unchanged when it already is in the page-file format, else written in it.
+    void addFile(const QString& singlePageTiff);
     int count() const { return int(m_places.size()); }
     // Ends the adding, once every page is written; the page selected where it was written. Throws TiffError
     // when a page could not be written.
@@ -48,6 +51,7 @@ private:
         int file; // 0 the copied pages, then the encoders' files
         int directory;
     };
+    void addToEncoder(const PageImage& page, const QString& file);
     void endAdding();
 
     QString m_beside;

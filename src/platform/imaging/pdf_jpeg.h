@@ -4,6 +4,7 @@
 // stream.
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 
 struct JpegStreamInfo {
     int width = 0;
@@ -19,6 +20,15 @@ JpegStreamInfo ProbeJpeg(const QByteArray& jpeg);
 
 // A baseline grey JPEG made of the stream's Y coefficients, unchanged (no decoding, no new loss).
 QByteArray ExtractJpegLuma(const QByteArray& jpeg);
+
+// The strips of one JPEG-compressed page (a TIFF's, each an abbreviated or complete stream of rowsPerStrip
+// rows, the last one of the rows left; tables: the streams' shared tables, may be empty) as one grey JPEG of
+// the page's luma coefficients, unchanged (no new loss): grey baseline strips spliced as they are
+// (jpeg_strip_splice.h), others re-coded from their coefficients without decoding them. Empty when the strips
+// cannot be joined that way: strips of rows that are no whole number of blocks, no full-resolution luma,
+// sizes or luma tables that differ from strip to strip.
+QByteArray JoinJpegStrips(const QByteArray& tables, const QList<QByteArray>& strips, int width, int height,
+                          int rowsPerStrip);
 
 // Decodes any stream libjpeg can read into Format_Grayscale8.
 QImage DecodeJpegGrey(const QByteArray& jpeg);

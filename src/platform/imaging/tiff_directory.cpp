@@ -385,3 +385,34 @@ bool IsPageFileDirectory(const TiffHandle& in) {
            std::abs(field<float>(tif, TIFFTAG_XRESOLUTION, 0) - kPageFileDpi) < 0.01 &&
            std::abs(field<float>(tif, TIFFTAG_YRESOLUTION, 0) - kPageFileDpi) < 0.01;
 }
+
+std::optional<TiffJpegStrips> ReadTiffJpegStrips(const TiffHandle& in) {
+    TIFF* tif = in.get();
+    const auto photometric = field<uint16_t>(tif, TIFFTAG_PHOTOMETRIC, 0xffff);
+    if (TIFFIsTiled(tif) || defaulted<uint16_t>(tif, TIFFTAG_COMPRESSION) != COMPRESSION_JPEG ||
+        defaulted<uint16_t>(tif, TIFFTAG_BITSPERSAMPLE) != 8 ||
+        defaulted<uint16_t>(tif, TIFFTAG_PLANARCONFIG) != PLANARCONFIG_CONTIG ||
+        (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_YCBCR))
+        return std::nullopt;
+    TiffJpegStrips page;
+    page.width = int(field<uint32_t>(tif, TIFFTAG_IMAGEWIDTH, 0));
+    page.height = int(field<uint32_t>(tif, TIFFTAG_IMAGELENGTH, 0));
+    page.rowsPerStrip =
+        int(std::min<uint32_t>(defaulted<uint32_t>(tif, TIFFTAG_ROWSPERSTRIP), uint32_t(page.height)));
+    page.xDpi = dpiOf(tif, TIFFTAG_XRESOLUTION);
+    page.yDpi = dpiOf(tif, TIFFTAG_YRESOLUTION);
+    uint32_t tableBytes = 0;
+    void* tables = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables) == 1 && tables)
+        page.tables = QByteArray(static_cast<const char*>(tables), qsizetype(tableBytes));
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    for (uint32_t i = 0; i < strips; ++i) {
+        const uint64_t size = TIFFGetStrileByteCount(tif, i);
+        in.check(size > 0 && tmsize_t(size) <= kStripReadLimit, "damaged strip size");
+        QByteArray strip(qsizetype(size), Qt::Uninitialized);
+        in.check(TIFFReadRawStrip(tif, i, strip.data(), tmsize_t(size)) == tmsize_t(size),
+                 "cannot read the page data");
+        page.strips.append(std::move(strip));
+    }
+    return page;
+}

@@ -3,6 +3,11 @@
 #include "platform/imaging/page_image.h"
 #include "platform/imaging/tiff_handle.h"
 
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
 // The current directory's pixels and resolution.
 PageImage ReadTiffDirectory(const TiffHandle& in);
 
@@ -19,3 +24,18 @@ void CopyTiffDirectoryRaw(const TiffHandle& in, TiffHandle& out);
 
 // Whether the current directory already is in the page-file format.
 bool IsPageFileDirectory(const TiffHandle& in);
+
+// The JPEG data of a page as stored: the shared tables and the strips of rowsPerStrip rows (the last one of
+// the rows left).
+struct TiffJpegStrips {
+    int width = 0;
+    int height = 0;
+    int rowsPerStrip = 0;
+    double xDpi = 0;
+    double yDpi = 0;
+    QByteArray tables;
+    QList<QByteArray> strips;
+};
+
+// The current directory's JPEG strips, for an 8-bit grey or YCbCr page in JPEG strips; nothing for any other.
+std::optional<TiffJpegStrips> ReadTiffJpegStrips(const TiffHandle& in);

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 QImage MakeScanPage(int width, int height, bool colour, int seed) {
     QImage page(width, height, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -110,6 +112,16 @@ QStringList ExtractPdfImages(const QString& pdf, bool jpegAsIs) {
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
         files << folder + "/" + name;
     return files;
+}
+
+double MeanGreyDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage y = b.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col)
+            sum += std::abs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col]));
+    return sum / (double(x.width()) * x.height());
 }
 
 QByteArray OneGreyPagePdf() {

@@ -11,6 +11,9 @@
 // A scanned-looking page: white paper, black text lines, a grey ramp and, when colour, coloured boxes.
 QImage MakeScanPage(int width, int height, bool colour, int seed = 1);
 
+// Mean absolute difference of two images of one size, as grey.
+double MeanGreyDifference(const QImage& a, const QImage& b);
+
 // A PDF of one grey page of 72 x 72 points, as the stored-pages writer makes it.
 QByteArray OneGreyPagePdf();
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace {
@@ -22,17 +23,6 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
-}
-
-// Mean absolute difference of two grey images of one size.
-double meanDifference(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage y = b.convertToFormat(QImage::Format_Grayscale8);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col)
-            sum += std::abs(int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col]));
-    return sum / (double(x.width()) * x.height());
 }
 
 // Pixels that are black in the extracted bilevel image but not below 128 in the grey source, or
@@ -115,8 +105,8 @@ TEST(PdfWriter, StoredPagesAreGreyJpegOnPaperOfTheirOwnSize) {
     const QImage colourAsGrey = QImage::fromData(colourJpeg).convertToFormat(QImage::Format_Grayscale8);
     const QImage luma(extracted[2]);
     ASSERT_EQ(luma.size(), QSize(827, 1170));
-    EXPECT_LT(meanDifference(luma, colourAsGrey), 2.0);
-    EXPECT_LT(meanDifference(QImage(extracted[4]), MakeScanPage(333, 444, false, 5)), 4.0);
+    EXPECT_LT(MeanGreyDifference(luma, colourAsGrey), 2.0);
+    EXPECT_LT(MeanGreyDifference(QImage(extracted[4]), MakeScanPage(333, 444, false, 5)), 4.0);
 }
 
 TEST(PdfWriter, LumaOfAColourJpegKeepsItsCoefficients) {
