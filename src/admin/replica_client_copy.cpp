@@ -60,7 +60,7 @@ QStringList DumpArguments(const OptionFiles& files, const QString& database, con
 }
 
 QStringList LoadArguments(const OptionFiles& files, const QString& database, bool compress) {
-    QStringList arguments{files.replica.Argument()};
+    QStringList arguments{files.replica.Argument(), QStringLiteral("--sandbox")};
     if (compress)
         arguments << QStringLiteral("--compress");
     return arguments << QStringLiteral("--default-character-set=tis620")

@@ -163,9 +163,9 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     EXPECT_FALSE(memo.contains("Error")) << memo.toStdString();
     EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
     const QStringList args = QString::fromUtf8(readAll(record + "/args")).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(args.size(), 6);
+    ASSERT_EQ(args.size(), 7);
     EXPECT_TRUE(args[0].startsWith("--defaults-extra-file="));
-    EXPECT_EQ(args.mid(1), (QStringList{"--max_allowed_packet=1024M", "-f", "-v",
+    EXPECT_EQ(args.mid(1), (QStringList{"--sandbox", "--max_allowed_packet=1024M", "-f", "-v",
                                         "--default-character-set=tis620", "--database=" + restoreDatabase}));
     EXPECT_FALSE(args.join(' ').contains(password));
     const QString options = QString::fromUtf8(readAll(record + "/options"));
