@@ -2,6 +2,7 @@
 
 #include "admin/archive_list_view.h"
 #include "admin/archive_session.h"
+#include "admin/kept_tables.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
 #include "core/screen_names.h"
@@ -157,7 +158,8 @@ void TBackupMySql_f::Button1Click() {
     QStringList failed, tooLong;
     {
         RunLock lock(patchBackupFileName, Button1);
-        const QStringList tables = BaseTables(MyConnection1);
+        QStringList tables = BaseTables(MyConnection1);
+        tables.removeIf(IsKeptCopyName);
         const qint64 limit = MaxAllowedPacket(MyConnection1);
         DeleteFilesByMask(GetTempFolder() + QStringLiteral("*.sql"));
         TotalPg->setMaximum(int(tables.size()));

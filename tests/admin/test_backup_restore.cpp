@@ -73,6 +73,15 @@ TEST_F(BackupRestoreTest, BackupArchivesEveryBaseTableAndLogsIt) {
               QStringList{QString::number(2 * all.size())});
 }
 
+TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
+    source->Execute("CREATE TABLE _kept1_parted LIKE parted");
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    EXPECT_TRUE(QFile::exists(ArchiveName(backupFolder.path(), "parted")));
+    EXPECT_FALSE(FolderEntries(backupFolder.path()).join('\n').contains("_kept"));
+    EXPECT_EQ(Lines(*source, "select count(*) from system_backup_log where backup_filename like '%kept%'"),
+              QStringList{"0"});
+}
+
 TEST_F(BackupRestoreTest, BothRoadsRestoreTheTablesAsTheyWere) {
     ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
     const QStringList expected = TableFingerprints(*source, tables);

@@ -7,11 +7,16 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/dump_tables.h"
 #include "tests/support/foreign_archives.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -112,6 +117,139 @@ TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
     EXPECT_EQ(TargetRows(), QStringList{"1|CAC7D180"});
 }
 
+// Tables a..d of 30 "old" rows on the restore database; their dumps hold 60 "new" rows each.
+class BrokenDumpTest : public RestoreScreenTest {
+protected:
+    void FillOldTables() {
+        for (const char* t : {"a", "b", "c", "d"}) {
+            target->Execute(QString("DROP TABLE IF EXISTS %1").arg(t));
+            target->Execute(
+                QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB").arg(t));
+            target->Execute(QString("INSERT INTO %1 SELECT seq, 'old' FROM seq_1_to_30").arg(t));
+        }
+    }
+    static QByteArray Rows(const QByteArray& table, int from, int to) {
+        QByteArray rows;
+        for (int id = from; id <= to; ++id)
+            rows += "INSERT INTO `" + table + "` VALUES (" + QByteArray::number(id) + ",'new');\n";
+        return rows;
+    }
+    static QByteArray Dump(const QByteArray& table, const QByteArray& create, const QByteArray& rows) {
+        return "DROP TABLE IF EXISTS `" + table + "`;\n" + create + "\n" + rows;
+    }
+    QString BrokenArchive() {
+        const auto create = [](const QByteArray& t) {
+            return "CREATE TABLE `" + t + "` (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB;";
+        };
+        const QByteArray cut = Dump("a", create("a"), Rows("a", 1, 60));
+        const QByteArray killed =
+            Dump("c", create("c"), Rows("c", 1, 30) + "SELECT SLEEP(30);\n" + Rows("c", 31, 60));
+        const QString path = backupFolder.filePath("broken.7z");
+        WriteForeignArchive(
+            path,
+            {{"a.sql", cut.left(cut.indexOf("(40,'new')") + 5)},
+             {"b.sql", Dump("b", "CREATE TABLE `b` (id INT PRIMARY KEY, v VARCHAR(20) NOT_A_TYPE);",
+                            Rows("b", 1, 60))},
+             {"c.sql", killed},
+             {"d.sql", Dump("d", create("d"), Rows("d", 1, 60))}},
+            false);
+        return path;
+    }
+    QStringList Checksums() { return ClientLines("replica", restoreDatabase, "CHECKSUM TABLE a, b, c, d"); }
+};
+
+// Kills every session that runs SELECT SLEEP on the server until it is stopped.
+class SleepKiller {
+public:
+    explicit SleepKiller(const QString& database) {
+        m_thread = std::thread([this, database] {
+            Connection c("killer", false);
+            UseTestServer(c, database, "replica");
+            c.Connect();
+            while (!m_stop) {
+                for (const Row& row :
+                     c.Open("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP%' "
+                            "AND ID <> CONNECTION_ID()")
+                         .rows) {
+                    c.Execute("KILL " + row[0].toString());
+                    ++kills;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~SleepKiller() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::atomic<int> kills{0};
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(BrokenDumpTest, ATableWhoseRestoreStopsPartWayIsPutBackAsItWas) {
+    const QString archive = BrokenArchive();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        FillOldTables();
+        const QStringList before = Checksums();
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        screen.show();
+        Check(archive);
+        Dialogs().answer(mrYes);
+        {
+            SleepKiller killer(restoreDatabase);
+            QTest::mouseClick(screen.*button, Qt::LeftButton);
+            EXPECT_EQ(killer.kills, 1) << road;
+        }
+        const QString memo = screen.cxmemo1->toPlainText();
+        const QStringList after = Checksums();
+        EXPECT_EQ(after.mid(0, 3), before.mid(0, 3)) << road << memo.toStdString();
+        for (const char* t : {"a", "b", "c"})
+            EXPECT_TRUE(memo.contains(QString("ตาราง %1 คงไว้ตามเดิม").arg(t))) << road << memo.toStdString();
+        EXPECT_FALSE(memo.contains("ตาราง d คงไว้ตามเดิม")) << road << memo.toStdString();
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT COUNT(*), MIN(v) FROM d"),
+                  QStringList{"60\tnew"})
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), (QStringList{"a", "b", "c", "d"}))
+            << road;
+        EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\n")) << road;
+    }
+}
+
+TEST_F(BrokenDumpTest, OpeningPutsBackTheCopiesAnUnfinishedRestoreLeftAside) {
+    FillOldTables();
+    const QStringList old = Checksums();
+    for (const char* t : {"a", "b", "c"})
+        target->Execute(QString("RENAME TABLE %1 TO _kept1_%1").arg(t));
+    for (const char* t : {"b", "c"}) {
+        target->Execute(QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20))").arg(t));
+        target->Execute(QString("INSERT INTO %1 VALUES (1, 'partial')").arg(t));
+    }
+    const QStringList partial = ClientLines("replica", restoreDatabase, "CHECKSUM TABLE c");
+    Dialogs().acceptMessages(false);
+    Dialogs().answer(mrOk);
+    Dialogs().answer(mrYes);
+    Dialogs().answer(mrNo);
+    screen.show();
+    const QStringList texts = Dialogs().texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts[0].contains("_kept1_a, _kept1_b, _kept1_c")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "ตาราง b มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_b หรือไม่?");
+    EXPECT_EQ(texts[2], "ตาราง c มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_c หรือไม่?");
+    const QStringList now = Checksums();
+    EXPECT_EQ(now.mid(0, 2), old.mid(0, 2));
+    EXPECT_EQ(now[2], partial[0]);
+    EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"),
+              (QStringList{"_kept1_c", "a", "b", "c", "d"}));
+    const QString memo = screen.cxmemo1->toPlainText();
+    EXPECT_TRUE(memo.contains("คืนตาราง a จากสำเนา _kept1_a")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("เก็บสำเนา _kept1_c ไว้")) << memo.toStdString();
+}
+
 // A client first on PATH that records its arguments, input and option file.
 class StubClientTest : public RestoreScreenTest {
 protected:
@@ -161,7 +299,9 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     const QString memo = NativeRestore();
     EXPECT_TRUE(memo.contains("file : restore_20240105_t.bat  ")) << memo.toStdString();
     EXPECT_FALSE(memo.contains("Error")) << memo.toStdString();
-    EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
+    EXPECT_TRUE(memo.contains("บรรทัด 1: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `elsewhere`"))
+        << memo.toStdString();
+    EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 1 รายการ"));
     const QStringList args = QString::fromUtf8(readAll(record + "/args")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 7);
     EXPECT_TRUE(args[0].startsWith("--defaults-extra-file="));
