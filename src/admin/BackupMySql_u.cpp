@@ -13,6 +13,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/host_info.h"
+#include "platform/os/private_files.h"
 #include "platform/os/shell_open.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal_screens.h"
@@ -153,7 +154,7 @@ void TBackupMySql_f::Button1Click() {
     ListView1->clear();
     ConnectAsArchive(MyConnection1);
     const QString folder = patchBackupFileName->text();
-    if (!QDir().mkpath(folder))
+    if (!MakePrivateFolder(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ ") + folder);
     QStringList failed, tooLong;
     {
@@ -217,7 +218,7 @@ QString TBackupMySql_f::dumpTable(const QString& table, int number, int count, q
     QFile out(path);
     try {
         ProgressBar->setValue(0);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!OpenPrivateFile(out))
             throw DbError(QStringLiteral("เขียนแฟ้มไม่ได้ %1: %2").arg(path, out.errorString()));
         longest = DumpTable(
                       MyConnection1, table, out, DumpStatementSet::Backup,

@@ -5,6 +5,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/table_dumper.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/private_files.h"
 #include "platform/os/run_process.h"
 
 #include <QFile>
@@ -156,7 +157,7 @@ int RestoreDumpWithClient(Connection& c, const QString& file, const ClientRun& r
     QByteArray leftover;
     {
         QFile in(file), out(input);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!in.open(QIODevice::ReadOnly) || !OpenPrivateFile(out))
             throw DbError(QStringLiteral("เตรียมแฟ้มนำเข้าไม่ได้ %1").arg(input));
         leftover = WriteClientInput(in, out, progress.onLine, [&](const DumpStatement& statement) {
             const QList<QByteArray> tables = ledger.Enter(statement);
@@ -170,6 +171,7 @@ int RestoreDumpWithClient(Connection& c, const QString& file, const ClientRun& r
         });
     }
     errors += reportLeftover(leftover, file, ledger, progress);
+    CreatePrivateFile(run.folder + output);
     KeptTables kept(c, s.dump.droppedTables);
     const QStringList arguments = {run.login->Argument(),
                                    QStringLiteral("--sandbox"),

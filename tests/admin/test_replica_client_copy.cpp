@@ -72,6 +72,8 @@ public:
         QString options;
         QString mode;
         QByteArray input;
+        QString inputMode;
+        QString outputMode;
     };
     QList<Run> Runs() const {
         QList<Run> runs;
@@ -84,6 +86,8 @@ public:
             run.options = QString::fromUtf8(readAll(d + "/options"));
             run.mode = QString::fromUtf8(readAll(d + "/mode")).trimmed();
             run.input = readAll(d + "/stdin");
+            run.inputMode = QString::fromUtf8(readAll(d + "/inmode")).trimmed();
+            run.outputMode = QString::fromUtf8(readAll(d + "/outmode")).trimmed();
             runs.append(run);
         }
         return runs;
@@ -99,6 +103,8 @@ private:
                        "mkdir -p \"$d\"; printf '%s\\0' \"$@\" > \"$d/argv\"\n"
                        "o=\"${1#--defaults-extra-file=}\"; cat \"$o\" > \"$d/options\"; stat -c %a \"$o\" > "
                        "\"$d/mode\"\n"
+                       "stat -L -c %a /dev/stdin > \"$d/inmode\"; out=$(stat -L -c %a /proc/$$/fd/1)\n"
+                       "echo $out > \"$d/outmode\"\n"
                        "cat > \"$d/stdin\"\n"
                        "p=; w=; for a in \"$@\"; do [ \"$p\" = -r ] && w=$a; p=$a; done\n"
                        "if [ -n \"$w\" ]; then echo 'DROP TABLE x;' > \"$w\"; else echo 'DROP TABLE x;'; fi\n"
@@ -192,8 +198,14 @@ TEST_F(ClientCopyTest, ClientsGetArgumentVectorsAndPrivateOptionFiles) {
             EXPECT_EQ(r.arguments.mid(1),
                       (QStringList{"--sandbox", "--compress", "--default-character-set=tis620",
                                    "--database=" + replicaDatabase}));
+            EXPECT_EQ(r.inputMode, "600");
         }
     }
+    EXPECT_TRUE(ResyncTableByClient(run, odd[0]));
+    const QList<StubClients::Run> resync = stubs.Runs().mid(6);
+    ASSERT_EQ(resync.size(), 2);
+    EXPECT_EQ(resync[0].outputMode, "600");
+    EXPECT_EQ(resync[1].inputMode, "600");
 }
 
 // One program first on PATH, the others found where they are.

@@ -117,6 +117,17 @@ TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
     EXPECT_EQ(TargetRows(), QStringList{"1|CAC7D180"});
 }
 
+TEST_F(RestoreScreenTest, ExtractedDumpsArePrivate) {
+    Check(Archive(SmallDump));
+    Dialogs().answer(mrYes);
+    screen.cxButton3->click();
+    EXPECT_EQ(StatMode(GetTempFolder() + "20240105_t.sql"), "600");
+    WriteForeignArchive(backupFolder.filePath("b.zip"), {{"hoeohr.sql", SmallDump}}, true);
+    Dialogs().answer(mrYes);
+    Check(backupFolder.filePath("b.zip"));
+    EXPECT_EQ(StatMode(GetTempFolder() + "hoeohr.sql"), "600");
+}
+
 // Tables a..d of 30 "old" rows on the restore database; their dumps hold 60 "new" rows each.
 class BrokenDumpTest : public RestoreScreenTest {
 protected:
@@ -264,7 +275,8 @@ protected:
                   "#!/bin/sh\nd='" + record.toUtf8() +
                       "'\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
                       "cp \"$opt\" \"$d/options\"\nstat -c %a \"$opt\" > \"$d/mode\"\n"
-                      "cat > \"$d/input\"\n"
+                      "stat -L -c %a /dev/stdin > \"$d/inmode\"\nout=$(stat -L -c %a /proc/$$/fd/1)\n"
+                      "echo $out > \"$d/outmode\"\ncat > \"$d/input\"\n"
                       "if [ -f \"$d/fail\" ]; then echo 'ERROR 1064 stub refused' >&2; exit 1; fi\n");
         QFile::setPermissions(bin + "/mariadb", QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", (bin + ":").toUtf8() + savedPath);
@@ -312,6 +324,8 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     EXPECT_TRUE(options.contains("password=\"p#1\\\"2\\\\3 'x'\"")) << options.toStdString();
     EXPECT_TRUE(options.contains("port=" + QString::number(TestDatabaseServer("replica").port)));
     EXPECT_EQ(readAll(record + "/mode"), "600\n");
+    EXPECT_EQ(readAll(record + "/inmode"), "600\n");
+    EXPECT_EQ(readAll(record + "/outmode"), "600\n");
     EXPECT_EQ(readAll(record + "/input"),
               "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (id INT, v VARCHAR(9));\n"
               "INSERT INTO `t` VALUES (1,'\xca\xc7\xd1\x80');\n");
