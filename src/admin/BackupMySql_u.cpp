@@ -6,6 +6,7 @@
 #include "core/data_routines.h"
 #include "core/form_parts.h"
 #include "core/screen_names.h"
+#include "core/work_guards.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/db/db_error.h"
@@ -33,23 +34,19 @@ const QString LogStatement = QStringLiteral("select * from system_backup_log lim
 // A table name as part of a file name: no folder separator.
 QString fileNamePart(QString table) { return table.replace(u'/', u'_'); }
 
-// The folder edit read-only and the start button disabled for the run, on every path.
+// The folder edit read-only and the buttons disabled for the run, on every path.
 class RunLock {
 public:
-    RunLock(QLineEdit* edit, QPushButton* button) : m_edit(edit), m_button(button) {
+    RunLock(QLineEdit* edit, const QList<QWidget*>& buttons) : m_edit(edit), m_busy(buttons) {
         m_edit->setReadOnly(true);
-        m_button->setEnabled(false);
     }
-    ~RunLock() {
-        m_edit->setReadOnly(false);
-        m_button->setEnabled(true);
-    }
+    ~RunLock() { m_edit->setReadOnly(false); }
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
     QLineEdit* m_edit;
-    QPushButton* m_button;
+    ScreenBusy m_busy;
 };
 
 } // namespace
@@ -158,7 +155,7 @@ void TBackupMySql_f::Button1Click() {
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ ") + folder);
     QStringList failed, tooLong;
     {
-        RunLock lock(patchBackupFileName, Button1);
+        RunLock lock(patchBackupFileName, {Button1, Button2, cxButton1, cxButton2});
         QStringList tables = BaseTables(MyConnection1);
         tables.removeIf(IsKeptCopyName);
         const qint64 limit = MaxAllowedPacket(MyConnection1);

@@ -110,6 +110,34 @@ TEST_F(BackupRestoreTest, ArchivesDumpsAndTheFoldersMadeForThemArePrivate) {
     EXPECT_EQ(StatMode(open), "755");
 }
 
+TEST_F(BackupRestoreTest, CloseAndTheToolButtonsAreDisabledWhileABackupRuns) {
+    TBackupMySql_f screen;
+    screen.patchBackupFileName->setText(backupFolder.path());
+    Dialogs().acceptMessages();
+    CurrentUserTypeId = "1";
+    screen.show();
+    const QList<QPushButton*> buttons = {screen.Button2, screen.cxButton1, screen.cxButton2};
+    QList<bool> enabledMeanwhile;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!enabledMeanwhile.isEmpty())
+            return;
+        for (QPushButton* button : buttons) {
+            enabledMeanwhile.append(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    QTest::mouseClick(screen.Button1, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(enabledMeanwhile, QList<bool>(3, false));
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(Dialogs().texts(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    for (QPushButton* button : buttons)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(screen.Button1->isEnabled());
+}
+
 TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
     source->Execute("CREATE TABLE _kept1_parted LIKE parted");
     ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
