@@ -117,6 +117,40 @@ TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
     EXPECT_EQ(TargetRows(), QStringList{"1|CAC7D180"});
 }
 
+TEST_F(RestoreScreenTest, ARestoredFileRunsNoClientCommandOnEitherButton) {
+    const QString other = TestDatabaseName("other");
+    RecreateTestDatabase(other, "replica");
+    const QByteArray home = TestHome().toUtf8();
+    const QString archive = Archive(
+        "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (id INT, v VARCHAR(9));\n\\! touch " + home +
+        "/mark1\nINSERT INTO `t` VALUES (1,'a');\nsystem touch " + home + "/mark2\n\\u " + other.toUtf8() +
+        "\nconnect " + other.toUtf8() + "\nCREATE TABLE moved (i INT);\nINSERT INTO `t` VALUES (2,'b');\n");
+    screen.show();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        target->Execute("DROP TABLE IF EXISTS moved");
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        Check(archive);
+        Dialogs().answer(mrYes);
+        QTest::mouseClick(screen.*button, Qt::LeftButton);
+        const QString memo = screen.cxmemo1->toPlainText();
+        for (const int line : {3, 5, 6, 7})
+            EXPECT_TRUE(memo.contains(QString("บรรทัด %1: ไม่ทำคำสั่งของโปรแกรม client").arg(line)))
+                << road << " line " << line << "\n"
+                << memo.toStdString();
+        EXPECT_TRUE(FolderEntries(TestHome()).filter("mark").isEmpty()) << road;
+        EXPECT_TRUE(ClientLines("replica", other, "SHOW TABLES").isEmpty()) << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), (QStringList{"moved", "t"}))
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT id FROM t ORDER BY id"),
+                  (QStringList{"1", "2"}))
+            << road;
+        EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 4 รายการ")) << road;
+    }
+    target->Execute("DROP DATABASE `" + other + "`");
+}
+
 TEST_F(RestoreScreenTest, ExtractedDumpsArePrivate) {
     Check(Archive(SmallDump));
     Dialogs().answer(mrYes);
