@@ -1,4 +1,5 @@
 #include "admin/dump_restore.h"
+#include "platform/db/db_error.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
 #include "tests/support/test_env.h"
@@ -204,6 +205,20 @@ TEST_F(DumpRestoreTest, ATableWhoseDumpIsRefusedStaysAsItWas) {
         EXPECT_EQ(Restore(road, good), 0) << memo.join('\n').toStdString();
         EXPECT_EQ(Rows("select v from kept order by id"), (QStringList{"new", "two"})) << RoadName(road);
         EXPECT_EQ(Rows("show tables"), QStringList{"kept"}) << RoadName(road);
+    }
+}
+
+TEST_F(DumpRestoreTest, ATableWhoseCopyWouldNotFitANameIsNotRestored) {
+    const QByteArray name(58, 'n');
+    const QByteArray dump = "DROP TABLE IF EXISTS `" + name + "`;\nCREATE TABLE `" + name + "` (v INT);\n";
+    for (const Road road : Roads) {
+        c->ExecuteBytes("DROP TABLE IF EXISTS `" + name + "`");
+        c->ExecuteBytes("CREATE TABLE `" + name + "` (v INT)");
+        c->ExecuteBytes("INSERT INTO `" + name + "` VALUES (7)");
+        EXPECT_THROW(Restore(road, dump), DbError) << RoadName(road);
+        EXPECT_EQ(Rows("select v from `" + QString::fromLatin1(name) + "`"), QStringList{"7"})
+            << RoadName(road);
+        EXPECT_EQ(Rows("show tables"), QStringList{QString::fromLatin1(name)}) << RoadName(road);
     }
 }
 
