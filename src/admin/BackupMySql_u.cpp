@@ -2,9 +2,11 @@
 
 #include "admin/archive_list_view.h"
 #include "admin/archive_session.h"
+#include "admin/kept_tables.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
 #include "core/screen_names.h"
+#include "core/work_guards.h"
 #include "core/zev_dsdmu.h"
 #include "core/zev_dsdmu_helpers.h"
 #include "platform/db/db_error.h"
@@ -12,6 +14,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file_masks.h"
 #include "platform/os/host_info.h"
+#include "platform/os/private_files.h"
 #include "platform/os/shell_open.h"
 #include "platform/ui/data_grid.h"
 #include "platform/ui/modal_screens.h"
@@ -31,23 +34,19 @@ const QString LogStatement = QStringLiteral("select * from system_backup_log lim
 // A table name as part of a file name: no folder separator.
 QString fileNamePart(QString table) { return table.replace(u'/', u'_'); }
 
-// The folder edit read-only and the start button disabled for the run, on every path.
+// The folder edit read-only and the buttons disabled for the run, on every path.
 class RunLock {
 public:
-    RunLock(QLineEdit* edit, QPushButton* button) : m_edit(edit), m_button(button) {
+    RunLock(QLineEdit* edit, const QList<QWidget*>& buttons) : m_edit(edit), m_busy(buttons) {
         m_edit->setReadOnly(true);
-        m_button->setEnabled(false);
     }
-    ~RunLock() {
-        m_edit->setReadOnly(false);
-        m_button->setEnabled(true);
-    }
+    ~RunLock() { m_edit->setReadOnly(false); }
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
 
 private:
     QLineEdit* m_edit;
-    QPushButton* m_button;
+    ScreenBusy m_busy;
 };
 
 } // namespace
@@ -152,12 +151,13 @@ void TBackupMySql_f::Button1Click() {
     ListView1->clear();
     ConnectAsArchive(MyConnection1);
     const QString folder = patchBackupFileName->text();
-    if (!QDir().mkpath(folder))
+    if (!MakePrivateFolder(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ ") + folder);
     QStringList failed, tooLong;
     {
-        RunLock lock(patchBackupFileName, Button1);
-        const QStringList tables = BaseTables(MyConnection1);
+        RunLock lock(patchBackupFileName, {Button1, Button2, cxButton1, cxButton2});
+        QStringList tables = BaseTables(MyConnection1);
+        tables.removeIf(IsKeptCopyName);
         const qint64 limit = MaxAllowedPacket(MyConnection1);
         DeleteFilesByMask(GetTempFolder() + QStringLiteral("*.sql"));
         TotalPg->setMaximum(int(tables.size()));
@@ -215,7 +215,7 @@ QString TBackupMySql_f::dumpTable(const QString& table, int number, int count, q
     QFile out(path);
     try {
         ProgressBar->setValue(0);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!OpenPrivateFile(out))
             throw DbError(QStringLiteral("เขียนแฟ้มไม่ได้ %1: %2").arg(path, out.errorString()));
         longest = DumpTable(
                       MyConnection1, table, out, DumpStatementSet::Backup,

@@ -1,6 +1,7 @@
 #pragma once
 // The backup screen: every base table of the archive database dumped and put into a 7z archive of
-// its own in the chosen folder, each archive logged in system_backup_log.
+// its own in the chosen folder, each archive logged in system_backup_log; the copies that a restore
+// set aside are no tables of the archive and are left out.
 #include "core/modal_form.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/connection.h"

@@ -2,6 +2,7 @@
 
 #include "admin/archive_list_view.h"
 #include "admin/archive_session.h"
+#include "admin/kept_tables.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
 #include "core/screen_names.h"
@@ -106,6 +107,35 @@ void TRestoreMySQL_f::showEvent(QShowEvent* event) {
 
 void TRestoreMySQL_f::FormShow() {
     OpenDialogFolder = BackupBrowseFolder();
+    putBackKeptCopies();
+}
+
+void TRestoreMySQL_f::putBackKeptCopies() {
+    try {
+        ConnectAsArchive(MyConnection1);
+    } catch (const DbError&) {
+        return; // a restore reports the connection itself
+    }
+    const QList<KeptCopy> copies = KeptCopies(MyConnection1);
+    if (!copies.isEmpty()) {
+        QStringList names;
+        for (const KeptCopy& copy : copies)
+            names.append(copy.aside);
+        ShowMessage(QStringLiteral("พบสำเนาตารางที่พักไว้จากการนำข้อมูลเข้าครั้งก่อนที่ไม่เสร็จ: %1\n"
+                                   "จะคืนสำเนาให้ตารางที่หายไป และถามก่อนแทนตารางที่มีอยู่")
+                        .arg(names.join(QStringLiteral(", "))));
+    }
+    for (const KeptCopy& copy : copies) {
+        if (TableExists(MyConnection1, copy.table) &&
+            !confirmed(
+                QStringLiteral("ตาราง %1 มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ %2 หรือไม่?").arg(copy.table, copy.aside))) {
+            memo(QStringLiteral("เก็บสำเนา %1 ไว้ ตาราง %2 คงเดิม").arg(copy.aside, copy.table));
+            continue;
+        }
+        PutBack(MyConnection1, copy);
+        memo(QStringLiteral("คืนตาราง %1 จากสำเนา %2").arg(copy.table, copy.aside));
+    }
+    MyConnection1.Disconnect();
 }
 
 void TRestoreMySQL_f::chooseBackupFile() {

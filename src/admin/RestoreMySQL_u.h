@@ -1,6 +1,7 @@
 #pragma once
 // The restore screen: the dumps of a 7z backup (or the one dump of a zip backup) replayed into the
-// archive database, in-process or by the command-line client.
+// archive database, in-process or by the command-line client. On opening it puts back the table
+// copies that an unfinished restore left aside.
 #include "admin/dump_restore.h"
 #include "core/modal_form.h"
 #include "platform/db/connection.h"
@@ -65,6 +66,9 @@ private:
     void setupUi();
     QWidget* newButtonPanel();
     void chooseBackupFile();
+    // Copies left aside by an earlier restore that did not finish: each put back where its table is
+    // missing, and where it exists when the operator agrees.
+    void putBackKeptCopies();
     // Extracts every listed entry into the temporary folder and runs the restore of each row (the file
     // is empty when its entry was not extracted); returns the errors.
     using RowRestore =

@@ -1,6 +1,7 @@
 #include "admin/archive_session.h"
 
 #include "core/data_routines.h"
+#include "platform/os/private_files.h"
 #include "platform/os/special_folders.h"
 
 #include <QDir>
@@ -19,6 +20,6 @@ void ConnectAsArchive(Connection& c) {
 QString BackupBrowseFolder() {
     const QString folder =
         GetSpecialFolder(35) + u'/' + ArchiveConnection().Database + QStringLiteral("_backup/");
-    QDir().mkpath(folder);
+    MakePrivateFolder(folder);
     return folder;
 }

@@ -8,5 +8,5 @@
 // throws DbError with the server's text.
 void ConnectAsArchive(Connection& connection);
 // The common application data folder + "/" + the archive database + "_backup/", made with every missing
-// level.
+// level (of mode 0700).
 QString BackupBrowseFolder();

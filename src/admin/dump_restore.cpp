@@ -1,37 +1,19 @@
 #include "admin/dump_restore.h"
 
+#include "admin/kept_tables.h"
 #include "core/work_guards.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table_dumper.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/private_files.h"
 #include "platform/os/run_process.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
-
-constexpr qsizetype NameLimit = 64;
-
-QByteArray quoted(QByteArray name) { return '`' + name.replace('`', "``") + '`'; }
-
-QSet<QByteArray> tableNames(Connection& c) {
-    QSet<QByteArray> names;
-    c.ReadRawRows("SHOW TABLES", {}, [&](const RawRow& row) {
-        names.insert(QByteArray(row.cells[0], qsizetype(row.lengths[0])));
-    });
-    return names;
-}
-
-QByteArray freeName(const QByteArray& name, const QSet<QByteArray>& taken) {
-    for (int n = 1;; ++n) {
-        const QByteArray aside = ("_kept" + QByteArray::number(n) + "_" + name).left(NameLimit);
-        if (!taken.contains(aside))
-            return aside;
-    }
-}
 
 struct Survey {
     DumpSurvey dump;
@@ -65,48 +47,68 @@ Survey survey(Connection& c, const QString& file, const RestoreProgress& progres
     return s;
 }
 
-void finish(KeptTables& kept, bool refused, const RestoreProgress& progress) {
-    for (const QString& line : kept.Finish(refused))
+void finish(KeptTables& kept, const Survey& s, const DumpTableLedger& ledger,
+            const RestoreProgress& progress) {
+    for (const QString& line : kept.Finish(s.dump.droppedTables, ledger))
         progress.memo(line);
 }
 
-void reportLeftover(const QByteArray& leftover, const QString& file, const RestoreProgress& progress) {
-    if (!leftover.isEmpty())
-        progress.memo(QStringLiteral("ข้อความท้ายแฟ้ม %1 ไม่ได้ทำงานเพราะไม่จบด้วย \";\" (%2 ไบต์)")
-                          .arg(file)
-                          .arg(leftover.size()));
+// Reports text left at the end of the file, which stops the table it belongs to; 1 when there is one.
+int reportLeftover(const QByteArray& leftover, const QString& file, DumpTableLedger& ledger,
+                   const RestoreProgress& progress) {
+    if (leftover.isEmpty())
+        return 0;
+    progress.memo(QStringLiteral("ข้อความท้ายแฟ้ม %1 ไม่ได้ทำงานเพราะไม่จบด้วย \";\" (%2 ไบต์)")
+                      .arg(file)
+                      .arg(leftover.size()));
+    ledger.Fail(ledger.Current());
+    return 1;
+}
+
+// After a lost session: connects again so that the copies can be put back; false when it cannot.
+bool reconnected(Connection& c, qint64 line, const QString& file, const RestoreProgress& progress) {
+    progress.memo(QStringLiteral("การเชื่อมต่อกับเครื่องแม่ข่ายหลุดที่บรรทัด %1 ของแฟ้ม %2").arg(line).arg(file));
+    try {
+        c.Connect();
+        return true;
+    } catch (const DbError& e) {
+        progress.memo(QStringLiteral("เชื่อมต่อใหม่ไม่ได้: %1 สำเนาตารางเดิมยังอยู่ "
+                                     "และจะคืนให้เมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
+                          .arg(e.message()));
+        return false;
+    }
+}
+
+const QRegularExpression& inputLinePattern() {
+    static const QRegularExpression pattern(QStringLiteral("\\bat line ([0-9]+)\\b"));
+    return pattern;
+}
+
+// The client's error lines into the memo, each failing the tables of the input line it names; a
+// failure that names no line fails every table. Returns the errors.
+int reportClientEnd(const ProcessEnd& end, const ClientRun& run, const QList<QList<QByteArray>>& inputTables,
+                    DumpTableLedger& ledger, const RestoreProgress& progress) {
+    const QString batch = QStringLiteral("restore_") + run.base + QStringLiteral(".bat  ");
+    QString failure = end.errorText.trimmed();
+    if (end.kind == ProcessEnd::Kind::NotStarted)
+        failure = QStringLiteral("เริ่มโปรแกรม %1 ไม่ได้").arg(run.program);
+    else if (failure.isEmpty() && !end.Succeeded())
+        failure = QStringLiteral("โปรแกรม %1 จบด้วยรหัส %2").arg(run.program).arg(end.code);
+    if (end.kind != ProcessEnd::Kind::Exited)
+        ledger.FailAll();
+    const QStringList lines = failure.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        progress.memo(QStringLiteral("Error restore file : ") + batch + line.trimmed());
+        const qsizetype at = inputLinePattern().match(line).captured(1).toLongLong();
+        if (at >= 1 && at <= inputTables.size())
+            ledger.Fail(inputTables[at - 1]);
+        else
+            ledger.FailAll();
+    }
+    return int(lines.size());
 }
 
 } // namespace
-
-KeptTables::KeptTables(Connection& c, const QList<QByteArray>& tables) : m_connection(c) {
-    QSet<QByteArray> taken = tableNames(c);
-    for (const QByteArray& name : tables) {
-        if (!taken.contains(name))
-            continue;
-        const QByteArray aside = freeName(name, taken);
-        c.ExecuteBytes("RENAME TABLE " + quoted(name) + " TO " + quoted(aside));
-        taken.remove(name);
-        taken.insert(aside);
-        m_kept.append({name, aside});
-    }
-}
-
-QStringList KeptTables::Finish(bool refused) {
-    QStringList lines;
-    for (const Kept& k : m_kept) {
-        if (!refused) {
-            m_connection.ExecuteBytes("DROP TABLE " + quoted(k.aside));
-            continue;
-        }
-        m_connection.ExecuteBytes("DROP TABLE IF EXISTS " + quoted(k.name));
-        m_connection.ExecuteBytes("RENAME TABLE " + quoted(k.aside) + " TO " + quoted(k.name));
-        lines.append(QStringLiteral("ตาราง %1 คงไว้ตามเดิม เพราะนำข้อมูลเข้าไม่ครบ")
-                         .arg(m_connection.Codec().decode(k.name)));
-    }
-    m_kept.clear();
-    return lines;
-}
 
 int ReplayDumpFile(Connection& c, const QString& file, const RestoreProgress& progress) {
     const Survey s = survey(c, file, progress);
@@ -116,18 +118,32 @@ int ReplayDumpFile(Connection& c, const QString& file, const RestoreProgress& pr
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("อ่านแฟ้มไม่ได้ %1: %2").arg(file, in.errorString()));
-    const ReplayOutcome outcome = ReplayDump(c, in, ReplayErrors::GoOn, progress.memo, progress.onLine);
-    reportLeftover(outcome.leftover, file, progress);
+    DumpTableLedger ledger;
+    QList<QByteArray> tables;
+    qint64 line = 0;
+    const ReplayOutcome outcome = ReplayDump(
+        c, in, ReplayErrors::GoOn,
+        [&](const QString& text) {
+            progress.memo(text);
+            ledger.Fail(tables);
+        },
+        progress.onLine,
+        [&](const DumpStatement& statement) {
+            tables = ledger.Enter(statement);
+            line = statement.line;
+        });
+    const int errors =
+        int(outcome.refusals.size()) + reportLeftover(outcome.leftover, file, ledger, progress);
     if (c.Connected())
         c.ExecuteBytes("UNLOCK TABLES");
-    const int errors = int(outcome.refusals.size()) + (outcome.leftover.isEmpty() ? 0 : 1);
-    finish(kept, !outcome.refusals.isEmpty(), progress);
+    else if (!reconnected(c, line, file, progress))
+        return errors;
+    finish(kept, s, ledger, progress);
     return errors;
 }
 
 int RestoreDumpWithClient(Connection& c, const QString& file, const ClientRun& run,
                           const RestoreProgress& progress) {
-    const QString batch = QStringLiteral("restore_") + run.base + QStringLiteral(".bat  ");
     const Survey s = survey(c, file, progress);
     if (!s.ok)
         return 1;
@@ -135,16 +151,30 @@ int RestoreDumpWithClient(Connection& c, const QString& file, const ClientRun& r
     const QString output = QStringLiteral("restore_") + run.base + QStringLiteral(".out");
     RemoveWhenDone removeInput(input);
     RemoveWhenDone removeOutput(run.folder + output);
+    DumpTableLedger ledger;
+    QList<QList<QByteArray>> inputTables;
+    int errors = 0;
     QByteArray leftover;
     {
         QFile in(file), out(input);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!in.open(QIODevice::ReadOnly) || !OpenPrivateFile(out))
             throw DbError(QStringLiteral("เตรียมแฟ้มนำเข้าไม่ได้ %1").arg(input));
-        leftover = WriteClientInput(in, out, progress.onLine);
+        leftover = WriteClientInput(in, out, progress.onLine, [&](const DumpStatement& statement) {
+            const QList<QByteArray> tables = ledger.Enter(statement);
+            if (!statement.clientCommand) {
+                inputTables.append(tables);
+                return;
+            }
+            progress.memo(ClientCommandRefusal(statement, c.Codec()));
+            ledger.Fail(tables);
+            ++errors;
+        });
     }
-    reportLeftover(leftover, file, progress);
+    errors += reportLeftover(leftover, file, ledger, progress);
+    CreatePrivateFile(run.folder + output);
     KeptTables kept(c, s.dump.droppedTables);
     const QStringList arguments = {run.login->Argument(),
+                                   QStringLiteral("--sandbox"),
                                    QStringLiteral("--max_allowed_packet=1024M"),
                                    QStringLiteral("-f"),
                                    QStringLiteral("-v"),
@@ -152,15 +182,9 @@ int RestoreDumpWithClient(Connection& c, const QString& file, const ClientRun& r
                                    QStringLiteral("--database=") + run.database};
     const ProcessEnd end = RunProcess(run.folder, run.program, arguments,
                                       {.inputFile = input, .outputFile = output, .captureErrors = true});
-    QString failure = end.errorText.trimmed();
-    if (end.kind == ProcessEnd::Kind::NotStarted)
-        failure = QStringLiteral("เริ่มโปรแกรม %1 ไม่ได้").arg(run.program);
-    else if (failure.isEmpty() && !end.Succeeded())
-        failure = QStringLiteral("โปรแกรม %1 จบด้วยรหัส %2").arg(run.program).arg(end.code);
-    if (!failure.isEmpty())
-        progress.memo(QStringLiteral("Error restore file : ") + batch + failure);
-    finish(kept, !failure.isEmpty(), progress);
-    return (failure.isEmpty() ? 0 : 1) + (leftover.isEmpty() ? 0 : 1);
+    errors += reportClientEnd(end, run, inputTables, ledger, progress);
+    finish(kept, s, ledger, progress);
+    return errors;
 }
 
 QString FindClientProgram() {

@@ -1,12 +1,12 @@
 #pragma once
-// One dump file restored into a session, in-process or by the command-line client, both fed the same
-// rewritten statements. An entry with a statement longer than the server's max_allowed_packet is
-// refused before anything is sent; each existing table that the dump drops is renamed aside first and
-// dropped after a restore without refusals, else put back in place of the new one.
+// One dump file restored into a session, in-process or by the command-line client (in its sandbox
+// mode), both fed the same rewritten statements; a client command in the dump is refused and named
+// in the memo. An entry with a statement longer than the server's max_allowed_packet is refused
+// before anything is sent; each existing table that the dump drops is renamed aside first, and put
+// back in place of the new one unless the dump restored it whole.
 #include "platform/db/connection.h"
 #include "platform/db/dump_replay.h"
 
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -40,20 +40,3 @@ QString FindClientProgram();
 QString RestoreBaseName(const QString& entryName);
 // 1234567 -> "1,234,567".
 QString WithThousands(qint64 number);
-
-// Tables that a dump drops, renamed aside while it runs.
-class KeptTables {
-public:
-    KeptTables(Connection& connection, const QList<QByteArray>& tables);
-    // Drops the copies, or on a refusal drops the new tables and puts the copies back; returns a memo
-    // line for each table kept as it was.
-    QStringList Finish(bool refused);
-
-private:
-    struct Kept {
-        QByteArray name;
-        QByteArray aside;
-    };
-    Connection& m_connection;
-    QList<Kept> m_kept;
-};

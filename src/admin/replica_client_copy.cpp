@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/private_files.h"
 #include "platform/os/run_process.h"
 
 #include <QFile>
@@ -60,7 +61,7 @@ QStringList DumpArguments(const OptionFiles& files, const QString& database, con
 }
 
 QStringList LoadArguments(const OptionFiles& files, const QString& database, bool compress) {
-    QStringList arguments{files.replica.Argument()};
+    QStringList arguments{files.replica.Argument(), QStringLiteral("--sandbox")};
     if (compress)
         arguments << QStringLiteral("--compress");
     return arguments << QStringLiteral("--default-character-set=tis620")
@@ -74,6 +75,7 @@ ProcessEnd Load(const ClientCopyRun& run, const OptionFiles& files, bool compres
 
 bool CopyOneTable(const ClientCopyRun& run, const OptionFiles& files, const QString& table) {
     run.memo(QStringLiteral("import table ") + table);
+    CreatePrivateFile(ReplicaWorkFile());
     const ProcessEnd dump =
         RunProcess(GetTempFolder(), DumpProgram, DumpArguments(files, run.archive.Database, table, true),
                    {.captureErrors = true});
@@ -106,6 +108,7 @@ bool ResyncTableByClient(const ClientCopyRun& run, const QString& table) {
     const OptionFiles files(run);
     run.memo(QStringLiteral("importing...... please wait until this window closed"));
     run.memo(QStringLiteral("import table ") + table);
+    CreatePrivateFile(ReplicaWorkFile());
     const ProcessEnd dump =
         RunProcess(GetTempFolder(), DumpProgram, DumpArguments(files, run.archive.Database, table, false),
                    {.outputFile = kWorkFileName, .captureErrors = true});

@@ -1,6 +1,7 @@
 #pragma once
 // Copies archive tables to a replica through the database's own client programs: mariadb-dump into
-// the work file "tmp_import.sql" of the temporary folder, then mariadb reading it on the replica.
+// the work file "tmp_import.sql" of the temporary folder, then mariadb reading it on the replica in its
+// sandbox mode, so that the file runs no command of the client's own.
 // Argument vectors only (no shell); each login in a private option file, never on a command line.
 #include "admin/replica_list.h"
 

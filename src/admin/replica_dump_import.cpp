@@ -3,14 +3,16 @@
 #include "platform/db/db_error.h"
 #include "platform/db/dump_replay.h"
 #include "platform/db/table_dumper.h"
+#include "platform/os/private_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 namespace {
 
-void OpenWorkFile(QFile& file, QIODevice::OpenMode mode) {
-    if (!file.open(mode))
+// Written from empty and private to the user, or read.
+void OpenWorkFile(QFile& file, bool writing) {
+    if (!(writing ? OpenPrivateFile(file) : file.open(QIODevice::ReadOnly)))
         throw DbError(QStringLiteral("เปิดแฟ้มงานไม่ได้ ") + file.fileName() + ": " + file.errorString());
 }
 
@@ -18,13 +20,13 @@ void ImportOneTable(Connection& archive, Connection& replica, const QString& tab
     const QString bracket = QStringLiteral(" [ ") + ReplicaWorkFile() + QStringLiteral(" ]");
     {
         QFile out(ReplicaWorkFile());
-        OpenWorkFile(out, QIODevice::WriteOnly | QIODevice::Truncate);
+        OpenWorkFile(out, true);
         DumpTable(archive, table, out, DumpStatementSet::Default);
     }
     QCoreApplication::processEvents();
     memo(QStringLiteral("import : < ") + table + bracket);
     QFile in(ReplicaWorkFile());
-    OpenWorkFile(in, QIODevice::ReadOnly);
+    OpenWorkFile(in, false);
     QString refusal;
     ReplayDump(replica, in, ReplayErrors::StopAtFirst, [&](const QString& text) { refusal = text; });
     if (!refusal.isEmpty())

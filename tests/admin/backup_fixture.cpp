@@ -1,7 +1,13 @@
 #include "tests/admin/backup_fixture.h"
 
+#include "platform/os/client_option_file.h"
 #include "platform/os/clock.h"
+#include "platform/os/run_process.h"
 #include "tests/support/dump_tables.h"
+#include "tests/support/test_files.h"
+
+#include <QFile>
+#include <QProcess>
 
 void BackupTest::SetUp() {
     database = TestDatabaseName();
@@ -61,4 +67,25 @@ QStringList BackupTest::Lines(Connection& c, const QString& statement) {
         lines.append(cells.join(u'|'));
     }
     return lines;
+}
+
+QStringList BackupTest::ClientLines(const QString& server, const QString& db,
+                                    const QString& statement) const {
+    const TestServer s = TestDatabaseServer(server);
+    const ClientOptionFile login(s.user, s.password, s.host, s.port);
+    const QString out = backupFolder.filePath("client.out");
+    const ProcessEnd end =
+        RunProcess(backupFolder.path(), "mariadb", {login.Argument(), "-N", "-B", "-e", statement, db},
+                   {.outputFile = out, .captureErrors = true});
+    EXPECT_TRUE(end.Succeeded()) << end.errorText.toStdString();
+    const QStringList lines = QString::fromUtf8(readAll(out)).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(out);
+    return lines;
+}
+
+QString BackupTest::StatMode(const QString& path) {
+    QProcess stat;
+    stat.start("stat", {"-c", "%a", path});
+    EXPECT_TRUE(stat.waitForFinished());
+    return QString::fromUtf8(stat.readAllStandardOutput()).trimmed();
 }

@@ -1,5 +1,6 @@
 #include "admin/BackupMySql_u.h"
 #include "admin/RestoreMySQL_u.h"
+#include "admin/archive_session.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/host_info.h"
 #include "tests/admin/backup_fixture.h"
@@ -8,6 +9,8 @@
 #include "tests/support/test_files.h"
 
 #include <QDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +74,77 @@ TEST_F(BackupRestoreTest, BackupArchivesEveryBaseTableAndLogsIt) {
     EXPECT_EQ(FolderEntries(backupFolder.path()).size(), all.size());
     EXPECT_EQ(Lines(*source, "select count(*) from system_backup_log"),
               QStringList{QString::number(2 * all.size())});
+}
+
+TEST_F(BackupRestoreTest, ArchivesDumpsAndTheFoldersMadeForThemArePrivate) {
+    const QString made = backupFolder.filePath("made");
+    const QString open = backupFolder.filePath("open");
+    QDir().mkpath(open);
+    QFile::setPermissions(open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    TBackupMySql_f screen;
+    Dialogs().acceptMessages();
+    screen.show();
+    EXPECT_EQ(StatMode(BackupBrowseFolder()), "700");
+    QStringList dumpModes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (const QString& dump : QDir(GetTempFolder()).entryList({"*.sql"}, QDir::Files))
+            dumpModes.append(StatMode(GetTempFolder() + dump));
+    });
+    watch.start(0);
+    for (const QString& folder : {made + "/deeper", open}) {
+        screen.patchBackupFileName->clear();
+        QTest::keyClicks(screen.patchBackupFileName, folder);
+        QTest::mouseClick(screen.Button1, Qt::LeftButton);
+        const QStringList archives = QDir(folder).entryList({"*.7z"}, QDir::Files);
+        EXPECT_EQ(archives.size(), tables.size() + 2) << folder.toStdString();
+        for (const QString& archive : archives)
+            EXPECT_EQ(StatMode(folder + "/" + archive), "600") << archive.toStdString();
+    }
+    watch.stop();
+    EXPECT_FALSE(dumpModes.isEmpty());
+    EXPECT_EQ(dumpModes.count("600"), dumpModes.size()) << dumpModes.join(' ').toStdString();
+    EXPECT_EQ(StatMode(made), "700");
+    EXPECT_EQ(StatMode(made + "/deeper"), "700");
+    EXPECT_EQ(StatMode(open), "755");
+}
+
+TEST_F(BackupRestoreTest, CloseAndTheToolButtonsAreDisabledWhileABackupRuns) {
+    TBackupMySql_f screen;
+    screen.patchBackupFileName->setText(backupFolder.path());
+    Dialogs().acceptMessages();
+    CurrentUserTypeId = "1";
+    screen.show();
+    const QList<QPushButton*> buttons = {screen.Button2, screen.cxButton1, screen.cxButton2};
+    QList<bool> enabledMeanwhile;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!enabledMeanwhile.isEmpty())
+            return;
+        for (QPushButton* button : buttons) {
+            enabledMeanwhile.append(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    watch.start(0);
+    QTest::mouseClick(screen.Button1, Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(enabledMeanwhile, QList<bool>(3, false));
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(Dialogs().texts(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    for (QPushButton* button : buttons)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(screen.Button1->isEnabled());
+}
+
+TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
+    source->Execute("CREATE TABLE _kept1_parted LIKE parted");
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    EXPECT_TRUE(QFile::exists(ArchiveName(backupFolder.path(), "parted")));
+    EXPECT_FALSE(FolderEntries(backupFolder.path()).join('\n').contains("_kept"));
+    EXPECT_EQ(Lines(*source, "select count(*) from system_backup_log where backup_filename like '%kept%'"),
+              QStringList{"0"});
 }
 
 TEST_F(BackupRestoreTest, BothRoadsRestoreTheTablesAsTheyWere) {

@@ -1,4 +1,5 @@
 #include "admin/dump_restore.h"
+#include "platform/db/db_error.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
 #include "tests/support/test_env.h"
@@ -6,6 +7,7 @@
 #include "tests/support/throwaway_server.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,7 +71,7 @@ TEST_F(DumpRestoreTest, DumpsOfEachKindRestoreOnBothRoads) {
         QByteArray dump;
         QStringList rows; // of "select v from t order by v"
         int errors;
-        const char* memo;
+        QStringList memo;
     };
     const QByteArray table = "DROP TABLE IF EXISTS t;\nCREATE TABLE t (\nuser_id INT,\nv VARCHAR(20)\n);\n";
     const Case cases[] = {
@@ -77,43 +79,43 @@ TEST_F(DumpRestoreTest, DumpsOfEachKindRestoreOnBothRoads) {
          "CREATE DATABASE `" + own + "_x`;\nUSE `" + own + "_x`;\n" + table +
              "INSERT INTO t VALUES (1,'a');\n",
          {"a"},
-         0,
-         "Read 8 Lines"},
+         1,
+         {"Read 8 Lines", "บรรทัด 2: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `" + database + "_x`"}},
         {"database after ten statements",
          tenStatements + "CREATE DATABASE `" + own + "_x`;\nUSE `" + own + "_x`;\n" + table +
              "INSERT INTO t VALUES (1,'a');\n",
          {"a"},
-         0,
-         "Read 18 Lines"},
+         1,
+         {"Read 18 Lines", "บรรทัด 12: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `" + database + "_x`"}},
         {"dropping databases in comments",
          "/*!40000 DROP DATABASE IF EXISTS `" + own + "`*/;\n/*M!100100 DROP SCHEMA `" + own + "` */;\n" +
              table + "INSERT INTO t VALUES (1,'b');\n",
          {"b"},
          0,
-         "Read 8 Lines"},
+         {"Read 8 Lines"}},
         {"semicolons in values",
          table + "INSERT INTO t VALUES (1,'a;');\nINSERT INTO t VALUES (2,'b;c');\nCOMMIT;\n",
          {"a;", "b;c"},
          0,
-         ""},
-        {"joined lines", table + "INSERT INTO t VALUES\n(1,'x'),\n(2,'y');\n", {"x", "y"}, 0, ""},
+         {}},
+        {"joined lines", table + "INSERT INTO t VALUES\n(1,'x'),\n(2,'y');\n", {"x", "y"}, 0, {}},
         {"a last statement without semicolon",
          table + "INSERT INTO t VALUES (1,'x');\nINSERT INTO t VALUES (2,'y')\n",
          {"x"},
          1,
-         "ไม่ได้ทำงาน"},
+         {"ไม่ได้ทำงาน"}},
         {"delayed inserts of an earlier version",
          table + "LOCK TABLES t WRITE;\nINSERT DELAYED INTO t VALUES (1,'d');\n"
                  "UNLOCK TABLES;\n",
          {"d"},
          0,
-         ""},
+         {}},
         {"a refused statement",
          table + "INSERT INTO t VALUES (1,'x');\nINSERT INTO nowhere VALUES (1);\n"
                  "INSERT INTO t VALUES (2,'y');\n",
          {"x", "y"},
          1,
-         "nowhere"},
+         {"nowhere"}},
     };
     for (const Road road : Roads)
         for (const Case& k : cases) {
@@ -123,11 +125,67 @@ TEST_F(DumpRestoreTest, DumpsOfEachKindRestoreOnBothRoads) {
                 std::string(RoadName(road)) + ": " + k.name + "\n" + memo.join('\n').toStdString();
             EXPECT_EQ(errors, k.errors) << label;
             EXPECT_EQ(Rows("select v from t order by v"), k.rows) << label;
-            EXPECT_TRUE(MemoHas(QString::fromUtf8(k.memo))) << label;
+            for (const QString& line : k.memo)
+                EXPECT_TRUE(MemoHas(line)) << label;
             EXPECT_TRUE(Rows("show databases like '" + database + "\\_x'").isEmpty()) << label;
             EXPECT_EQ(c->Open("select database()").rows[0][0].toString(), database) << label;
         }
     EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_entry*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(DumpRestoreTest, ClientCommandsInADumpRunOnNeitherRoad) {
+    const QString other = TestDatabaseName("other");
+    RecreateTestDatabase(other);
+    c->Execute("CREATE TABLE `" + other + "`.o (i INT)");
+    c->Execute("INSERT INTO `" + other + "`.o VALUES (1)");
+    const QByteArray home = TestHome().toUtf8(), o = other.toUtf8();
+    const QByteArray sourced = home + "/sourced.sql";
+    writeFile(sourced, "CREATE TABLE sourced (i INT);\n");
+    const QList<QByteArray> commands = {
+        "\\! touch " + home + "/mark1",
+        "system touch " + home + "/mark2",
+        "\\. " + sourced,
+        "source " + sourced + ";",
+        "\\u " + o,
+        "use " + o + ";",
+        "\\r " + o,
+        "connect " + o,
+        "\\T " + home + "/tee1",
+        "tee " + home + "/tee2",
+        "\\P touch " + home + "/mark3",
+        "pager touch " + home + "/mark4",
+        "\\C latin1",
+        "charset latin1;",
+    };
+    QByteArray dump = "DROP TABLE IF EXISTS t;\nCREATE TABLE t (\nid INT,\nsource VARCHAR(20),\nsystem "
+                      "VARCHAR(20)\n);\nCREATE OR REPLACE DATABASE `" +
+                      o + "`;\nCREATE OR REPLACE SCHEMA `" + o + "`;\n";
+    qint64 line = 8;
+    QList<qint64> commandLines;
+    for (int i = 0; i < commands.size(); ++i) {
+        dump += "INSERT INTO t VALUES (" + QByteArray::number(i) + ",'\xca\xc7','b');\n" + commands[i] + "\n";
+        commandLines.append(++line + 1);
+        ++line;
+    }
+    dump += "INSERT INTO t VALUES\n(99,'\xca\xc7',\n'use b');\nCREATE TABLE after_commands (i INT);\n";
+    for (const Road road : Roads) {
+        const std::string label = RoadName(road);
+        c->Execute("DROP TABLE IF EXISTS after_commands");
+        EXPECT_EQ(Restore(road, dump), commands.size()) << label << memo.join('\n').toStdString();
+        for (const qint64 n : commandLines)
+            EXPECT_TRUE(MemoHas(QString("บรรทัด %1: ไม่ทำคำสั่งของโปรแกรม client").arg(n)))
+                << label << " line " << n << "\n"
+                << memo.join('\n').toStdString();
+        EXPECT_TRUE(FolderEntries(TestHome()).filter(QRegularExpression("^(mark|tee)")).isEmpty()) << label;
+        EXPECT_EQ(Rows("select count(*) from t where hex(source) = 'CAC7'"), QStringList{"15"}) << label;
+        EXPECT_EQ(Rows("show tables"), (QStringList{"after_commands", "t"})) << label;
+        EXPECT_EQ(Rows("select count(*) from `" + other + "`.o"), QStringList{"1"}) << label;
+        EXPECT_EQ(Rows("select count(*) from information_schema.tables where table_schema = '" + other + "'"),
+                  QStringList{"1"})
+            << label;
+        EXPECT_EQ(c->Open("select database()").rows[0][0].toString(), database) << label;
+    }
+    c->Execute("DROP DATABASE `" + other + "`");
 }
 
 TEST_F(DumpRestoreTest, ATableWhoseDumpIsRefusedStaysAsItWas) {
@@ -147,6 +205,20 @@ TEST_F(DumpRestoreTest, ATableWhoseDumpIsRefusedStaysAsItWas) {
         EXPECT_EQ(Restore(road, good), 0) << memo.join('\n').toStdString();
         EXPECT_EQ(Rows("select v from kept order by id"), (QStringList{"new", "two"})) << RoadName(road);
         EXPECT_EQ(Rows("show tables"), QStringList{"kept"}) << RoadName(road);
+    }
+}
+
+TEST_F(DumpRestoreTest, ATableWhoseCopyWouldNotFitANameIsNotRestored) {
+    const QByteArray name(58, 'n');
+    const QByteArray dump = "DROP TABLE IF EXISTS `" + name + "`;\nCREATE TABLE `" + name + "` (v INT);\n";
+    for (const Road road : Roads) {
+        c->ExecuteBytes("DROP TABLE IF EXISTS `" + name + "`");
+        c->ExecuteBytes("CREATE TABLE `" + name + "` (v INT)");
+        c->ExecuteBytes("INSERT INTO `" + name + "` VALUES (7)");
+        EXPECT_THROW(Restore(road, dump), DbError) << RoadName(road);
+        EXPECT_EQ(Rows("select v from `" + QString::fromLatin1(name) + "`"), QStringList{"7"})
+            << RoadName(road);
+        EXPECT_EQ(Rows("show tables"), QStringList{QString::fromLatin1(name)}) << RoadName(road);
     }
 }
 

@@ -72,6 +72,8 @@ public:
         QString options;
         QString mode;
         QByteArray input;
+        QString inputMode;
+        QString outputMode;
     };
     QList<Run> Runs() const {
         QList<Run> runs;
@@ -84,6 +86,8 @@ public:
             run.options = QString::fromUtf8(readAll(d + "/options"));
             run.mode = QString::fromUtf8(readAll(d + "/mode")).trimmed();
             run.input = readAll(d + "/stdin");
+            run.inputMode = QString::fromUtf8(readAll(d + "/inmode")).trimmed();
+            run.outputMode = QString::fromUtf8(readAll(d + "/outmode")).trimmed();
             runs.append(run);
         }
         return runs;
@@ -99,6 +103,8 @@ private:
                        "mkdir -p \"$d\"; printf '%s\\0' \"$@\" > \"$d/argv\"\n"
                        "o=\"${1#--defaults-extra-file=}\"; cat \"$o\" > \"$d/options\"; stat -c %a \"$o\" > "
                        "\"$d/mode\"\n"
+                       "stat -L -c %a /dev/stdin > \"$d/inmode\"; out=$(stat -L -c %a /proc/$$/fd/1)\n"
+                       "echo $out > \"$d/outmode\"\n"
                        "cat > \"$d/stdin\"\n"
                        "p=; w=; for a in \"$@\"; do [ \"$p\" = -r ] && w=$a; p=$a; done\n"
                        "if [ -n \"$w\" ]; then echo 'DROP TABLE x;' > \"$w\"; else echo 'DROP TABLE x;'; fi\n"
@@ -189,10 +195,50 @@ TEST_F(ClientCopyTest, ClientsGetArgumentVectorsAndPrivateOptionFiles) {
                                    "--", database, odd[i / 2]}));
         } else {
             EXPECT_TRUE(r.options.contains("socket=\"" + Replica().host + "\"")) << (r.options).toStdString();
-            EXPECT_EQ(r.arguments.mid(1), (QStringList{"--compress", "--default-character-set=tis620",
-                                                       "--database=" + replicaDatabase}));
+            EXPECT_EQ(r.arguments.mid(1),
+                      (QStringList{"--sandbox", "--compress", "--default-character-set=tis620",
+                                   "--database=" + replicaDatabase}));
+            EXPECT_EQ(r.inputMode, "600");
         }
     }
+    EXPECT_TRUE(ResyncTableByClient(run, odd[0]));
+    const QList<StubClients::Run> resync = stubs.Runs().mid(6);
+    ASSERT_EQ(resync.size(), 2);
+    EXPECT_EQ(resync[0].outputMode, "600");
+    EXPECT_EQ(resync[1].inputMode, "600");
+}
+
+// One program first on PATH, the others found where they are.
+class OneStubProgram {
+public:
+    OneStubProgram(const QString& folder, const QString& name, const QByteArray& script)
+        : m_path(qgetenv("PATH")) {
+        QDir().mkpath(folder);
+        writeFile(folder + "/" + name, "#!/bin/sh\n" + script);
+        QFile::setPermissions(folder + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", (folder + ":").toUtf8() + m_path);
+    }
+    ~OneStubProgram() { qputenv("PATH", m_path); }
+
+private:
+    QByteArray m_path;
+};
+
+TEST_F(ClientCopyTest, TheReplicaLoadRunsNoCommandOfTheClient) {
+    const QByteArray mark = TestHome().toUtf8() + "/mark";
+    const OneStubProgram dump(TestHome() + "/stub", DumpProgram,
+                              "p=; w=/dev/stdout; for a in \"$@\"; do [ \"$p\" = -r ] && w=$a; p=$a; done\n"
+                              "printf '%s\\n' 'CREATE TABLE hostile (i INT);' '\\! touch " +
+                                  mark + "1' 'system touch " + mark + "2' > \"$w\"\n");
+    QStringList memo;
+    const ClientCopyRun run{*archive, Replica(), [&](const QString& line) { memo.append(line); }};
+    EXPECT_EQ(ImportTablesByClient(run, {"notes"}), QStringList{"notes"});
+    replica->Execute("drop table hostile");
+    EXPECT_FALSE(ResyncTableByClient(run, "notes"));
+    EXPECT_EQ(Lines(*replica, "show tables like 'hostile'"), QStringList{"hostile"});
+    EXPECT_FALSE(QFile::exists(mark + "1"));
+    EXPECT_FALSE(QFile::exists(mark + "2"));
+    EXPECT_TRUE(memo.join('\n').contains("sandbox")) << memo.join('\n').toStdString();
 }
 
 TEST_F(ClientCopyTest, AFailingDumpOrLoadNamesTheTable) {

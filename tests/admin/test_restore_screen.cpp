@@ -7,11 +7,16 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/dump_tables.h"
 #include "tests/support/foreign_archives.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -112,6 +117,184 @@ TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
     EXPECT_EQ(TargetRows(), QStringList{"1|CAC7D180"});
 }
 
+TEST_F(RestoreScreenTest, ARestoredFileRunsNoClientCommandOnEitherButton) {
+    const QString other = TestDatabaseName("other");
+    RecreateTestDatabase(other, "replica");
+    const QByteArray home = TestHome().toUtf8();
+    const QString archive = Archive(
+        "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (id INT, v VARCHAR(9));\n\\! touch " + home +
+        "/mark1\nINSERT INTO `t` VALUES (1,'a');\nsystem touch " + home + "/mark2\n\\u " + other.toUtf8() +
+        "\nconnect " + other.toUtf8() + "\nCREATE TABLE moved (i INT);\nINSERT INTO `t` VALUES (2,'b');\n");
+    screen.show();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        target->Execute("DROP TABLE IF EXISTS moved");
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        Check(archive);
+        Dialogs().answer(mrYes);
+        QTest::mouseClick(screen.*button, Qt::LeftButton);
+        const QString memo = screen.cxmemo1->toPlainText();
+        for (const int line : {3, 5, 6, 7})
+            EXPECT_TRUE(memo.contains(QString("บรรทัด %1: ไม่ทำคำสั่งของโปรแกรม client").arg(line)))
+                << road << " line " << line << "\n"
+                << memo.toStdString();
+        EXPECT_TRUE(FolderEntries(TestHome()).filter("mark").isEmpty()) << road;
+        EXPECT_TRUE(ClientLines("replica", other, "SHOW TABLES").isEmpty()) << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), (QStringList{"moved", "t"}))
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT id FROM t ORDER BY id"),
+                  (QStringList{"1", "2"}))
+            << road;
+        EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 4 รายการ")) << road;
+    }
+    target->Execute("DROP DATABASE `" + other + "`");
+}
+
+TEST_F(RestoreScreenTest, ExtractedDumpsArePrivate) {
+    Check(Archive(SmallDump));
+    Dialogs().answer(mrYes);
+    screen.cxButton3->click();
+    EXPECT_EQ(StatMode(GetTempFolder() + "20240105_t.sql"), "600");
+    WriteForeignArchive(backupFolder.filePath("b.zip"), {{"hoeohr.sql", SmallDump}}, true);
+    Dialogs().answer(mrYes);
+    Check(backupFolder.filePath("b.zip"));
+    EXPECT_EQ(StatMode(GetTempFolder() + "hoeohr.sql"), "600");
+}
+
+// Tables a..d of 30 "old" rows on the restore database; their dumps hold 60 "new" rows each.
+class BrokenDumpTest : public RestoreScreenTest {
+protected:
+    void FillOldTables() {
+        for (const char* t : {"a", "b", "c", "d"}) {
+            target->Execute(QString("DROP TABLE IF EXISTS %1").arg(t));
+            target->Execute(
+                QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB").arg(t));
+            target->Execute(QString("INSERT INTO %1 SELECT seq, 'old' FROM seq_1_to_30").arg(t));
+        }
+    }
+    static QByteArray Rows(const QByteArray& table, int from, int to) {
+        QByteArray rows;
+        for (int id = from; id <= to; ++id)
+            rows += "INSERT INTO `" + table + "` VALUES (" + QByteArray::number(id) + ",'new');\n";
+        return rows;
+    }
+    static QByteArray Dump(const QByteArray& table, const QByteArray& create, const QByteArray& rows) {
+        return "DROP TABLE IF EXISTS `" + table + "`;\n" + create + "\n" + rows;
+    }
+    QString BrokenArchive() {
+        const auto create = [](const QByteArray& t) {
+            return "CREATE TABLE `" + t + "` (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=InnoDB;";
+        };
+        const QByteArray cut = Dump("a", create("a"), Rows("a", 1, 60));
+        const QByteArray killed =
+            Dump("c", create("c"), Rows("c", 1, 30) + "SELECT SLEEP(30);\n" + Rows("c", 31, 60));
+        const QString path = backupFolder.filePath("broken.7z");
+        WriteForeignArchive(
+            path,
+            {{"a.sql", cut.left(cut.indexOf("(40,'new')") + 5)},
+             {"b.sql", Dump("b", "CREATE TABLE `b` (id INT PRIMARY KEY, v VARCHAR(20) NOT_A_TYPE);",
+                            Rows("b", 1, 60))},
+             {"c.sql", killed},
+             {"d.sql", Dump("d", create("d"), Rows("d", 1, 60))}},
+            false);
+        return path;
+    }
+    QStringList Checksums() { return ClientLines("replica", restoreDatabase, "CHECKSUM TABLE a, b, c, d"); }
+};
+
+// Kills every session that runs SELECT SLEEP on the server until it is stopped.
+class SleepKiller {
+public:
+    explicit SleepKiller(const QString& database) {
+        m_thread = std::thread([this, database] {
+            Connection c("killer", false);
+            UseTestServer(c, database, "replica");
+            c.Connect();
+            while (!m_stop) {
+                for (const Row& row :
+                     c.Open("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP%' "
+                            "AND ID <> CONNECTION_ID()")
+                         .rows) {
+                    c.Execute("KILL " + row[0].toString());
+                    ++kills;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~SleepKiller() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::atomic<int> kills{0};
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_F(BrokenDumpTest, ATableWhoseRestoreStopsPartWayIsPutBackAsItWas) {
+    const QString archive = BrokenArchive();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        FillOldTables();
+        const QStringList before = Checksums();
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        screen.show();
+        Check(archive);
+        Dialogs().answer(mrYes);
+        {
+            SleepKiller killer(restoreDatabase);
+            QTest::mouseClick(screen.*button, Qt::LeftButton);
+            EXPECT_EQ(killer.kills, 1) << road;
+        }
+        const QString memo = screen.cxmemo1->toPlainText();
+        const QStringList after = Checksums();
+        EXPECT_EQ(after.mid(0, 3), before.mid(0, 3)) << road << memo.toStdString();
+        for (const char* t : {"a", "b", "c"})
+            EXPECT_TRUE(memo.contains(QString("ตาราง %1 คงไว้ตามเดิม").arg(t))) << road << memo.toStdString();
+        EXPECT_FALSE(memo.contains("ตาราง d คงไว้ตามเดิม")) << road << memo.toStdString();
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT COUNT(*), MIN(v) FROM d"),
+                  QStringList{"60\tnew"})
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), (QStringList{"a", "b", "c", "d"}))
+            << road;
+        EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\n")) << road;
+    }
+}
+
+TEST_F(BrokenDumpTest, OpeningPutsBackTheCopiesAnUnfinishedRestoreLeftAside) {
+    FillOldTables();
+    const QStringList old = Checksums();
+    for (const char* t : {"a", "b", "c"})
+        target->Execute(QString("RENAME TABLE %1 TO _kept1_%1").arg(t));
+    for (const char* t : {"b", "c"}) {
+        target->Execute(QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20))").arg(t));
+        target->Execute(QString("INSERT INTO %1 VALUES (1, 'partial')").arg(t));
+    }
+    const QStringList partial = ClientLines("replica", restoreDatabase, "CHECKSUM TABLE c");
+    Dialogs().acceptMessages(false);
+    Dialogs().answer(mrOk);
+    Dialogs().answer(mrYes);
+    Dialogs().answer(mrNo);
+    screen.show();
+    const QStringList texts = Dialogs().texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts[0].contains("_kept1_a, _kept1_b, _kept1_c")) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "ตาราง b มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_b หรือไม่?");
+    EXPECT_EQ(texts[2], "ตาราง c มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_c หรือไม่?");
+    const QStringList now = Checksums();
+    EXPECT_EQ(now.mid(0, 2), old.mid(0, 2));
+    EXPECT_EQ(now[2], partial[0]);
+    EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"),
+              (QStringList{"_kept1_c", "a", "b", "c", "d"}));
+    const QString memo = screen.cxmemo1->toPlainText();
+    EXPECT_TRUE(memo.contains("คืนตาราง a จากสำเนา _kept1_a")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("เก็บสำเนา _kept1_c ไว้")) << memo.toStdString();
+}
+
 // A client first on PATH that records its arguments, input and option file.
 class StubClientTest : public RestoreScreenTest {
 protected:
@@ -126,7 +309,8 @@ protected:
                   "#!/bin/sh\nd='" + record.toUtf8() +
                       "'\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
                       "cp \"$opt\" \"$d/options\"\nstat -c %a \"$opt\" > \"$d/mode\"\n"
-                      "cat > \"$d/input\"\n"
+                      "stat -L -c %a /dev/stdin > \"$d/inmode\"\nout=$(stat -L -c %a /proc/$$/fd/1)\n"
+                      "echo $out > \"$d/outmode\"\ncat > \"$d/input\"\n"
                       "if [ -f \"$d/fail\" ]; then echo 'ERROR 1064 stub refused' >&2; exit 1; fi\n");
         QFile::setPermissions(bin + "/mariadb", QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", (bin + ":").toUtf8() + savedPath);
@@ -161,17 +345,21 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     const QString memo = NativeRestore();
     EXPECT_TRUE(memo.contains("file : restore_20240105_t.bat  ")) << memo.toStdString();
     EXPECT_FALSE(memo.contains("Error")) << memo.toStdString();
-    EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
+    EXPECT_TRUE(memo.contains("บรรทัด 1: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `elsewhere`"))
+        << memo.toStdString();
+    EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 1 รายการ"));
     const QStringList args = QString::fromUtf8(readAll(record + "/args")).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(args.size(), 6);
+    ASSERT_EQ(args.size(), 7);
     EXPECT_TRUE(args[0].startsWith("--defaults-extra-file="));
-    EXPECT_EQ(args.mid(1), (QStringList{"--max_allowed_packet=1024M", "-f", "-v",
+    EXPECT_EQ(args.mid(1), (QStringList{"--sandbox", "--max_allowed_packet=1024M", "-f", "-v",
                                         "--default-character-set=tis620", "--database=" + restoreDatabase}));
     EXPECT_FALSE(args.join(' ').contains(password));
     const QString options = QString::fromUtf8(readAll(record + "/options"));
     EXPECT_TRUE(options.contains("password=\"p#1\\\"2\\\\3 'x'\"")) << options.toStdString();
     EXPECT_TRUE(options.contains("port=" + QString::number(TestDatabaseServer("replica").port)));
     EXPECT_EQ(readAll(record + "/mode"), "600\n");
+    EXPECT_EQ(readAll(record + "/inmode"), "600\n");
+    EXPECT_EQ(readAll(record + "/outmode"), "600\n");
     EXPECT_EQ(readAll(record + "/input"),
               "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (id INT, v VARCHAR(9));\n"
               "INSERT INTO `t` VALUES (1,'\xca\xc7\xd1\x80');\n");

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_error.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -71,16 +72,82 @@ QList<QByteArray> leadingWords(const QByteArray& s, int count) {
     return words;
 }
 
-bool leavesDatabase(const QList<QByteArray>& w) {
+bool leavesDatabase(QList<QByteArray> w) {
     if (w.isEmpty())
         return false;
     if (w[0] == "USE")
         return true;
+    if (w.size() > 3 && w[0] == "CREATE" && w[1] == "OR" && w[2] == "REPLACE")
+        w.remove(1, 2);
     return w.size() > 1 && (w[0] == "CREATE" || w[0] == "DROP") && (w[1] == "DATABASE" || w[1] == "SCHEMA");
 }
 
+// The client's command words; "sandbox" only narrows what it does.
+const QByteArray ClientCommandWords[] = {
+    "?",    "charset", "clear",   "connect", "delimiter", "edit",  "ego",   "exit",
+    "go",   "help",    "nopager", "notee",   "nowarning", "pager", "print", "prompt",
+    "quit", "rehash",  "source",  "status",  "system",    "tee",   "use",   "warnings"};
+
+bool isPlainCommentStart(const QByteArray& s, qsizetype i) {
+    return s.mid(i, 2) == "/*" && s.mid(i, 3) != "/*!" && s.mid(i, 4) != "/*M!";
+}
+
+// Past blanks and plain comments, where the client looks for a command.
+qsizetype firstCodeByte(const QByteArray& s) {
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (isBlank(s[i]))
+            ++i;
+        else if (isPlainCommentStart(s, i))
+            i = skipComment(s, i) + 1;
+        else
+            break;
+    }
+    return i;
+}
+
+bool isBackslashCommand(const QByteArray& s, qsizetype i) {
+    return s[i] == '\\' && i + 1 < s.size() && s[i + 1] != 'N' && s[i + 1] != '-';
+}
+
+// The first word as the client takes it: up to a blank.
+bool startsWithCommandWord(const QByteArray& s, qsizetype i) {
+    qsizetype end = i;
+    while (end < s.size() && !isBlank(s[end]))
+        ++end;
+    const QByteArray word = s.mid(i, end - i).toLower();
+    return std::find(std::begin(ClientCommandWords), std::end(ClientCommandWords), word) !=
+           std::end(ClientCommandWords);
+}
+
+bool isLineComment(const QByteArray& s, qsizetype i) {
+    return s[i] == '#' || (s.mid(i, 2) == "--" && (i + 2 == s.size() || isBlank(s[i + 2])));
+}
+
+// A backslash command where the client looks for one: outside quotes, back quotes, plain comments
+// and the rest of a line after "#" or "-- "; "/*!" and "/*M!" comments are entered.
+bool holdsBackslashCommand(const QByteArray& s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\\') {
+            if (isBackslashCommand(s, i))
+                return true;
+            ++i;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            i = skipQuoted(s, i);
+        } else if (isPlainCommentStart(s, i)) {
+            i = skipComment(s, i);
+        } else if (isLineComment(s, i)) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // Names after "DROP TABLE [IF EXISTS]", back quotes removed.
-QList<QByteArray> droppedTables(const QByteArray& s) {
+QList<QByteArray> DroppedTableNames(const QByteArray& s) {
     const QList<QByteArray> w = leadingWords(s, 2);
     if (w.size() < 2 || w[0] != "DROP" || w[1] != "TABLE")
         return {};
@@ -107,7 +174,22 @@ QList<QByteArray> droppedTables(const QByteArray& s) {
     return names;
 }
 
-} // namespace
+bool StartsWithClientCommand(const QByteArray& statement) {
+    const qsizetype i = firstCodeByte(statement);
+    return i < statement.size() && (startsWithCommandWord(statement, i) || isBackslashCommand(statement, i));
+}
+
+bool IsClientCommand(const QByteArray& statement) {
+    return StartsWithClientCommand(statement) || holdsBackslashCommand(statement);
+}
+
+QString ClientCommandRefusal(const DumpStatement& statement, const CharsetCodec& codec) {
+    constexpr qsizetype Shown = 120;
+    QString text = codec.decode(statement.text.left(Shown));
+    if (statement.text.size() > Shown)
+        text += QStringLiteral("...");
+    return QStringLiteral("บรรทัด %1: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: %2").arg(statement.line).arg(text);
+}
 
 QList<QByteArray> SplitDumpStatements(const QByteArray& text) {
     QList<QByteArray> parts;
@@ -129,10 +211,10 @@ QList<QByteArray> SplitDumpStatements(const QByteArray& text) {
 }
 
 QByteArray RewriteDumpStatement(const QByteArray& statement) {
-    const QList<QByteArray> words = leadingWords(statement, 2);
+    const QList<QByteArray> words = leadingWords(statement, 4);
     if (leavesDatabase(words))
         return {};
-    if (words.size() == 2 && words[0] == "INSERT" && words[1] == "DELAYED" &&
+    if (words.size() >= 2 && words[0] == "INSERT" && words[1] == "DELAYED" &&
         statement.left(6).toUpper() == "INSERT") {
         const qsizetype delayed = statement.toUpper().indexOf("DELAYED");
         return statement.left(6) + statement.mid(delayed + 7);
@@ -152,19 +234,31 @@ bool DumpStatementReader::readLine() {
         m_onLine(m_lines);
     if (line.startsWith("--"))
         line.clear();
+    if (m_buffer.isEmpty()) {
+        m_bufferLine = m_lines;
+        // The client takes a line that starts with its command and holds no ";" as that command.
+        if (!line.contains(';') && StartsWithClientCommand(line)) {
+            m_ready.push_back({line, m_lines, true});
+            return true;
+        }
+    }
     m_buffer += line;
     if (!line.isEmpty() && line.indexOf(';') == line.size() - 1) {
         for (const QByteArray& part : SplitDumpStatements(m_buffer)) {
+            if (IsClientCommand(part)) {
+                m_ready.push_back({part, m_bufferLine, true});
+                continue;
+            }
             QByteArray statement = RewriteDumpStatement(part);
             if (!statement.isEmpty())
-                m_ready.push_back(std::move(statement));
+                m_ready.push_back({std::move(statement), m_bufferLine, false});
         }
         m_buffer.clear();
     }
     return true;
 }
 
-bool DumpStatementReader::Next(QByteArray& statement) {
+bool DumpStatementReader::Next(DumpStatement& statement) {
     while (m_ready.empty())
         if (!readLine())
             return false;
@@ -176,43 +270,68 @@ bool DumpStatementReader::Next(QByteArray& statement) {
 DumpSurvey SurveyDump(QIODevice& dump) {
     DumpSurvey survey;
     DumpStatementReader reader(dump);
-    QByteArray statement;
+    DumpStatement statement;
     while (reader.Next(statement)) {
-        survey.longestStatement = qMax(survey.longestStatement, qint64(statement.size()) + 1);
-        survey.droppedTables += droppedTables(statement);
+        if (statement.clientCommand)
+            continue;
+        survey.longestStatement = qMax(survey.longestStatement, qint64(statement.text.size()) + 1);
+        survey.droppedTables += DroppedTableNames(statement.text);
     }
     survey.lines = reader.LinesRead();
     return survey;
 }
 
+namespace {
+
+// Runs the statement; the refusal's text, empty when it ran.
+QString run(Connection& c, const DumpStatement& statement) {
+    if (statement.clientCommand)
+        return ClientCommandRefusal(statement, c.Codec());
+    try {
+        c.ExecuteBytes(statement.text);
+        return {};
+    } catch (const DbError& e) {
+        return e.message();
+    }
+}
+
+} // namespace
+
 ReplayOutcome ReplayDump(Connection& c, QIODevice& dump, ReplayErrors errors,
-                         const std::function<void(const QString&)>& onRefusal,
-                         const DumpLineHandler& onLine) {
+                         const std::function<void(const QString&)>& onRefusal, const DumpLineHandler& onLine,
+                         const DumpStatementHandler& onStatement) {
     ReplayOutcome outcome;
     DumpStatementReader reader(dump, onLine);
-    QByteArray statement;
+    DumpStatement statement;
     while (reader.Next(statement)) {
-        try {
-            c.ExecuteBytes(statement);
+        if (onStatement)
+            onStatement(statement);
+        const QString refusal = run(c, statement);
+        if (refusal.isEmpty()) {
             ++outcome.executed;
-        } catch (const DbError& e) {
-            outcome.refusals.append(e.message());
-            if (onRefusal)
-                onRefusal(e.message());
-            if (errors == ReplayErrors::StopAtFirst || !c.Connected())
-                return outcome;
+            continue;
         }
+        outcome.refusals.append(refusal);
+        if (onRefusal)
+            onRefusal(refusal);
+        if (errors == ReplayErrors::StopAtFirst || !c.Connected())
+            return outcome;
     }
     outcome.leftover = reader.Leftover();
     return outcome;
 }
 
-QByteArray WriteClientInput(QIODevice& dump, QIODevice& out, const DumpLineHandler& onLine) {
+QByteArray WriteClientInput(QIODevice& dump, QIODevice& out, const DumpLineHandler& onLine,
+                            const DumpStatementHandler& onStatement) {
     DumpStatementReader reader(dump, onLine);
-    QByteArray statement;
+    DumpStatement statement;
     while (reader.Next(statement)) {
-        statement += ";\n";
-        if (out.write(statement) != statement.size())
+        if (onStatement)
+            onStatement(statement);
+        if (statement.clientCommand)
+            continue;
+        const QByteArray line = statement.text + ";\n";
+        if (out.write(line) != line.size())
             throw std::runtime_error(out.errorString().toStdString());
     }
     return reader.Leftover();

@@ -82,7 +82,7 @@ void writeEntry(archive* a, const QString& archivePath, const QString& target, q
                 const ArchiveEvents& events) {
     const QString temporary = TemporarySiblingPath(target);
     QFile out(temporary);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
         throw PackError(QStringLiteral("เขียนแฟ้มไม่ได้ %1: %2").arg(target, out.errorString()));
     QByteArray buffer(Chunk, Qt::Uninitialized);
     qint64 fileDone = 0;
@@ -118,14 +118,19 @@ void WriteSevenZip(const QString& archivePath, const QString& file, const Archiv
     if (events.addFile)
         events.addFile(file, in.size());
     const QString temporary = TemporarySiblingPath(archivePath);
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        throw PackError(QStringLiteral("สร้างแฟ้มบีบอัดไม่ได้ %1: %2").arg(archivePath, out.errorString()));
     Writer a(archive_write_new());
     archive_write_set_format_7zip(a.get());
     if (archive_write_set_format_option(a.get(), "7zip", "compression", "store") != ARCHIVE_OK ||
-        archive_write_open_filename(a.get(), QFile::encodeName(temporary).constData()) != ARCHIVE_OK)
+        archive_write_open_fd(a.get(), out.handle()) != ARCHIVE_OK) {
+        out.remove();
         fail(QStringLiteral("สร้างแฟ้มบีบอัดไม่ได้"), archivePath, a.get());
+    }
     const auto discard = [&](const QString& what) {
         a.reset();
-        QFile::remove(temporary);
+        out.remove();
         throw PackError(QStringLiteral("%1 %2").arg(what, archivePath));
     };
     std::unique_ptr<archive_entry, EntryCloser> entry(archive_entry_new());
@@ -148,6 +153,7 @@ void WriteSevenZip(const QString& archivePath, const QString& file, const Archiv
     if (archive_write_close(a.get()) != ARCHIVE_OK)
         discard(QStringLiteral("เขียนแฟ้มบีบอัดไม่ได้"));
     a.reset();
+    out.close();
     commit(temporary, archivePath);
 }
 

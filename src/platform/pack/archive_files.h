@@ -43,9 +43,9 @@ struct ArchiveEvents {
     std::function<void(qint64 done, qint64 fileDone)> progress;
 };
 
-// Writes the file as the one entry of a new 7z archive, under its base name, stored without
-// compression. The archive is written under a hidden temporary name and renamed over an existing
-// one. Throws PackError naming the archive.
+// Writes the file as the one entry of a new 7z archive of mode 0600, under its base name, stored
+// without compression. The archive is written under a hidden temporary name and renamed over an
+// existing one. Throws PackError naming the archive.
 void WriteSevenZip(const QString& archive, const QString& file, const ArchiveEvents& events = {});
 
 // The entries of a 7z archive, each also given to listFile. Throws PackError.
@@ -57,8 +57,8 @@ struct ExtractOutcome {
     QStringList refused;
 };
 
-// Extracts the entries of the indexes into the folder, each under its base name, replacing a file of
-// that name. Throws PackError when the archive cannot be read.
+// Extracts the entries of the indexes into the folder, each under its base name in a file of mode
+// 0600, replacing a file of that name. Throws PackError when the archive cannot be read.
 ExtractOutcome ExtractSevenZip(const QString& archive, const QList<int>& indexes, const QString& folder,
                                const ArchiveEvents& events = {});
 

@@ -33,7 +33,9 @@ TEST(DumpReading, StatementsAsTheClientGetsThem) {
          "INSERT INTO t VALUES ('x;');\nCOMMIT;\n", ""},
         {"quote, back quote and comment", "INSERT INTO `a;b` VALUES (\"'\\\";\", /* ; */ 1);\nCOMMIT;\n",
          "INSERT INTO `a;b` VALUES (\"'\\\";\", /* ; */ 1);\nCOMMIT;\n", ""},
-        {"database statements dropped", "CREATE DATABASE x;\nUSE x;\nuse `y`;\nCREATE SCHEMA z;\nSET a=1;\n",
+        {"database statements dropped",
+         "CREATE DATABASE x;\nUSE x;\nuse `y`;\nCREATE SCHEMA z;\ncreate or replace database x;\n"
+         "CREATE OR REPLACE /* c */ SCHEMA z;\nSET a=1;\n",
          "SET a=1;\n", ""},
         {"dropping a database in comments",
          "/*!40000 DROP DATABASE IF EXISTS `x`*/;\n/*M!100000 drop schema y */;\nSET a=1;\n", "SET a=1;\n",
@@ -53,6 +55,56 @@ TEST(DumpReading, StatementsAsTheClientGetsThem) {
         QByteArray leftover;
         EXPECT_EQ(clientInput(c.dump, &leftover), c.input) << c.name;
         EXPECT_EQ(leftover, c.leftover) << c.name;
+    }
+}
+
+TEST(DumpReading, ClientCommandsAreRefusedWhereTheClientTakesThem) {
+    struct Case {
+        const char* name;
+        QByteArray dump;
+        QByteArray input;
+        QList<qint64> refusedLines;
+    };
+    const Case cases[] = {
+        {"backslash lines",
+         "\\! touch m\n\\. /x.sql\n\\u other\n\\r other\n\\T /t\n\\P cat\n\\C latin1\nSET a=1;\n",
+         "SET a=1;\n",
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"command words",
+         "system touch m\nsource /x.sql;\nconnect other\nUSE other;\ntee /t\npager cat\n"
+         "charset latin1;\n  Delimiter //\nSET a=1;\n",
+         "SET a=1;\n",
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a command after a statement", "SET a=1; system touch m\nSET b=2;\n", "SET a=1;\n", {1}},
+        {"a backslash command inside a statement", "INSERT INTO t VALUES (1) \\! touch m;\n", "", {1}},
+        {"a backslash command in an executable comment", "/*!40000 \\! touch m */;\n", "", {1}},
+        {"words on continuation lines",
+         "CREATE TABLE t (\nsource INT,\nsystem INT,\nuse_count INT\n);\nINSERT INTO t VALUES\n(1,2,\n3);\n",
+         "CREATE TABLE t (source INT,system INT,use_count INT);\nINSERT INTO t VALUES(1,2,3);\n",
+         {}},
+        {"words and backslashes in quotes and comments",
+         "INSERT INTO t VALUES ('use x', '\\\\! a', \"\\\\T b\", 'it''s \\\\u') /* \\! c */;\n"
+         "INSERT INTO `\\!` VALUES (\\N);\n",
+         "INSERT INTO t VALUES ('use x', '\\\\! a', \"\\\\T b\", 'it''s \\\\u') /* \\! c */;\n"
+         "INSERT INTO `\\!` VALUES (\\N);\n",
+         {}},
+        {"the sandbox switch of the client's dumps",
+         "/*M!999999\\- enable the sandbox mode */\nSET a=1;\n",
+         "/*M!999999\\- enable the sandbox mode */SET a=1;\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        QBuffer in, out;
+        in.setData(c.dump);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        QList<qint64> refused;
+        WriteClientInput(in, out, {}, [&](const DumpStatement& s) {
+            if (s.clientCommand)
+                refused.append(s.line);
+        });
+        EXPECT_EQ(out.data(), c.input) << c.name;
+        EXPECT_EQ(refused, c.refusedLines) << c.name;
     }
 }
 
@@ -99,8 +151,9 @@ TEST_F(DumpReplayTest, TheSessionsDatabaseIsNeverLeftNorDropped) {
     const QByteArray dump = "CREATE DATABASE IF NOT EXISTS `" + own + "_other`;\nUSE `" + own +
                             "_other`;\n/*!40000 DROP DATABASE IF EXISTS `" + own +
                             "`*/;\nCREATE TABLE t (user_id INT);\nINSERT DELAYED INTO t VALUES (7);\n";
-    const ReplayOutcome outcome = replay(dump, ReplayErrors::StopAtFirst);
-    EXPECT_TRUE(outcome.refusals.isEmpty()) << outcome.refusals.join('\n').toStdString();
+    const ReplayOutcome outcome = replay(dump, ReplayErrors::GoOn);
+    ASSERT_EQ(outcome.refusals.size(), 1) << outcome.refusals.join('\n').toStdString();
+    EXPECT_TRUE(outcome.refusals[0].startsWith("บรรทัด 2: ")) << outcome.refusals[0].toStdString();
     EXPECT_EQ(db->Open("SELECT user_id FROM `" + database + "`.t").rows[0][0].toInt(), 7);
     EXPECT_TRUE(db->Open("SHOW DATABASES LIKE '" + database + "\\_other'").rows.empty());
 }
