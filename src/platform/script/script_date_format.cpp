@@ -124,8 +124,8 @@ double ScriptDateTimeFromQt(const QDate& date, const QTime& time) {
     return day >= 0 ? day + fraction : day - fraction;
 }
 
-QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec spec) {
+QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec) {
     int h = 0, n = 0, s = 0, ms = 0;
     ScriptDecodeTime(dateTime, h, n, s, ms);
-    return QDateTime(checkedDate(dateTime), QTime(h, n, s, ms), spec);
+    return QDateTime(checkedDate(dateTime), QTime(h, n, s, ms), timeSpec);
 }

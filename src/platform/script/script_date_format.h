@@ -25,4 +25,4 @@ double ScriptDateTimeFromQt(const QDateTime& value);
 double ScriptDateTimeFromQt(const QDate& date, const QTime& time = QTime(0, 0));
 // A TDateTime has no time zone. Qt::UTC gives the same date and time of day without the local
 // time-zone lookup, for readers of those two only; a local one can fall into a daylight-saving gap.
-QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec = Qt::LocalTime);
