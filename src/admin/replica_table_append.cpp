@@ -6,6 +6,7 @@
 #include "platform/db/dump_replay.h"
 #include "platform/db/table_dumper.h"
 #include "platform/os/app_paths.h"
+#include "platform/os/private_files.h"
 
 #include <QFile>
 
@@ -166,7 +167,7 @@ QString TableDumpFile(const QString& table) { return AppDataFile(HospitalCode + 
 QString CreateTableOnReplica(Connection& master, Connection& slave, const QString& table) {
     {
         QFile out(TableDumpFile(table));
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (OpenPrivateFile(out)) {
             try {
                 DumpTable(master, table, out, DumpStatementSet::Default);
             } catch (const DbError&) {

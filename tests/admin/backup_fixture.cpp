@@ -7,7 +7,6 @@
 #include "tests/support/test_files.h"
 
 #include <QFile>
-#include <QProcess>
 
 void BackupTest::SetUp() {
     database = TestDatabaseName();
@@ -81,11 +80,4 @@ QStringList BackupTest::ClientLines(const QString& server, const QString& db,
     const QStringList lines = QString::fromUtf8(readAll(out)).split('\n', Qt::SkipEmptyParts);
     QFile::remove(out);
     return lines;
-}
-
-QString BackupTest::StatMode(const QString& path) {
-    QProcess stat;
-    stat.start("stat", {"-c", "%a", path});
-    EXPECT_TRUE(stat.waitForFinished());
-    return QString::fromUtf8(stat.readAllStandardOutput()).trimmed();
 }

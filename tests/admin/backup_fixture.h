@@ -21,7 +21,6 @@ protected:
     // Rows of a statement as the mariadb client reads them on the server's database, cells joined by tabs.
     QStringList ClientLines(const QString& server, const QString& database, const QString& statement) const;
     // The permission bits as stat prints them ("600").
-    static QString StatMode(const QString& path);
 
     QString database;
     QString restoreDatabase;

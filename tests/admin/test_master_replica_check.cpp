@@ -1,6 +1,7 @@
 #include "admin/Replication_U.h"
 #include "admin/check_record_master_slave_u.h"
 #include "admin/register_screens.h"
+#include "admin/replica_table_append.h"
 #include "platform/crypto/password_cipher.h"
 #include "platform/os/app_paths.h"
 #include "tests/admin/replica_fixture.h"
@@ -8,6 +9,7 @@
 #include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/test_files.h"
 #include "tests/support/widget_parts.h"
 
 #include <QFile>
@@ -196,6 +198,8 @@ TEST_F(MasterReplicaCheckTest, ChosenTablesTransferWithNoneMarkedCreatesEveryMis
     ExpectSame("gone1");
     ExpectSame("gone2");
     EXPECT_EQ(Lines(*replica, "select count(*) from short"), QStringList{"0"});
+    for (const QString table : {"gone1", "gone2"})
+        EXPECT_EQ(StatMode(TableDumpFile(table)), "600") << table.toStdString();
 }
 
 TEST_F(MasterReplicaCheckTest, OnlyStopWorksWhileTheCheckRuns) {

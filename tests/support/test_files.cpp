@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 QByteArray readAll(const QString& path) {
@@ -20,4 +21,11 @@ void touch(const QString& path) { writeFile(path, QByteArray()); }
 QStringList FolderEntries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+QString StatMode(const QString& path) {
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), path});
+    EXPECT_TRUE(stat.waitForFinished());
+    return QString::fromUtf8(stat.readAllStandardOutput()).trimmed();
 }

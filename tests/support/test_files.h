@@ -12,3 +12,5 @@ void writeFile(const QString& path, const QByteArray& bytes);
 void touch(const QString& path);
 // Entries of a folder including hidden ones, without "." and "..", by name.
 QStringList FolderEntries(const QString& folder);
+// The file's mode in octal as stat(1) prints it ("600").
+QString StatMode(const QString& path);
