@@ -9,6 +9,7 @@
 #include "platform/script/script_program.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -135,15 +136,17 @@ QString categoryName(ReportFunctionCategory category) {
 ScriptValue callReportFunction(const ReportFunction& function, ScriptParams& params) {
     QVariantList values;
     values.reserve(params.count() + 1);
-    for (int i = 0; i < params.count(); ++i)
+    QVarLengthArray<QVariant, 8> given;
+    for (int i = 0; i < params.count(); ++i) {
         values.append(toVariant(params[i]));
+        given.append(values.constLast());
+    }
     values.append(QVariant());
-    const QVariantList given = values;
     function.body(values);
     for (int i = 0; i < params.count(); ++i)
-        if (values[i] != given[i])
-            params.set(i, toScript(values[i]));
-    return toScript(values.last());
+        if (values.at(i) != given[i])
+            params.set(i, toScript(values.at(i)));
+    return toScript(values.constLast());
 }
 
 } // namespace
