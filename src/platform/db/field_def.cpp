@@ -81,7 +81,9 @@ bool IsTextField(FieldType type) {
     return type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown;
 }
 
-bool IsBinaryField(FieldType type) { return type == FieldType::Blob || type == FieldType::Bytes; }
+bool IsBinaryField(FieldType type) {
+    return type == FieldType::Blob || type == FieldType::Bytes;
+}
 
 int IndexOfField(const FieldDefs& fields, const QString& name) {
     // Equal texts spare the slower comparison without regard to case; texts equal without regard to

@@ -66,7 +66,8 @@ class ComponentObject : public ScriptObject {
 public:
     ComponentObject(ReportCodeScope* const& scope, QString name) : m_scope(scope), m_name(std::move(name)) {}
     const ScriptClass& scriptClass() const override {
-        return ScriptClassNamed(QStringLiteral("TReportComponent"));
+        static const ScriptClass& cls = ScriptClassNamed(QStringLiteral("TReportComponent"));
+        return cls;
     }
     ScriptValue get(ComponentProperty property) const {
         return toScript(m_scope->componentProperty(m_name, property));
@@ -85,7 +86,8 @@ class PipelineObject : public ScriptObject {
 public:
     PipelineObject(ReportCodeScope* const& scope, QString name) : m_scope(scope), m_name(std::move(name)) {}
     const ScriptClass& scriptClass() const override {
-        return ScriptClassNamed(QStringLiteral("TReportPipeline"));
+        static const ScriptClass& cls = ScriptClassNamed(QStringLiteral("TReportPipeline"));
+        return cls;
     }
     ScriptValue field(const QString& name) const { return toScript(m_scope->fieldValue(m_name, name)); }
 
@@ -159,6 +161,8 @@ void ReportScriptRunner::load(const ReportTemplate& layout, ReportCodeScope& sco
     registerClasses();
     m_scope = &scope;
     m_components.clear();
+    m_answers.clear();
+    m_answersScope = nullptr;
     for (const ReportComponent* c : AllComponents(layout))
         m_components.insert(c->name.toLower());
     m_events.clear();
@@ -206,18 +210,29 @@ void ReportScriptRunner::registerFunctions(const ReportFunctionRegistry& functio
             categoryName(function.category));
 }
 
+// Each identifier is looked up once for the scope: the objects reach the report through m_scope.
 bool ReportScriptRunner::answer(const QString& identifier, ScriptValue& result) {
-    if (m_components.contains(identifier.toLower())) {
-        result = ScriptValue(
+    if (m_answersScope != m_scope) {
+        m_answers.clear();
+        m_answersScope = m_scope;
+    }
+    auto known = m_answers.constFind(identifier);
+    if (known == m_answers.constEnd())
+        known = m_answers.insert(identifier, objectNamed(identifier));
+    if (known->isEmpty())
+        return false;
+    result = *known;
+    return true;
+}
+
+ScriptValue ReportScriptRunner::objectNamed(const QString& identifier) const {
+    if (m_components.contains(identifier.toLower()))
+        return ScriptValue(
             std::static_pointer_cast<ScriptObject>(std::make_shared<ComponentObject>(m_scope, identifier)));
-        return true;
-    }
-    if (m_scope && m_scope->pipeline(identifier)) {
-        result = ScriptValue(
+    if (m_scope && m_scope->pipeline(identifier))
+        return ScriptValue(
             std::static_pointer_cast<ScriptObject>(std::make_shared<PipelineObject>(m_scope, identifier)));
-        return true;
-    }
-    return false;
+    return ScriptValue();
 }
 
 void ReportScriptRunner::beforeReport(ReportCodeScope& scope) {
