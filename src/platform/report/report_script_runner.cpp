@@ -9,6 +9,7 @@
 #include "platform/script/script_program.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <QVarLengthArray>
 
 namespace {
@@ -134,9 +135,20 @@ QString categoryName(ReportFunctionCategory category) {
     return QStringLiteral("String");
 }
 
-// Runs a report function on script values; parameters it changes are written back.
-ScriptValue callReportFunction(const ReportFunction& function, ScriptParams& params) {
+// A report function with the list of values its calls fill, kept from call to call so that a call
+// allocates none; a call from within the function's own body has a list of its own.
+struct FunctionCall {
+    ReportFunction function;
     QVariantList values;
+    bool running = false;
+};
+
+// Runs a report function on script values; parameters it changes are written back.
+ScriptValue callReportFunction(FunctionCall& call, ScriptParams& params) {
+    QVariantList nested;
+    QVariantList& values = call.running ? nested : call.values;
+    const QScopedValueRollback running(call.running, true);
+    values.clear();
     values.reserve(params.count() + 1);
     QVarLengthArray<QVariant, 8> given;
     for (int i = 0; i < params.count(); ++i) {
@@ -144,7 +156,7 @@ ScriptValue callReportFunction(const ReportFunction& function, ScriptParams& par
         given.append(values.constLast());
     }
     values.append(QVariant());
-    function.body(values);
+    call.function.body(values);
     for (int i = 0; i < params.count(); ++i)
         if (values.at(i) != given[i])
             params.set(i, toScript(values.at(i)));
@@ -203,11 +215,13 @@ QString ReportScriptRunner::sourceOf(const ReportTemplate& layout) {
 
 void ReportScriptRunner::registerFunctions(const ReportFunctionRegistry& functions) {
     m_functions = ScriptFunctionRegistry();
-    for (const ReportFunction& function : functions.functions())
+    for (const ReportFunction& function : functions.functions()) {
+        auto call = std::make_shared<FunctionCall>();
+        call->function = function;
         m_functions.add(
-            function.declaration,
-            [function](ScriptParams& params) { return callReportFunction(function, params); },
+            function.declaration, [call](ScriptParams& params) { return callReportFunction(*call, params); },
             categoryName(function.category));
+    }
 }
 
 // Each identifier is looked up once for the scope: the objects reach the report through m_scope.
