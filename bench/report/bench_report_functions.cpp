@@ -2,8 +2,9 @@
 // and the same report with those two texts read as plain fields, in one run: first with TZ unset (the
 // local time zone read from /etc/localtime, as on most desktops), then with TZ set. Each time is the
 // best of three rounds in which the two reports take turns; prints both times and their ratio.
-// "--count fields" or "--count functions" renders that report once, to be counted in instructions:
-//   valgrind --tool=callgrind --toggle-collect='GenerateReport*' bench_report_functions --count functions
+// "--count fields" or "--count functions" renders that report once, to be counted in instructions, after
+// a first render of the plain report that loads the fonts, as the first round of the timed run does:
+//   valgrind --tool=callgrind --toggle-collect='*countedRender*' bench_report_functions --count functions
 #include "bench_columns.h"
 #include "core/thai_text.h"
 #include "platform/db/client_dataset.h"
@@ -82,6 +83,12 @@ qint64 render(const ReportTemplate& report, ClientDataSet& data, qsizetype& page
     return timer.elapsed();
 }
 
+// The render that callgrind counts, by this name.
+[[gnu::noinline]] void countedRender(const ReportTemplate& report, ClientDataSet& data) {
+    qsizetype pages = 0;
+    render(report, data, pages);
+}
+
 struct Times {
     qint64 fieldsMs = std::numeric_limits<qint64>::max();
     qint64 functionsMs = std::numeric_limits<qint64>::max();
@@ -124,7 +131,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         qsizetype pages = 0;
-        render(layout(side == "fields" ? kWithFields : kWithFunctions), data, pages);
+        render(layout(kWithFields), data, pages);
+        countedRender(layout(side == "fields" ? kWithFields : kWithFunctions), data);
         return 0;
     }
     std::printf("rows: %d\n", kRows);

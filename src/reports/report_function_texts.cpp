@@ -60,16 +60,20 @@ QString ThaiAgeText(const QDate& birthDay, const QDate& visitDay) {
     QString text;
     text.reserve(16);
     if (age.years > 0) {
-        text += QString::number(age.years);
+        AppendDecimal(text, age.years);
         text += u" ปี";
     }
     if (age.months > 0) {
         text += u' ';
-        text += QString::number(age.months);
+        AppendDecimal(text, age.months);
         text += u" เดือน";
     }
-    if (age.years == 0 && age.months == 0)
-        text = age.days > 1 ? QString::number(age.days) + QStringLiteral(" วัน") : QStringLiteral("แรกเกิด");
+    if (age.years == 0 && age.months == 0) {
+        if (age.days <= 1)
+            return QStringLiteral("แรกเกิด");
+        AppendDecimal(text, age.days);
+        text += u" วัน";
+    }
     return text;
 }
 

@@ -86,8 +86,12 @@ bool IsBinaryField(FieldType type) {
 }
 
 int IndexOfField(const FieldDefs& fields, const QString& name) {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    // Equal texts spare the slower comparison without regard to case; texts equal without regard to
+    // case have the same length.
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString& field = fields[i].name;
+        if (field == name || (field.size() == name.size() && field.compare(name, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }

@@ -19,24 +19,6 @@ char upperLetter(QChar c) {
     return 0;
 }
 
-// The value in decimal, zero-filled to digits characters with its sign.
-void appendNumber(QString& text, int value, int digits) {
-    constexpr int kSize = 12;
-    char16_t buffer[kSize];
-    int at = kSize;
-    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        buffer[--at] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const int width = std::min(digits, kSize - 1) - (value < 0 ? 1 : 0);
-    while (kSize - at < width)
-        buffer[--at] = u'0';
-    if (value < 0)
-        buffer[--at] = u'-';
-    text.append(QStringView(buffer + at, kSize - at));
-}
-
 bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView word) {
     return text.mid(at).startsWith(word, Qt::CaseInsensitive);
 }
@@ -64,9 +46,13 @@ bool amPmFollows(QStringView format, qsizetype from) {
 
 class DateTimeWriter {
 public:
+    // Room for the usual texts (a date with a time, a long month name) without growing.
+    static constexpr qsizetype kReservedLength = 40;
+
     DateTimeWriter(const QDateTime& dateTime, const RegionalSettings& settings)
         : m_date(dateTime.date()), m_time(dateTime.time()), m_settings(settings) {
         m_date.getDate(&m_year, &m_month, &m_day);
+        m_text.reserve(kReservedLength);
     }
 
     void append(QStringView format, int level);
@@ -138,24 +124,24 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
     switch (token) {
     case 'Y':
         if (count <= 2)
-            appendNumber(m_text, m_year % 100, 2);
+            AppendDecimal(m_text, m_year % 100, 2);
         else
-            appendNumber(m_text, m_year, 4);
+            AppendDecimal(m_text, m_year, 4);
         break;
     case 'M':
         if (count <= 2)
-            appendNumber(m_text, m_month, int(count));
+            AppendDecimal(m_text, m_month, int(count));
         else
             m_text += (count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_month - 1];
         break;
     case 'N':
-        appendNumber(m_text, m_time.minute(), digits);
+        AppendDecimal(m_text, m_time.minute(), digits);
         break;
     case 'S':
-        appendNumber(m_text, m_time.second(), digits);
+        AppendDecimal(m_text, m_time.second(), digits);
         break;
     case 'Z':
-        appendNumber(m_text, m_time.msec(), int(std::min<qsizetype>(count, 3)));
+        AppendDecimal(m_text, m_time.msec(), int(std::min<qsizetype>(count, 3)));
         break;
     case 'D':
         appendDay(scan, count);
@@ -177,7 +163,7 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
 
 void DateTimeWriter::appendDay(const Scan& scan, qsizetype count) {
     if (count <= 2)
-        appendNumber(m_text, m_day, int(count));
+        AppendDecimal(m_text, m_day, int(count));
     else if (count == 3)
         m_text += m_settings.shortDayNames[weekDay()];
     else if (count == 4)
@@ -196,17 +182,17 @@ void DateTimeWriter::appendHour(Scan& scan, qsizetype count) {
         else if (hour > 12)
             hour -= 12;
     }
-    appendNumber(m_text, hour, count >= 2 ? 2 : 1);
+    AppendDecimal(m_text, hour, count >= 2 ? 2 : 1);
 }
 
 void DateTimeWriter::appendEraYear(qsizetype count) {
     const int year = m_year + kBuddhistEraOffset;
     if (count == 1)
-        appendNumber(m_text, year, 1);
+        AppendDecimal(m_text, year, 1);
     else if (count == 2)
-        appendNumber(m_text, year % 100, 2);
+        AppendDecimal(m_text, year % 100, 2);
     else
-        appendNumber(m_text, year, 4);
+        AppendDecimal(m_text, year, 4);
 }
 
 void DateTimeWriter::appendCombined(const Scan& scan) {
@@ -257,8 +243,25 @@ void DateTimeWriter::appendQuoted(Scan& scan) {
 
 } // namespace
 
+void AppendDecimal(QString& text, int value, int digits) {
+    constexpr int kSize = 12;
+    char16_t buffer[kSize];
+    int at = kSize;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        buffer[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int width = std::min(digits, kSize - 1) - (value < 0 ? 1 : 0);
+    while (kSize - at < width)
+        buffer[--at] = u'0';
+    if (value < 0)
+        buffer[--at] = u'-';
+    text.append(QStringView(buffer + at, kSize - at));
+}
+
 QString FormatDateTime(const QString& format, const QDateTime& dateTime) {
-    return FormatDateTime(format, dateTime, CurrentRegionalSettings());
+    return FormatDateTime(format, dateTime, *RegionalSettingsSnapshot());
 }
 
 QString FormatDateTime(const QString& format, const QDateTime& dateTime, const RegionalSettings& settings) {

@@ -6,8 +6,10 @@ namespace {
 
 std::mutex g_mutex;
 
-RegionalSettings& current() {
-    static RegionalSettings settings = ThaiRegionalSettings();
+// Replaced whole on a change, so that a snapshot taken before stays as it was.
+std::shared_ptr<const RegionalSettings>& current() {
+    static std::shared_ptr<const RegionalSettings> settings =
+        std::make_shared<const RegionalSettings>(ThaiRegionalSettings());
     return settings;
 }
 
@@ -34,17 +36,22 @@ RegionalSettings ThaiRegionalSettings() {
     return s;
 }
 
-RegionalSettings CurrentRegionalSettings() {
+RegionalSettings CurrentRegionalSettings() { return *RegionalSettingsSnapshot(); }
+
+std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot() {
     const std::lock_guard lock(g_mutex);
     return current();
 }
 
 void SetRegionalSettings(const RegionalSettings& settings) {
+    auto next = std::make_shared<const RegionalSettings>(settings);
     const std::lock_guard lock(g_mutex);
-    current() = settings;
+    current() = std::move(next);
 }
 
 void SetShortDateFormat(const QString& format) {
     const std::lock_guard lock(g_mutex);
-    current().shortDateFormat = format;
+    auto next = std::make_shared<RegionalSettings>(*current());
+    next->shortDateFormat = format;
+    current() = std::move(next);
 }

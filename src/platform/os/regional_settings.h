@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 struct RegionalSettings {
     QChar dateSeparator;
@@ -34,6 +35,8 @@ RegionalSettings ThaiRegionalSettings();
 
 // A copy of the settings in force; safe from any thread.
 RegionalSettings CurrentRegionalSettings();
+// The settings in force without copying them; a later change leaves this one as it is.
+std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot();
 void SetRegionalSettings(const RegionalSettings& settings);
 // The one value the program changes at run time; the rest of the settings stay.
 void SetShortDateFormat(const QString& format);

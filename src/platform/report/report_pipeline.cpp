@@ -52,8 +52,9 @@ void ReportPipelines::bind(const QString& userName, ClientDataSet& dataSet) {
 }
 
 ReportRowSource* ReportPipelines::find(const QString& userName) const {
+    // Equal texts spare the slower comparison without regard to case.
     for (const auto& entry : m_entries)
-        if (entry.userName.compare(userName, Qt::CaseInsensitive) == 0)
+        if (entry.userName == userName || entry.userName.compare(userName, Qt::CaseInsensitive) == 0)
             return entry.source.get();
     return nullptr;
 }

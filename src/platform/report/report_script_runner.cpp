@@ -9,6 +9,8 @@
 #include "platform/script/script_program.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -65,7 +67,8 @@ class ComponentObject : public ScriptObject {
 public:
     ComponentObject(ReportCodeScope* const& scope, QString name) : m_scope(scope), m_name(std::move(name)) {}
     const ScriptClass& scriptClass() const override {
-        return ScriptClassNamed(QStringLiteral("TReportComponent"));
+        static const ScriptClass& cls = ScriptClassNamed(QStringLiteral("TReportComponent"));
+        return cls;
     }
     ScriptValue get(ComponentProperty property) const {
         return toScript(m_scope->componentProperty(m_name, property));
@@ -84,7 +87,8 @@ class PipelineObject : public ScriptObject {
 public:
     PipelineObject(ReportCodeScope* const& scope, QString name) : m_scope(scope), m_name(std::move(name)) {}
     const ScriptClass& scriptClass() const override {
-        return ScriptClassNamed(QStringLiteral("TReportPipeline"));
+        static const ScriptClass& cls = ScriptClassNamed(QStringLiteral("TReportPipeline"));
+        return cls;
     }
     ScriptValue field(const QString& name) const { return toScript(m_scope->fieldValue(m_name, name)); }
 
@@ -131,19 +135,32 @@ QString categoryName(ReportFunctionCategory category) {
     return QStringLiteral("String");
 }
 
-// Runs a report function on script values; parameters it changes are written back.
-ScriptValue callReportFunction(const ReportFunction& function, ScriptParams& params) {
+// A report function with the list of values its calls fill, kept from call to call so that a call
+// allocates none; a call from within the function's own body has a list of its own.
+struct FunctionCall {
+    ReportFunction function;
     QVariantList values;
+    bool running = false;
+};
+
+// Runs a report function on script values; parameters it changes are written back.
+ScriptValue callReportFunction(FunctionCall& call, ScriptParams& params) {
+    QVariantList nested;
+    QVariantList& values = call.running ? nested : call.values;
+    const QScopedValueRollback running(call.running, true);
+    values.clear();
     values.reserve(params.count() + 1);
-    for (int i = 0; i < params.count(); ++i)
+    QVarLengthArray<QVariant, 8> given;
+    for (int i = 0; i < params.count(); ++i) {
         values.append(toVariant(params[i]));
+        given.append(values.constLast());
+    }
     values.append(QVariant());
-    const QVariantList given = values;
-    function.body(values);
+    call.function.body(values);
     for (int i = 0; i < params.count(); ++i)
-        if (values[i] != given[i])
-            params.set(i, toScript(values[i]));
-    return toScript(values.last());
+        if (values.at(i) != given[i])
+            params.set(i, toScript(values.at(i)));
+    return toScript(values.constLast());
 }
 
 } // namespace
@@ -156,6 +173,8 @@ void ReportScriptRunner::load(const ReportTemplate& layout, ReportCodeScope& sco
     registerClasses();
     m_scope = &scope;
     m_components.clear();
+    m_answers.clear();
+    m_answersScope = nullptr;
     for (const ReportComponent* c : AllComponents(layout))
         m_components.insert(c->name.toLower());
     m_events.clear();
@@ -196,25 +215,38 @@ QString ReportScriptRunner::sourceOf(const ReportTemplate& layout) {
 
 void ReportScriptRunner::registerFunctions(const ReportFunctionRegistry& functions) {
     m_functions = ScriptFunctionRegistry();
-    for (const ReportFunction& function : functions.functions())
+    for (const ReportFunction& function : functions.functions()) {
+        auto call = std::make_shared<FunctionCall>();
+        call->function = function;
         m_functions.add(
-            function.declaration,
-            [function](ScriptParams& params) { return callReportFunction(function, params); },
+            function.declaration, [call](ScriptParams& params) { return callReportFunction(*call, params); },
             categoryName(function.category));
+    }
 }
 
+// Each identifier is looked up once for the scope: the objects reach the report through m_scope.
 bool ReportScriptRunner::answer(const QString& identifier, ScriptValue& result) {
-    if (m_components.contains(identifier.toLower())) {
-        result = ScriptValue(
+    if (m_answersScope != m_scope) {
+        m_answers.clear();
+        m_answersScope = m_scope;
+    }
+    auto known = m_answers.constFind(identifier);
+    if (known == m_answers.constEnd())
+        known = m_answers.insert(identifier, objectNamed(identifier));
+    if (known->isEmpty())
+        return false;
+    result = *known;
+    return true;
+}
+
+ScriptValue ReportScriptRunner::objectNamed(const QString& identifier) const {
+    if (m_components.contains(identifier.toLower()))
+        return ScriptValue(
             std::static_pointer_cast<ScriptObject>(std::make_shared<ComponentObject>(m_scope, identifier)));
-        return true;
-    }
-    if (m_scope && m_scope->pipeline(identifier)) {
-        result = ScriptValue(
+    if (m_scope && m_scope->pipeline(identifier))
+        return ScriptValue(
             std::static_pointer_cast<ScriptObject>(std::make_shared<PipelineObject>(m_scope, identifier)));
-        return true;
-    }
-    return false;
+    return ScriptValue();
 }
 
 void ReportScriptRunner::beforeReport(ReportCodeScope& scope) {

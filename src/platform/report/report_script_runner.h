@@ -14,6 +14,7 @@
 // An error in the code, as it compiles or runs, is thrown as a ReportError naming its line.
 #include "platform/report/report_code.h"
 #include "platform/script/script_functions.h"
+#include "platform/script/script_value.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,7 +23,6 @@
 #include <memory>
 
 class ScriptProgram;
-class ScriptValue;
 
 class ReportScriptRunner : public ReportCodeRunner {
 public:
@@ -38,6 +38,8 @@ private:
     QString sourceOf(const ReportTemplate& layout);
     void registerFunctions(const ReportFunctionRegistry& functions);
     bool answer(const QString& identifier, ScriptValue& result);
+    // The component or pipeline of that name, else Empty.
+    ScriptValue objectNamed(const QString& identifier) const;
     void runEvent(const QString& routine, ReportCodeScope& scope);
     [[noreturn]] void fail(const std::exception& error) const;
 
@@ -45,6 +47,9 @@ private:
     ScriptFunctionRegistry m_functions;
     ReportCodeScope* m_scope = nullptr;
     QSet<QString> m_components;
+    // Identifier as written -> its object (Empty: none), for the scope m_answersScope.
+    QHash<QString, ScriptValue> m_answers;
+    const ReportCodeScope* m_answersScope = nullptr;
     // Expression text -> the generated function that evaluates it; the texts in source order.
     QHash<QString, QString> m_expressions;
     QStringList m_expressionTexts;

@@ -14,6 +14,15 @@ constexpr qint64 kJulianDayOfZero = 2415019; // 1899-12-30
 constexpr double kFirstDay = -693593;
 constexpr double kLastDay = 2958465;
 
+constexpr qint64 kJulianDayOfUnixEpoch = 2440588; // 1970-01-01
+constexpr qint64 kMsecsPerDay = 86400000;
+
+// The time of day of a TDateTime in milliseconds, rounded, at most the day's last millisecond.
+qint64 msecsOfDay(double dateTime) {
+    const auto ms = qint64(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * double(kMsecsPerDay)));
+    return std::min<qint64>(ms, kMsecsPerDay - 1);
+}
+
 // The date of a TDateTime; raises as ScriptCheckDate.
 QDate checkedDate(double dateTime) {
     return QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
@@ -106,8 +115,7 @@ bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time) 
 }
 
 void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int& msec) {
-    qint64 ms = qint64(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * 86400000.0));
-    ms = std::min<qint64>(ms, 86399999);
+    const qint64 ms = msecsOfDay(dateTime);
     hour = int(ms / 3600000);
     minute = int(ms / 60000 % 60);
     second = int(ms / 1000 % 60);
@@ -125,6 +133,11 @@ double ScriptDateTimeFromQt(const QDate& date, const QTime& time) {
 }
 
 QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec) {
+    if (timeSpec == Qt::UTC) {
+        // The same date-time as from the date and the time of day, without splitting the time.
+        const qint64 day = checkedDate(dateTime).toJulianDay() - kJulianDayOfUnixEpoch;
+        return QDateTime::fromMSecsSinceEpoch(day * kMsecsPerDay + msecsOfDay(dateTime), Qt::UTC);
+    }
     int h = 0, n = 0, s = 0, ms = 0;
     ScriptDecodeTime(dateTime, h, n, s, ms);
     return QDateTime(checkedDate(dateTime), QTime(h, n, s, ms), timeSpec);

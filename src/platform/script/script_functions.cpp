@@ -43,6 +43,7 @@ ScriptSignature ParseScriptSignature(const QString& declaration) {
 }
 
 void ScriptParams::set(int index, const ScriptValue& value) {
+    Q_ASSERT(index >= 0 && index < count());
     m_values[index] = value;
     m_written[index] = true;
 }

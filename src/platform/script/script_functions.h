@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,19 +33,21 @@ struct ScriptSignature {
 // Raises ScriptError when the text is not a routine heading.
 ScriptSignature ParseScriptSignature(const QString& declaration);
 
-// The parameters of one call, by index in the order of the declaration.
+// The parameters of one call, by index in the order of the declaration, over the caller's values.
 class ScriptParams {
 public:
-    explicit ScriptParams(QList<ScriptValue> values)
-        : m_values(std::move(values)), m_written(m_values.size(), false) {}
-    int count() const { return int(m_values.size()); }
-    const ScriptValue& operator[](int index) const { return m_values.at(index); }
+    ScriptParams(ScriptValue* values, int count) : m_values(values), m_written(count, false) {}
+    int count() const { return int(m_written.size()); }
+    const ScriptValue& operator[](int index) const {
+        Q_ASSERT(index >= 0 && index < count());
+        return m_values[index];
+    }
     void set(int index, const ScriptValue& value);
     bool written(int index) const { return m_written.at(index); }
 
 private:
-    QList<ScriptValue> m_values;
-    QList<bool> m_written;
+    ScriptValue* m_values;
+    QVarLengthArray<bool, 8> m_written;
 };
 
 using ScriptFunctionBody = std::function<ScriptValue(ScriptParams& params)>;

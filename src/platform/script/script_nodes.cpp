@@ -542,16 +542,19 @@ ScriptValue CallBuiltinNode::eval(Exec& exec) const {
 
 ScriptValue CallFunctionNode::eval(Exec& exec) const {
     const ScriptSignature& signature = m_function->signature;
-    QList<ScriptValue> values;
-    values.reserve(qsizetype(m_args.size()));
+    ArgBuffer buffer(m_args.size());
     for (size_t i = 0; i < m_args.size(); ++i)
-        values.append(m_args[i].value->eval(exec).convertedTo(signature.params[qsizetype(i)].type));
-    ScriptParams params(std::move(values));
+        StoreValue(buffer.values[i], m_args[i].value->eval(exec), signature.params[qsizetype(i)].type);
+    ScriptParams params(buffer.values, int(m_args.size()));
     ScriptValue result = GuardHost([&] { return m_function->body(params); });
     for (size_t i = 0; i < m_args.size(); ++i)
         if (m_args[i].variable && params.written(int(i)))
             m_args[i].variable->assign(exec, params[int(i)]);
-    return signature.isFunction ? result.convertedTo(signature.resultType) : ScriptValue();
+    if (!signature.isFunction)
+        return ScriptValue();
+    if (!HasDeclType(result, signature.resultType))
+        result = result.convertedTo(signature.resultType);
+    return result;
 }
 
 ScriptValue HostCallNode::eval(Exec& exec) const {

@@ -1,6 +1,7 @@
 // The runtime library: one expression per row, printed through Out.
 #include "platform/os/clock.h"
 #include "platform/os/regional_settings.h"
+#include "platform/script/script_date_format.h"
 #include "tests/platform/script/script_test_util.h"
 #include "tests/support/dialog_recorder.h"
 
@@ -154,4 +155,31 @@ TEST(RuntimeLibrary, ShowMessageAndMessageDlgGoThroughTheDialogService) {
     EXPECT_EQ(dlg.buttons, MsgDlgButtons(mbYes | mbNo));
 }
 
+struct DateTimeCase {
+    double value;
+    QDate date;
+    QTime time;
+};
+
 } // namespace
+
+// A TDateTime handed to the host in UTC keeps its date and time of day, negative days and the edges of
+// the calendar included; a time of day that rounds up to midnight stays in its day.
+TEST(ScriptDates, ADateTimeInUtcKeepsItsDateAndTimeOfDay) {
+    const DateTimeCase cases[] = {
+        {0.0, QDate(1899, 12, 30), QTime(0, 0)},
+        {45292.5, QDate(2024, 1, 1), QTime(12, 0)},
+        {45292.75 + 1.0 / 86400000.0, QDate(2024, 1, 1), QTime(18, 0, 0, 1)},
+        {-1.25, QDate(1899, 12, 29), QTime(6, 0)},
+        {-693593.0, QDate(1, 1, 1), QTime(0, 0)},
+        {2958465.5, QDate(9999, 12, 31), QTime(12, 0)},
+        {0.9999999999, QDate(1899, 12, 30), QTime(23, 59, 59, 999)},
+    };
+    for (const DateTimeCase& c : cases) {
+        const QDateTime qt = ScriptDateTimeToQt(c.value, Qt::UTC);
+        EXPECT_EQ(qt.timeSpec(), Qt::UTC) << c.value;
+        EXPECT_EQ(qt.date(), c.date) << c.value;
+        EXPECT_EQ(qt.time(), c.time) << c.value;
+        EXPECT_EQ(qt, QDateTime(c.date, c.time, Qt::UTC)) << c.value;
+    }
+}
