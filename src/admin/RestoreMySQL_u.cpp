@@ -5,6 +5,7 @@
 #include "admin/kept_tables.h"
 #include "core/data_routines.h"
 #include "core/form_parts.h"
+#include "core/monthly_tables.h"
 #include "core/screen_names.h"
 #include "core/work_guards.h"
 #include "platform/db/db_error.h"
@@ -126,7 +127,7 @@ void TRestoreMySQL_f::putBackKeptCopies() {
                         .arg(names.join(QStringLiteral(", "))));
     }
     for (const KeptCopy& copy : copies) {
-        if (TableExists(MyConnection1, copy.table) &&
+        if (MonthlyTableExists(MyConnection1, copy.table) &&
             !confirmed(
                 QStringLiteral("ตาราง %1 มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ %2 หรือไม่?").arg(copy.table, copy.aside))) {
             memo(QStringLiteral("เก็บสำเนา %1 ไว้ ตาราง %2 คงเดิม").arg(copy.aside, copy.table));

@@ -127,6 +127,4 @@ QList<KeptCopy> KeptCopies(Connection& c) {
     return copies;
 }
 
-bool TableExists(Connection& c, const QString& table) { return tableNames(c).contains(c.Encode(table)); }
-
 void PutBack(Connection& c, const KeptCopy& copy) { putBack(c, c.Encode(copy.aside), c.Encode(copy.table)); }

@@ -61,6 +61,5 @@ struct KeptCopy {
 bool IsKeptCopyName(const QString& table);
 // The copies of the connection's database, oldest first for each table.
 QList<KeptCopy> KeptCopies(Connection& connection);
-bool TableExists(Connection& connection, const QString& table);
 // The table replaced by its copy.
 void PutBack(Connection& connection, const KeptCopy& copy);
