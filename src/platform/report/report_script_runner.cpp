@@ -36,9 +36,12 @@ QVariant toVariant(const ScriptValue& value) {
 }
 
 ScriptValue toScript(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    const int type = value.typeId();
+    if (type == QMetaType::UnknownType || value.isNull())
         return ScriptValue::null();
-    switch (value.typeId()) {
+    switch (type) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(value.constData());
     case QMetaType::Bool:
         return value.toBool();
     case QMetaType::Int:
@@ -135,6 +138,17 @@ QString categoryName(ReportFunctionCategory category) {
     return QStringLiteral("String");
 }
 
+// Whether a function put another value into a parameter; a date-time, the usual case, is compared
+// without the general comparison.
+bool changed(const QVariant& now, const QVariant& given) {
+    if (now.metaType() != given.metaType())
+        return true;
+    if (now.typeId() == QMetaType::QDateTime)
+        return *static_cast<const QDateTime*>(now.constData()) !=
+               *static_cast<const QDateTime*>(given.constData());
+    return now != given;
+}
+
 // A report function with the list of values its calls fill, kept from call to call so that a call
 // allocates none; a call from within the function's own body has a list of its own.
 struct FunctionCall {
@@ -148,17 +162,19 @@ ScriptValue callReportFunction(FunctionCall& call, ScriptParams& params) {
     QVariantList nested;
     QVariantList& values = call.running ? nested : call.values;
     const QScopedValueRollback running(call.running, true);
-    values.clear();
-    values.reserve(params.count() + 1);
-    QVarLengthArray<QVariant, 8> given;
+    values.resize(params.count() + 1);
+    QVariant* value = values.data();
+    // What the caller's variables held, to see which ones the function wrote.
+    QVarLengthArray<std::pair<int, QVariant>, 4> variables;
     for (int i = 0; i < params.count(); ++i) {
-        values.append(toVariant(params[i]));
-        given.append(values.constLast());
+        value[i] = toVariant(params[i]);
+        if (params.isVariable(i))
+            variables.append({i, value[i]});
     }
-    values.append(QVariant());
+    value[params.count()] = QVariant();
     call.function.body(values);
-    for (int i = 0; i < params.count(); ++i)
-        if (values.at(i) != given[i])
+    for (const auto& [i, given] : variables)
+        if (changed(values.at(i), given))
             params.set(i, toScript(values.at(i)));
     return toScript(values.constLast());
 }

@@ -126,6 +126,8 @@ double ScriptDateTimeFromQt(const QDateTime& value) {
     return ScriptDateTimeFromQt(value.date(), value.time());
 }
 
+double ScriptDateTimeFromQt(const QDate& date) { return double(date.toJulianDay() - kJulianDayOfZero); }
+
 double ScriptDateTimeFromQt(const QDate& date, const QTime& time) {
     const double day = double(date.toJulianDay() - kJulianDayOfZero);
     const double fraction = time.msecsSinceStartOfDay() / 86400000.0;
@@ -135,7 +137,8 @@ double ScriptDateTimeFromQt(const QDate& date, const QTime& time) {
 QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec) {
     if (timeSpec == Qt::UTC) {
         // The same date-time as from the date and the time of day, without splitting the time.
-        const qint64 day = checkedDate(dateTime).toJulianDay() - kJulianDayOfUnixEpoch;
+        const qint64 day =
+            qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero - kJulianDayOfUnixEpoch;
         return QDateTime::fromMSecsSinceEpoch(day * kMsecsPerDay + msecsOfDay(dateTime), Qt::UTC);
     }
     int h = 0, n = 0, s = 0, ms = 0;

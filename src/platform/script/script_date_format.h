@@ -22,7 +22,8 @@ void ScriptDecodeDate(double dateTime, int& year, int& month, int& day);
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time);
 void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int& msec);
 double ScriptDateTimeFromQt(const QDateTime& value);
-double ScriptDateTimeFromQt(const QDate& date, const QTime& time = QTime(0, 0));
+double ScriptDateTimeFromQt(const QDate& date);
+double ScriptDateTimeFromQt(const QDate& date, const QTime& time);
 // A TDateTime has no time zone. Qt::UTC gives the same date and time of day without the local
 // time-zone lookup, for readers of those two only; a local one can fall into a daylight-saving gap.
 QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec = Qt::LocalTime);

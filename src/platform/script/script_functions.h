@@ -36,8 +36,12 @@ ScriptSignature ParseScriptSignature(const QString& declaration);
 // The parameters of one call, by index in the order of the declaration, over the caller's values.
 class ScriptParams {
 public:
-    ScriptParams(ScriptValue* values, int count) : m_values(values), m_written(count, false) {}
+    // Bit i of variables is set when argument i is a variable (a value written there reaches the
+    // caller); arguments past the 64th count as variables.
+    ScriptParams(ScriptValue* values, int count, quint64 variables = ~quint64(0))
+        : m_values(values), m_variables(variables), m_written(count, false) {}
     int count() const { return int(m_written.size()); }
+    bool isVariable(int index) const { return index >= 64 || ((m_variables >> index) & 1u) != 0; }
     const ScriptValue& operator[](int index) const {
         Q_ASSERT(index >= 0 && index < count());
         return m_values[index];
@@ -47,6 +51,7 @@ public:
 
 private:
     ScriptValue* m_values;
+    quint64 m_variables;
     QVarLengthArray<bool, 8> m_written;
 };
 

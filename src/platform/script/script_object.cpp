@@ -60,9 +60,11 @@ const ScriptMember* ScriptClass::findMember(const QString& lowerName) const {
 }
 
 const ScriptMember* ScriptClass::defaultProperty() const {
+    if (m_defaultMember)
+        return m_defaultMember;
     for (const ScriptClass* c = this; c; c = c->m_parent)
         if (!c->m_default.isEmpty())
-            return c->findMember(c->m_default);
+            return m_defaultMember = c->findMember(c->m_default);
     return nullptr;
 }
 
@@ -78,10 +80,12 @@ const ScriptClass::Constructor* ScriptClass::findConstructor(const QString& lowe
 void ScriptClass::addMember(ScriptMember member) {
     const QString key = member.name.toLower();
     m_members.insert(key, std::move(member));
+    m_defaultMember = nullptr;
 }
 
 void ScriptClass::setDefaultProperty(const QString& name) {
     m_default = name.toLower();
+    m_defaultMember = nullptr;
 }
 
 void ScriptClass::addConstructor(const QString& name, Constructor constructor) {

@@ -68,6 +68,8 @@ private:
     const ScriptClass* m_parent;
     QHash<QString, ScriptMember> m_members;
     QString m_default;
+    // Found on first use: "object[i]" is read on every row of a report.
+    mutable const ScriptMember* m_defaultMember = nullptr;
     QHash<QString, Constructor> m_constructors;
 };
 
