@@ -23,8 +23,8 @@ namespace {
 // The zero date of the report language, 1899-12-30.
 QDateTime zeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
-QDate dateOf(const QVariant& value) {
-    const QDate date = value.toDateTime().date();
+QDate dateOf(const ReportFunctionParams::Value& value) {
+    const QDate date = value.toDate();
     return date.isValid() ? date : zeroDate().date();
 }
 
@@ -67,24 +67,24 @@ void ChangeLinkPipelineSql(int n, const QString& sql) {
 QString TmyFormatThaiDateFunction::GetSignature() {
     return QStringLiteral("function FormatThaiDate(fFormat:String;fDate:TDateTime): string;");
 }
-void TmyFormatThaiDateFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyFormatThaiDateFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[2] = FormatThaiDate(aParams[0].toString(), aParams[1].toDateTime());
 }
 
 QString TmyThaiDayFunction::GetSignature() { return QStringLiteral("function ThaiDay(x:string): string;"); }
-void TmyThaiDayFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QStringLiteral("วัน"); }
+void TmyThaiDayFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[1] = QStringLiteral("วัน"); }
 
 QString TmyISO2DateFunction::GetSignature() {
     return QStringLiteral("function ISO2Date(d,f:string): string;");
 }
-void TmyISO2DateFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyISO2DateFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[2] = Iso2DateText(aParams[0].toString(), aParams[1].toString());
 }
 
 QString TmyThaiMoneyFunction::GetSignature() {
     return QStringLiteral("function ThaiMoney(m:double): string;");
 }
-void TmyThaiMoneyFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyThaiMoneyFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     try {
         aParams[1] = ThaiMoneyText(aParams[0].toDouble());
     } catch (...) {
@@ -95,26 +95,28 @@ void TmyThaiMoneyFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetUserParameterFunction::GetSignature() {
     return QStringLiteral("function GetUserParameter(i:integer): string;");
 }
-void TmyGetUserParameterFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetUserParameterFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[1] = UserParameter(aParams[0].toInt());
 }
 
 QString TmyGetSQLStringFunction::GetSignature() {
     return QStringLiteral("function GetSQLStringData(sql:string): string;");
 }
-void TmyGetSQLStringFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetSQLStringFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[1] = hisValue(aParams[0].toString()).value_or(DbValue(QString())).toString();
 }
 
 QString TmyGetCurrentUserFunction::GetSignature() {
     return QStringLiteral("function GetCurrentUser: string;");
 }
-void TmyGetCurrentUserFunction::ExecuteFunction(QVariantList& aParams) { aParams[0] = CurrentUserName; }
+void TmyGetCurrentUserFunction::ExecuteFunction(ReportFunctionParams& aParams) {
+    aParams[0] = CurrentUserName;
+}
 
 QString TmyGetSQLDateFunction::GetSignature() {
     return QStringLiteral("function GetSQLDateData(sql:string): TDateTime;");
 }
-void TmyGetSQLDateFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetSQLDateFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     const auto value = hisValue(aParams[0].toString());
     const QDateTime date = value ? value->toDateTime() : QDateTime();
     aParams[1] = date.isValid() ? date : zeroDate();
@@ -123,7 +125,7 @@ void TmyGetSQLDateFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetSQLIntegerFunction::GetSignature() {
     return QStringLiteral("function GetSQLIntegerData(sql:string): Integer;");
 }
-void TmyGetSQLIntegerFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetSQLIntegerFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     const auto value = hisValue(aParams[0].toString());
     aParams[1] = qlonglong(value ? value->toInt() : 0);
 }
@@ -131,7 +133,7 @@ void TmyGetSQLIntegerFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetSQLDoubleFunction::GetSignature() {
     return QStringLiteral("function GetSQLDoubleData(sql:string): Double;");
 }
-void TmyGetSQLDoubleFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetSQLDoubleFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     const auto value = hisValue(aParams[0].toString());
     aParams[1] = value ? value->toDouble() : 0.0;
 }
@@ -139,21 +141,21 @@ void TmyGetSQLDoubleFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetSQLSubQueryDataFunction::GetSignature() {
     return QStringLiteral("function GetSQLSubQueryData(sql:string): string;");
 }
-void TmyGetSQLSubQueryDataFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetSQLSubQueryDataFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[1] = HisGetSubQueryList(aParams[0].toString());
 }
 
 QString TmyGetPickupListFunction::GetSignature() {
     return QStringLiteral("function GetPickupList(sql:string): string;");
 }
-void TmyGetPickupListFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetPickupListFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[1] = ShowPickupList(aParams[0].toString());
 }
 
 QString TmyInputQueryFunction::GetSignature() {
     return QStringLiteral("function InputQuery(title,label:string): string;");
 }
-void TmyInputQueryFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyInputQueryFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     QString text;
     aParams[2] = InputQuery(aParams[0].toString(), aParams[1].toString(), text) ? text : QString();
 }
@@ -161,7 +163,7 @@ void TmyInputQueryFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyChangeReportSQLFunction::GetSignature() {
     return QStringLiteral("function ChangeReportSQL(sql:string): string;");
 }
-void TmyChangeReportSQLFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyChangeReportSQLFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     ScriptHost* host = CurrentScriptHost();
     if (!host)
         throw ReportError(QStringLiteral("ไม่มีชุดข้อมูลของรายงานให้เติม (ChangeReportSQL without a script host)"));
@@ -172,7 +174,7 @@ void TmyChangeReportSQLFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetDateRangeDialogFunction::GetSignature() {
     return QStringLiteral("function GetDateRangeDialog(date1,date2:TDateTime): boolean;");
 }
-void TmyGetDateRangeDialogFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetDateRangeDialogFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     const auto range = ChooseRecentDateRange();
     if (range) {
         aParams[0] = QDateTime(range->first, QTime(0, 0));
@@ -184,7 +186,7 @@ void TmyGetDateRangeDialogFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyGetDateTimeRangeDialogFunction::GetSignature() {
     return QStringLiteral("function GetDateTimeRangeDialog(date1,date2:TDateTime): boolean;");
 }
-void TmyGetDateTimeRangeDialogFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetDateTimeRangeDialogFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     const auto range = ChooseRecentDateTimeRange();
     if (range) {
         aParams[0] = range->first;
@@ -196,13 +198,15 @@ void TmyGetDateTimeRangeDialogFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyThaiMonthFunction::GetSignature() {
     return QStringLiteral("function ThaiMonth(x:string): string;");
 }
-void TmyThaiMonthFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QStringLiteral("เดือน"); }
+void TmyThaiMonthFunction::ExecuteFunction(ReportFunctionParams& aParams) {
+    aParams[1] = QStringLiteral("เดือน");
+}
 
 QString TmyThaiYearFunction::GetSignature() { return QStringLiteral("function ThaiYear(x:string): string;"); }
-void TmyThaiYearFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QStringLiteral("ปี"); }
+void TmyThaiYearFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[1] = QStringLiteral("ปี"); }
 
 QString TmyHospitalNameFunction::GetSignature() { return QStringLiteral("function HospitalName: string;"); }
-void TmyHospitalNameFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyHospitalNameFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[0] = hisValue(QStringLiteral("select hospitalname from opdconfig"))
                      .value_or(DbValue(QString()))
                      .toString();
@@ -211,24 +215,26 @@ void TmyHospitalNameFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmySearchOPDPatientFunction::GetSignature() {
     return QStringLiteral("function SearchOPDPatient: string;");
 }
-void TmySearchOPDPatientFunction::ExecuteFunction(QVariantList& aParams) { aParams[0] = ShowPatientSearch(); }
+void TmySearchOPDPatientFunction::ExecuteFunction(ReportFunctionParams& aParams) {
+    aParams[0] = ShowPatientSearch();
+}
 
 QString TmySearchIPDPatientFunction::GetSignature() {
     return QStringLiteral("function SearchIPDPatient: string;");
 }
-void TmySearchIPDPatientFunction::ExecuteFunction(QVariantList& aParams) { aParams[0] = QString(); }
+void TmySearchIPDPatientFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[0] = QString(); }
 
 QString TmyGetPatientAddressFunction::GetSignature() {
     return QStringLiteral("function GetPatientAddress(hn:string): string;");
 }
-void TmyGetPatientAddressFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetPatientAddressFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[1] = GetPatientAddress(aParams[0].toString());
 }
 
 QString TmyGetListFromQueryFunction::GetSignature() {
     return QStringLiteral("function GetListFromQuery(sql:string): string;");
 }
-void TmyGetListFromQueryFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetListFromQueryFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     QString text;
     for (const QString& line : HisGetSqlStringList(aParams[0].toString()))
         text += line + QStringLiteral("\r\n");
@@ -238,32 +244,34 @@ void TmyGetListFromQueryFunction::ExecuteFunction(QVariantList& aParams) {
 QString TmyHospitalDirectorFunction::GetSignature() {
     return QStringLiteral("function HospitalDirector(x:string): string;");
 }
-void TmyHospitalDirectorFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QString(); }
+void TmyHospitalDirectorFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[1] = QString(); }
 
 QString TmyDrugDepCheifFunction::GetSignature() {
     return QStringLiteral("function DrugDepCheif(x:string): string;");
 }
-void TmyDrugDepCheifFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QString(); }
+void TmyDrugDepCheifFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[1] = QString(); }
 
 QString TmyDrugStockCheifFunction::GetSignature() {
     return QStringLiteral("function DrugStockCheif(x:string): string;");
 }
-void TmyDrugStockCheifFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = QString(); }
+void TmyDrugStockCheifFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[1] = QString(); }
 
 QString TmyUUDecodeFunction::GetSignature() { return QStringLiteral("function UUDecode(S:string): string;"); }
-void TmyUUDecodeFunction::ExecuteFunction(QVariantList& aParams) { aParams[1] = aParams[0].toString(); }
+void TmyUUDecodeFunction::ExecuteFunction(ReportFunctionParams& aParams) {
+    aParams[1] = aParams[0].toString();
+}
 
 QString TmyGetThaiAgeFunction::GetSignature() {
     return QStringLiteral("function GetThaiAge(BirthDay,VisitDay:TDateTime): string;");
 }
-void TmyGetThaiAgeFunction::ExecuteFunction(QVariantList& aParams) {
+void TmyGetThaiAgeFunction::ExecuteFunction(ReportFunctionParams& aParams) {
     aParams[2] = ThaiAgeText(dateOf(aParams[0]), dateOf(aParams[1]));
 }
 
 QString TmyGetMultipleList::GetSignature() {
     return QStringLiteral("function GetMultipleList(sql:string): string;");
 }
-void TmyGetMultipleList::ExecuteFunction(QVariantList& aParams) {
+void TmyGetMultipleList::ExecuteFunction(ReportFunctionParams& aParams) {
     TMultipleListQueryForm form;
     form.AddItems(HisGetSqlStringList(aParams[0].toString()));
     ExecModal(form);
@@ -271,7 +279,7 @@ void TmyGetMultipleList::ExecuteFunction(QVariantList& aParams) {
 }
 
 QString TmyGetOnlineIDFunction::GetSignature() { return QStringLiteral("function GetOnlineID: string;"); }
-void TmyGetOnlineIDFunction::ExecuteFunction(QVariantList& aParams) { aParams[0] = GetOnlineId(); }
+void TmyGetOnlineIDFunction::ExecuteFunction(ReportFunctionParams& aParams) { aParams[0] = GetOnlineId(); }
 
 void RegisterMyRapFuncs() {
     static bool registered = false;

@@ -17,7 +17,7 @@ struct TraMathFunction {
 #define QUORALIS_REPORT_FUNCTION(ClassName, Base)                                                            \
     struct ClassName : Base {                                                                                \
         static QString GetSignature();                                                                       \
-        static void ExecuteFunction(QVariantList& aParams);                                                  \
+        static void ExecuteFunction(ReportFunctionParams& aParams);                                          \
     };
 
 QUORALIS_REPORT_FUNCTION(TmyFormatThaiDateFunction, TraStringFunction)
@@ -58,7 +58,7 @@ template <int N> struct TmyChangeDBPipeLineSQLFunction : TraStringFunction {
     static QString GetSignature() {
         return QStringLiteral("function ChangeDBPipeLineLink%1SQL(sql:string): string;").arg(N);
     }
-    static void ExecuteFunction(QVariantList& aParams);
+    static void ExecuteFunction(ReportFunctionParams& aParams);
 };
 using TmyChangeDBPipeLine1SQLFunction = TmyChangeDBPipeLineSQLFunction<1>;
 using TmyChangeDBPipeLine2SQLFunction = TmyChangeDBPipeLineSQLFunction<2>;
@@ -74,7 +74,7 @@ using TmyChangeDBPipeLine10SQLFunction = TmyChangeDBPipeLineSQLFunction<10>;
 // Fills link dataset n of the innermost report run scope with the rows of the hospital statement;
 // throws ReportError outside every scope.
 void ChangeLinkPipelineSql(int n, const QString& sql);
-template <int N> void TmyChangeDBPipeLineSQLFunction<N>::ExecuteFunction(QVariantList& aParams) {
+template <int N> void TmyChangeDBPipeLineSQLFunction<N>::ExecuteFunction(ReportFunctionParams& aParams) {
     ChangeLinkPipelineSql(N, aParams[0].toString());
     aParams[1] = QString();
 }

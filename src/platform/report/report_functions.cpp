@@ -1,8 +1,12 @@
 #include "platform/report/report_functions.h"
 
 #include "platform/report/report_error.h"
+#include "platform/report/report_script_values.h"
+#include "platform/script/script_date_format.h"
 #include "platform/script/script_error.h"
 #include "platform/script/script_functions.h"
+
+#include <QVarLengthArray>
 
 namespace {
 
@@ -19,6 +23,59 @@ ScriptSignature routineHeading(const QString& declaration) {
 }
 
 } // namespace
+
+const ScriptValue& ReportFunctionParams::Value::script() const {
+    Q_ASSERT(m_index >= 0 && m_index <= m_params.m_params.count());
+    return m_index < m_params.m_params.count() ? m_params.m_params[m_index] : m_params.m_result;
+}
+
+void ReportFunctionParams::Value::set(const ScriptValue& value) {
+    Q_ASSERT(m_index >= 0 && m_index <= m_params.m_params.count());
+    if (m_index < m_params.m_params.count())
+        m_params.m_params.set(m_index, value);
+    else
+        m_params.m_result = value;
+}
+
+// Texts and date-times, what the functions mostly read, without the general conversion.
+QString ReportFunctionParams::Value::toString() const {
+    const ScriptValue& value = script();
+    return value.isString() ? value.string() : toVariant().toString();
+}
+
+QDateTime ReportFunctionParams::Value::toDateTime() const {
+    const ScriptValue& value = script();
+    return value.type() == ScriptType::DateTime ? ScriptDateTimeToQt(value.days(), Qt::UTC)
+                                                : toVariant().toDateTime();
+}
+
+QDate ReportFunctionParams::Value::toDate() const {
+    const ScriptValue& value = script();
+    return value.type() == ScriptType::DateTime ? ScriptDateToQt(value.days()) : toDateTime().date();
+}
+
+int ReportFunctionParams::Value::toInt() const { return toVariant().toInt(); }
+
+double ReportFunctionParams::Value::toDouble() const { return toVariant().toDouble(); }
+
+QVariant ReportFunctionParams::Value::toVariant() const { return ReportValueOf(script()); }
+
+ReportFunctionParams::Value& ReportFunctionParams::Value::operator=(const QVariant& value) {
+    set(ScriptValueOf(value));
+    return *this;
+}
+
+ReportFunctionParams::Value& ReportFunctionParams::Value::operator=(const QString& text) {
+    set(ScriptValue(text));
+    return *this;
+}
+
+ScriptValue ReportFunction::run(ScriptParams& params) const {
+    ScriptValue result;
+    ReportFunctionParams values(params, result);
+    body(values);
+    return result;
+}
 
 // The script's own heading parser, held to the stricter form of a registration: the word
 // "function", typed parameters and the closing ";".
@@ -67,12 +124,15 @@ QVariant ReportFunctionRegistry::call(const QString& name, QVariantList& argumen
     if (arguments.size() != count)
         throw ReportError(
             QStringLiteral("%1 takes %2 arguments, not %3").arg(name).arg(count).arg(arguments.size()));
-    QVariantList values = arguments;
-    values.append(QVariant());
-    function->body(values);
-    const QVariant result = values.takeLast();
-    arguments = values;
-    return result;
+    QVarLengthArray<ScriptValue, 8> values;
+    for (const QVariant& argument : arguments)
+        values.append(ScriptValueOf(argument));
+    ScriptParams params(values.data(), int(values.size()));
+    const ScriptValue result = function->run(params);
+    for (int i = 0; i < params.count(); ++i)
+        if (params.written(i))
+            arguments[i] = ReportValueOf(params[i]);
+    return ReportValueOf(result);
 }
 
 ReportFunctionRegistry& ReportFunctions() {

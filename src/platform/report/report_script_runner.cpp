@@ -3,67 +3,13 @@
 #include "platform/report/report_error.h"
 #include "platform/report/report_functions.h"
 #include "platform/report/report_pipeline.h"
-#include "platform/script/script_date_format.h"
+#include "platform/report/report_script_values.h"
 #include "platform/script/script_error.h"
+#include "platform/script/script_functions.h"
 #include "platform/script/script_object.h"
 #include "platform/script/script_program.h"
 
-#include <QDateTime>
-#include <QScopedValueRollback>
-#include <QVarLengthArray>
-
 namespace {
-
-// A date-time goes to report functions and the printed values as its date and time of day.
-QVariant toVariant(const ScriptValue& value) {
-    switch (value.type()) {
-    case ScriptType::Empty:
-    case ScriptType::Null:
-    case ScriptType::Object:
-    case ScriptType::Array:
-        return {};
-    case ScriptType::Integer:
-        return QVariant(qlonglong(value.integer()));
-    case ScriptType::Double:
-        return value.real();
-    case ScriptType::Boolean:
-        return value.boolean();
-    case ScriptType::DateTime:
-        return ScriptDateTimeToQt(value.days(), Qt::UTC);
-    default:
-        return value.toString();
-    }
-}
-
-ScriptValue toScript(const QVariant& value) {
-    const int type = value.typeId();
-    if (type == QMetaType::UnknownType || value.isNull())
-        return ScriptValue::null();
-    switch (type) {
-    case QMetaType::QString:
-        return *static_cast<const QString*>(value.constData());
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return qint64(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::QDate:
-        return ScriptValue::dateTime(ScriptDateTimeFromQt(value.toDate()));
-    case QMetaType::QTime:
-        return ScriptValue::dateTime(value.toTime().msecsSinceStartOfDay() / 86400000.0);
-    case QMetaType::QDateTime:
-        return ScriptValue::dateTime(ScriptDateTimeFromQt(value.toDateTime()));
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray());
-    default:
-        return value.toString();
-    }
-}
 
 // A component of the report as report code sees it.
 class ComponentObject : public ScriptObject {
@@ -74,7 +20,7 @@ public:
         return cls;
     }
     ScriptValue get(ComponentProperty property) const {
-        return toScript(m_scope->componentProperty(m_name, property));
+        return ScriptValueOf(m_scope->componentProperty(m_name, property));
     }
     void set(ComponentProperty property, const QVariant& value) {
         m_scope->setComponentProperty(m_name, property, value);
@@ -93,7 +39,7 @@ public:
         static const ScriptClass& cls = ScriptClassNamed(QStringLiteral("TReportPipeline"));
         return cls;
     }
-    ScriptValue field(const QString& name) const { return toScript(m_scope->fieldValue(m_name, name)); }
+    ScriptValue field(const QString& name) const { return ScriptValueOf(m_scope->fieldValue(m_name, name)); }
 
 private:
     ReportCodeScope* const& m_scope;
@@ -136,47 +82,6 @@ QString categoryName(ReportFunctionCategory category) {
         break;
     }
     return QStringLiteral("String");
-}
-
-// Whether a function put another value into a parameter; a date-time, the usual case, is compared
-// without the general comparison.
-bool changed(const QVariant& now, const QVariant& given) {
-    if (now.metaType() != given.metaType())
-        return true;
-    if (now.typeId() == QMetaType::QDateTime)
-        return *static_cast<const QDateTime*>(now.constData()) !=
-               *static_cast<const QDateTime*>(given.constData());
-    return now != given;
-}
-
-// A report function with the list of values its calls fill, kept from call to call so that a call
-// allocates none; a call from within the function's own body has a list of its own.
-struct FunctionCall {
-    ReportFunction function;
-    QVariantList values;
-    bool running = false;
-};
-
-// Runs a report function on script values; parameters it changes are written back.
-ScriptValue callReportFunction(FunctionCall& call, ScriptParams& params) {
-    QVariantList nested;
-    QVariantList& values = call.running ? nested : call.values;
-    const QScopedValueRollback running(call.running, true);
-    values.resize(params.count() + 1);
-    QVariant* value = values.data();
-    // What the caller's variables held, to see which ones the function wrote.
-    QVarLengthArray<std::pair<int, QVariant>, 4> variables;
-    for (int i = 0; i < params.count(); ++i) {
-        value[i] = toVariant(params[i]);
-        if (params.isVariable(i))
-            variables.append({i, value[i]});
-    }
-    value[params.count()] = QVariant();
-    call.function.body(values);
-    for (const auto& [i, given] : variables)
-        if (changed(values.at(i), given))
-            params.set(i, toScript(values.at(i)));
-    return toScript(values.constLast());
 }
 
 } // namespace
@@ -231,13 +136,10 @@ QString ReportScriptRunner::sourceOf(const ReportTemplate& layout) {
 
 void ReportScriptRunner::registerFunctions(const ReportFunctionRegistry& functions) {
     m_functions = ScriptFunctionRegistry();
-    for (const ReportFunction& function : functions.functions()) {
-        auto call = std::make_shared<FunctionCall>();
-        call->function = function;
+    for (const ReportFunction& function : functions.functions())
         m_functions.add(
-            function.declaration, [call](ScriptParams& params) { return callReportFunction(*call, params); },
+            function.declaration, [function](ScriptParams& params) { return function.run(params); },
             categoryName(function.category));
-    }
 }
 
 // Each identifier is looked up once for the scope: the objects reach the report through m_scope.
@@ -296,7 +198,7 @@ QVariant ReportScriptRunner::evaluate(const QString& expression, ReportCodeScope
             QStringLiteral("The expression %1 is not part of the loaded report").arg(expression));
     m_scope = &scope;
     try {
-        return toVariant(m_program->call(routine));
+        return ReportValueOf(m_program->call(routine));
     } catch (const std::exception& error) {
         fail(error);
     }

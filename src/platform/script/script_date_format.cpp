@@ -23,11 +23,6 @@ qint64 msecsOfDay(double dateTime) {
     return std::min<qint64>(ms, kMsecsPerDay - 1);
 }
 
-// The date of a TDateTime; raises as ScriptCheckDate.
-QDate checkedDate(double dateTime) {
-    return QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
-}
-
 bool parseTime(const QString& text, const RegionalSettings& settings, double& time) {
     const QStringList parts = text.split(settings.timeSeparator);
     if (parts.size() < 2 || parts.size() > 3)
@@ -103,7 +98,7 @@ double ScriptCheckDate(double dateTime) {
 }
 
 void ScriptDecodeDate(double dateTime, int& year, int& month, int& day) {
-    checkedDate(dateTime).getDate(&year, &month, &day);
+    ScriptDateToQt(dateTime).getDate(&year, &month, &day);
 }
 
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time) {
@@ -120,6 +115,10 @@ void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int&
     minute = int(ms / 60000 % 60);
     second = int(ms / 1000 % 60);
     msec = int(ms % 1000);
+}
+
+QDate ScriptDateToQt(double dateTime) {
+    return QDate::fromJulianDay(qint64(std::trunc(ScriptCheckDate(dateTime))) + kJulianDayOfZero);
 }
 
 double ScriptDateTimeFromQt(const QDateTime& value) {
@@ -143,5 +142,5 @@ QDateTime ScriptDateTimeToQt(double dateTime, Qt::TimeSpec timeSpec) {
     }
     int h = 0, n = 0, s = 0, ms = 0;
     ScriptDecodeTime(dateTime, h, n, s, ms);
-    return QDateTime(checkedDate(dateTime), QTime(h, n, s, ms), timeSpec);
+    return QDateTime(ScriptDateToQt(dateTime), QTime(h, n, s, ms), timeSpec);
 }

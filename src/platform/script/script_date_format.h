@@ -21,6 +21,8 @@ double ScriptCheckDate(double dateTime);
 void ScriptDecodeDate(double dateTime, int& year, int& month, int& day);
 bool ScriptEncodeTime(int hour, int minute, int second, int msec, double& time);
 void ScriptDecodeTime(double dateTime, int& hour, int& minute, int& second, int& msec);
+// The date part; raises as ScriptCheckDate.
+QDate ScriptDateToQt(double dateTime);
 double ScriptDateTimeFromQt(const QDateTime& value);
 double ScriptDateTimeFromQt(const QDate& date);
 double ScriptDateTimeFromQt(const QDate& date, const QTime& time);

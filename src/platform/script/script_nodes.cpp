@@ -549,10 +549,10 @@ CallFunctionNode::CallFunctionNode(int line, const ScriptFunction* function, std
 
 ScriptValue CallFunctionNode::eval(Exec& exec) const {
     const ScriptSignature& signature = m_function->signature;
-    ArgBuffer buffer(m_args.size());
+    QVarLengthArray<ScriptValue, 4> values(qsizetype(m_args.size()));
     for (size_t i = 0; i < m_args.size(); ++i)
-        StoreValue(buffer.values[i], m_args[i].value->eval(exec), signature.params[qsizetype(i)].type);
-    ScriptParams params(buffer.values, int(m_args.size()), m_variables);
+        StoreValue(values[qsizetype(i)], m_args[i].value->eval(exec), signature.params[qsizetype(i)].type);
+    ScriptParams params(values.data(), int(m_args.size()), m_variables);
     ScriptValue result = GuardHost([&] { return m_function->body(params); });
     for (size_t i = 0; i < m_args.size(); ++i)
         if (m_args[i].variable && params.written(int(i)))

@@ -54,10 +54,10 @@ ReportFunctionRegistry TestFunctions() {
     ReportFunctionRegistry functions;
     functions.registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
                                QStringLiteral("function GetCurrentUser: string;"),
-                               [](QVariantList& values) { values[0] = QStringLiteral("somchai@"); });
+                               [](ReportFunctionParams& values) { values[0] = QStringLiteral("somchai@"); });
     functions.registerFunction(QStringLiteral("Bump"), ReportFunctionCategory::Math,
                                QStringLiteral("function Bump(n:integer): boolean;"),
-                               [](QVariantList& values) {
+                               [](ReportFunctionParams& values) {
                                    values[0] = values[0].toInt() + 1;
                                    values[1] = true;
                                });
@@ -100,9 +100,10 @@ TEST(ReportCode, EventsChangeALabelPerRow) {
 }
 
 TEST(ReportCode, TheReportRunsItsCodeWithTheProgramsFunctions) {
-    ReportFunctions().registerFunction(QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
-                                       QStringLiteral("function GetCurrentUser: string;"),
-                                       [](QVariantList& values) { values[0] = QStringLiteral("admin"); });
+    ReportFunctions().registerFunction(
+        QStringLiteral("GetCurrentUser"), ReportFunctionCategory::String,
+        QStringLiteral("function GetCurrentUser: string;"),
+        [](ReportFunctionParams& values) { values[0] = QStringLiteral("admin"); });
     ClientDataSet data;
     data.SetData(NumberedRows(2));
     Report report;
@@ -179,7 +180,7 @@ TEST(ReportFunctions, RegistryCallsByNameAndWritesBackParameters) {
     ReportFunctionRegistry registry;
     registry.registerFunction(QStringLiteral("GetDateRangeDialog"), ReportFunctionCategory::String,
                               QStringLiteral("function GetDateRangeDialog(date1,date2:TDateTime): boolean;"),
-                              [](QVariantList& values) {
+                              [](ReportFunctionParams& values) {
                                   values[0] = QDate(2021, 1, 1);
                                   values[2] = true;
                               });
@@ -188,7 +189,9 @@ TEST(ReportFunctions, RegistryCallsByNameAndWritesBackParameters) {
                  ReportError);
     QVariantList arguments{QDate(2000, 5, 5), QDate(2000, 6, 6)};
     EXPECT_EQ(registry.call(QStringLiteral("getdaterangedialog"), arguments), QVariant(true));
-    EXPECT_EQ(arguments, (QVariantList{QDate(2021, 1, 1), QDate(2000, 6, 6)}));
+    // A written date comes back as report code holds it, a date-time; the other argument as given.
+    EXPECT_EQ(arguments,
+              (QVariantList{QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC), QDate(2000, 6, 6)}));
     QVariantList one{1};
     EXPECT_THROW(registry.call(QStringLiteral("GetDateRangeDialog"), one), ReportError);
     EXPECT_THROW(registry.call(QStringLiteral("Missing"), one), ReportError);

@@ -74,12 +74,13 @@ TEST(ReportPipeline, ReportCodeFillsALinkPipelineThroughAReportFunction) {
     pipelines.bind(MainPipelineName(), orders);
     pipelines.bind(LinkPipelineName(3), link3);
     ReportFunctionRegistry functions;
-    functions.registerFunction(
-        QStringLiteral("ChangeDBPipeLineLink3SQL"), ReportFunctionCategory::String,
-        QStringLiteral("function ChangeDBPipeLineLink3SQL(sql:string): string;"), [&](QVariantList& values) {
-            link3.SetData(TextRows(QStringLiteral("item"), values[0].toString().split(u',')));
-            values[1] = QString();
-        });
+    functions.registerFunction(QStringLiteral("ChangeDBPipeLineLink3SQL"), ReportFunctionCategory::String,
+                               QStringLiteral("function ChangeDBPipeLineLink3SQL(sql:string): string;"),
+                               [&](ReportFunctionParams& values) {
+                                   link3.SetData(
+                                       TextRows(QStringLiteral("item"), values[0].toString().split(u',')));
+                                   values[1] = QString();
+                               });
     ReportTemplate layout = NewReportLayout();
     layout.code =
         QStringLiteral("procedure ReportBeforePrint; begin ChangeDBPipeLineLink3SQL('ยา,เข็ม') end;");
