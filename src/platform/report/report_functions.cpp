@@ -29,12 +29,12 @@ const ScriptValue& ReportFunctionParams::Value::script() const {
     return m_index < m_params.m_params.count() ? m_params.m_params[m_index] : m_params.m_result;
 }
 
-void ReportFunctionParams::Value::set(const ScriptValue& value) {
+void ReportFunctionParams::Value::set(ScriptValue value) {
     Q_ASSERT(m_index >= 0 && m_index <= m_params.m_params.count());
     if (m_index < m_params.m_params.count())
         m_params.m_params.set(m_index, value);
     else
-        m_params.m_result = value;
+        m_params.m_result = std::move(value);
 }
 
 // Texts and date-times, what the functions mostly read, without the general conversion.

@@ -53,7 +53,7 @@ public:
         friend class ReportFunctionParams;
         Value(ReportFunctionParams& params, int index) : m_params(params), m_index(index) {}
         const ScriptValue& script() const;
-        void set(const ScriptValue& value);
+        void set(ScriptValue value);
 
         ReportFunctionParams& m_params;
         int m_index;
