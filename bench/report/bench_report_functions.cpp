@@ -1,7 +1,7 @@
 // Renders a 10,000-row report whose detail code calls GetThaiAge and FormatThaiDate on every row,
 // and the same report with those two texts read as plain fields, in one run: first with TZ unset (the
 // local time zone read from /etc/localtime, as on most desktops), then with TZ set. Each time is the
-// best of three rounds in which the two reports take turns; prints both times and their ratio.
+// best of seven rounds in which the two reports take turns; prints both times and their ratio.
 // "--count fields" or "--count functions" renders that report once, to be counted in instructions, after
 // a first render of the plain report that loads the fonts, as the first round of the timed run does:
 //   valgrind --tool=callgrind --toggle-collect='*countedRender*' bench_report_functions --count functions
@@ -26,11 +26,16 @@
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kRounds = 7;
 
+// Each report reads two fields a row, so that the two differ by the function calls alone.
 const char* const kWithFunctions = R"(procedure DetailBeforePrint;
+var
+  visitDay: TDateTime;
 begin
-  Age.Caption := GetThaiAge(DBPipeline['birth'], DBPipeline['visit']);
-  Visit.Caption := FormatThaiDate('dd/mm/yyyy', DBPipeline['visit']);
+  visitDay := DBPipeline['visit'];
+  Age.Caption := GetThaiAge(DBPipeline['birth'], visitDay);
+  Visit.Caption := FormatThaiDate('dd/mm/yyyy', visitDay);
 end;
 )";
 
@@ -98,7 +103,7 @@ struct Times {
 
 Times measure(ClientDataSet& data) {
     Times best;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         best.fieldsMs = std::min(best.fieldsMs, render(layout(kWithFields), data, best.fieldPages));
         best.functionsMs =
             std::min(best.functionsMs, render(layout(kWithFunctions), data, best.functionPages));
