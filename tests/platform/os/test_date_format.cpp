@@ -5,7 +5,10 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -178,6 +181,34 @@ TEST_F(DateFormat, UsesTheSettingsInForce) {
     EXPECT_EQ(FormatDateTime("ddddd", kAfternoon), "31-01-2021");
     EXPECT_EQ(CurrentRegionalSettings().longMonthNames[0], "January");
     EXPECT_EQ(FormatDateTime("ddddd", kAfternoon, ThaiRegionalSettings()), "31/1/2021");
+}
+
+TEST_F(DateFormat, AThreadFormatsWithEachChangeOfTheSettings) {
+    const std::function<void()> changes[] = {
+        [] {
+            RegionalSettings settings = ThaiRegionalSettings();
+            settings.dateSeparator = QLatin1Char('-');
+            SetRegionalSettings(settings);
+        },
+        [] { SetShortDateFormat(QStringLiteral("dd/mm/yyyy")); },
+    };
+    QStringList seen;
+    std::barrier step(2);
+    std::thread worker([&] {
+        seen.append(FormatDateTime("d/m ddddd", kAfternoon));
+        for (std::size_t i = 0; i < std::size(changes); ++i) {
+            step.arrive_and_wait();
+            step.arrive_and_wait();
+            seen.append(FormatDateTime("d/m ddddd", kAfternoon));
+        }
+    });
+    for (const auto& change : changes) {
+        step.arrive_and_wait();
+        change();
+        step.arrive_and_wait();
+    }
+    worker.join();
+    EXPECT_EQ(seen, QStringList({"31/1 31/1/2021", "31-1 31-1-2021", "31-1 31-01-2021"}));
 }
 
 TEST_F(DateFormat, IgnoresTheProcessLocale) {
