@@ -4,7 +4,6 @@
 #include "platform/db/charset_codec.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/date_format.h"
-#include "platform/os/date_parts.h"
 #include "platform/os/short_text.h"
 #include "platform/report/report_error.h"
 #include "platform/script/script_date_format.h"
@@ -25,8 +24,11 @@ constexpr QStringView kMonthsWord = u" เดือน";
 constexpr QStringView kDaysWord = u" วัน";
 
 Age ageBetween(const QDate& start, const QDate& end) {
-    const DateParts from = PartsOfDate(start);
-    const DateParts to = PartsOfDate(end);
+    struct Parts {
+        int year = 0, month = 0, day = 0;
+    } from, to;
+    start.getDate(&from.year, &from.month, &from.day);
+    end.getDate(&to.year, &to.month, &to.day);
     Age age;
     age.years = to.year - from.year;
     if (to.month < from.month) {

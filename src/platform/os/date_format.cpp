@@ -1,6 +1,5 @@
 #include "platform/os/date_format.h"
 
-#include "platform/os/date_parts.h"
 #include "platform/os/short_text.h"
 
 #include <algorithm>
@@ -68,8 +67,9 @@ bool amPmFollows(QStringView format, qsizetype from) {
 class DateTimeWriter {
 public:
     DateTimeWriter(const QDateTime& dateTime, const RegionalSettings& settings)
-        : m_date(dateTime.date()), m_parts(PartsOfDate(m_date)), m_time(dateTime.time()),
-          m_settings(settings) {}
+        : m_date(dateTime.date()), m_time(dateTime.time()), m_settings(settings) {
+        m_date.getDate(&m_year, &m_month, &m_day);
+    }
 
     void append(QStringView format, int level);
     QString text() const { return m_text.toString(); }
@@ -93,7 +93,9 @@ private:
     int weekDay() const { return m_date.dayOfWeek() % 7; }
 
     QDate m_date;
-    DateParts m_parts;
+    int m_year = 0; // the parts of m_date, worked out once
+    int m_month = 0;
+    int m_day = 0;
     QTime m_time;
     const RegionalSettings& m_settings;
     ShortText m_text;
@@ -138,16 +140,15 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
     switch (token) {
     case 'Y':
         if (count <= 2)
-            m_text.appendDecimal(m_parts.year % 100, 2);
+            m_text.appendDecimal(m_year % 100, 2);
         else
-            m_text.appendDecimal(m_parts.year, 4);
+            m_text.appendDecimal(m_year, 4);
         break;
     case 'M':
         if (count <= 2)
-            m_text.appendDecimal(m_parts.month, int(count));
+            m_text.appendDecimal(m_month, int(count));
         else
-            m_text.append(
-                (count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_parts.month - 1]);
+            m_text.append((count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_month - 1]);
         break;
     case 'N':
         m_text.appendDecimal(m_time.minute(), digits);
@@ -178,7 +179,7 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
 
 void DateTimeWriter::appendDay(const Scan& scan, qsizetype count) {
     if (count <= 2)
-        m_text.appendDecimal(m_parts.day, int(count));
+        m_text.appendDecimal(m_day, int(count));
     else if (count == 3)
         m_text.append(m_settings.shortDayNames[weekDay()]);
     else if (count == 4)
@@ -201,7 +202,7 @@ void DateTimeWriter::appendHour(Scan& scan, qsizetype count) {
 }
 
 void DateTimeWriter::appendEraYear(qsizetype count) {
-    const int year = m_parts.year + kBuddhistEraOffset;
+    const int year = m_year + kBuddhistEraOffset;
     if (count == 1)
         m_text.appendDecimal(year, 1);
     else if (count == 2)
@@ -249,8 +250,9 @@ void DateTimeWriter::appendAmPm(Scan& scan) {
 void DateTimeWriter::appendQuoted(Scan& scan) {
     const QChar quote = scan.format[scan.at];
     const qsizetype start = scan.at + 1;
-    const qsizetype end =
-        std::find(scan.format.begin() + start, scan.format.end(), quote) - scan.format.begin();
+    qsizetype end = start;
+    while (end < scan.format.size() && scan.format[end] != quote)
+        ++end;
     m_text.append(QStringView(scan.format.begin() + start, end - start));
     scan.at = std::min(end + 1, scan.format.size());
 }
