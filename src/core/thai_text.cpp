@@ -36,40 +36,40 @@ double roundHalfEven(double x) {
 }
 
 struct FixedCode {
-    const char* code;
+    QStringView code;
     // The result as a FormatDateTime format: ee and eeee are the Buddhist year, '/' a plain slash.
-    const char* format;
+    QStringView format;
 };
 
 constexpr FixedCode kFixedCodes[] = {
-    {"ddmmyy", "ddmmee"},
-    {"yymmdd", "eemmdd"},
-    {"dd/mm/yy", "dd'/'mm'/'ee"},
-    {"dd/mm/ee", "dd'/'mm'/'ee"},
-    {"dd/mm/yyyy", "dd'/'mm'/'eeee"},
-    {"dd/mm/yyyy hh:nn:ss", "dd'/'mm'/'eeee hh:nn:ss"},
-    {"yy-mm-dd hh:nn:ss.zzz", "yy-mm-dd hh:nn:ss.zzz"},
-    {"dd-mm-yyyy", "dd-mm-eeee"},
-    {"d/m/yyyy", "d'/'m'/'eeee"},
-    {"dd mmmm yyyy", "dd mmmm eeee"},
-    {"d m yyyy", "d m eeee"},
-    {"d mmmm yyyy", "d mmmm eeee"},
-    {"d mmm yy", "d mmm ee"},
-    {"d mmmm yy", "d mmmm ee"},
-    {"mmmm yyyy", "mmmm eeee"},
-    {"d mmm yyyy", "d mmm eeee"},
-    {"yyyy", "eeee"},
-    {"yy/mm/dd", "ee'/'mm'/'dd"},
-    {"mm/yy", "mm'/'ee"},
-    {"yy/mm", "ee'/'mm"},
-    {"ee", "ee"},
-    {"mmyy", "mmee"},
-    {"mm/ee", "mm'/'ee"},
-    {"yymm", "eemm"},
-    {"yy", "ee"},
-    {"mm", "mm"},
-    {"eemmddhhnnss", "eemmddhhnnss"},
-    {"eeee", "eeee"},
+    {u"ddmmyy", u"ddmmee"},
+    {u"yymmdd", u"eemmdd"},
+    {u"dd/mm/yy", u"dd'/'mm'/'ee"},
+    {u"dd/mm/ee", u"dd'/'mm'/'ee"},
+    {u"dd/mm/yyyy", u"dd'/'mm'/'eeee"},
+    {u"dd/mm/yyyy hh:nn:ss", u"dd'/'mm'/'eeee hh:nn:ss"},
+    {u"yy-mm-dd hh:nn:ss.zzz", u"yy-mm-dd hh:nn:ss.zzz"},
+    {u"dd-mm-yyyy", u"dd-mm-eeee"},
+    {u"d/m/yyyy", u"d'/'m'/'eeee"},
+    {u"dd mmmm yyyy", u"dd mmmm eeee"},
+    {u"d m yyyy", u"d m eeee"},
+    {u"d mmmm yyyy", u"d mmmm eeee"},
+    {u"d mmm yy", u"d mmm ee"},
+    {u"d mmmm yy", u"d mmmm ee"},
+    {u"mmmm yyyy", u"mmmm eeee"},
+    {u"d mmm yyyy", u"d mmm eeee"},
+    {u"yyyy", u"eeee"},
+    {u"yy/mm/dd", u"ee'/'mm'/'dd"},
+    {u"mm/yy", u"mm'/'ee"},
+    {u"yy/mm", u"ee'/'mm"},
+    {u"ee", u"ee"},
+    {u"mmyy", u"mmee"},
+    {u"mm/ee", u"mm'/'ee"},
+    {u"yymm", u"eemm"},
+    {u"yy", u"ee"},
+    {u"mm", u"mm"},
+    {u"eemmddhhnnss", u"eemmddhhnnss"},
+    {u"eeee", u"eeee"},
 };
 
 } // namespace
@@ -101,15 +101,10 @@ QString ThaiBahtText(double amount) {
 QString ThaiMoneyText(double amount) { return ThaiBahtText(amount); }
 
 QString FormatThaiDate(const QString& code, const QDateTime& date) {
-    static const QStringList fixedFormats = [] {
-        QStringList formats;
-        for (const FixedCode& fixed : kFixedCodes)
-            formats.append(QLatin1StringView(fixed.format));
-        return formats;
-    }();
-    for (qsizetype i = 0; i < fixedFormats.size(); ++i)
-        if (code == QLatin1StringView(kFixedCodes[i].code))
-            return FormatDateTime(fixedFormats[i], date);
+    const QStringView wanted(code);
+    for (const FixedCode& fixed : kFixedCodes)
+        if (fixed.code == wanted)
+            return FormatDateTime(QString::fromRawData(fixed.format.data(), fixed.format.size()), date);
     if (code.contains(QLatin1StringView("ee"))) {
         ShowErrorBox(QStringLiteral("Options not found for Format Thaidate function ! ") + code);
         return QString();

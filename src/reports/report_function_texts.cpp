@@ -4,6 +4,7 @@
 #include "platform/db/charset_codec.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/date_format.h"
+#include "platform/os/short_text.h"
 #include "platform/report/report_error.h"
 #include "platform/script/script_date_format.h"
 
@@ -17,6 +18,10 @@ struct Age {
     int months = 0;
     int days = 0;
 };
+
+constexpr QStringView kYearsWord = u" ปี";
+constexpr QStringView kMonthsWord = u" เดือน";
+constexpr QStringView kDaysWord = u" วัน";
 
 Age ageBetween(const QDate& start, const QDate& end) {
     struct Parts {
@@ -57,24 +62,23 @@ QStringList parameterLines(const QByteArray& bytes) {
 QString ThaiAgeText(const QDate& birthDay, const QDate& visitDay) {
     const bool inOrder = birthDay <= visitDay;
     const Age age = ageBetween(inOrder ? birthDay : visitDay, inOrder ? visitDay : birthDay);
-    QString text;
-    text.reserve(16);
+    ShortText text;
     if (age.years > 0) {
-        AppendDecimal(text, age.years);
-        text += u" ปี";
+        text.appendDecimal(age.years);
+        text.append(kYearsWord);
     }
     if (age.months > 0) {
-        text += u' ';
-        AppendDecimal(text, age.months);
-        text += u" เดือน";
+        text.append(u' ');
+        text.appendDecimal(age.months);
+        text.append(kMonthsWord);
     }
     if (age.years == 0 && age.months == 0) {
         if (age.days <= 1)
             return QStringLiteral("แรกเกิด");
-        AppendDecimal(text, age.days);
-        text += u" วัน";
+        text.appendDecimal(age.days);
+        text.append(kDaysWord);
     }
-    return text;
+    return text.toString();
 }
 
 QString Iso2DateText(const QString& d, const QString& f) {

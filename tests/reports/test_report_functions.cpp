@@ -111,6 +111,10 @@ TEST(ReportFunctionTexts, ThaiAgesFixedWordsAndPlainResults) {
         {"GetThaiAge(EncodeDate(2021, 5, 1), EncodeDate(2021, 5, 13))", "12 วัน"},
         {"GetThaiAge(EncodeDate(2021, 5, 1), EncodeDate(2021, 5, 2))", "แรกเกิด"},
         {"GetThaiAge(EncodeDate(2021, 5, 1) + 0.75, EncodeDate(2021, 5, 1))", "แรกเกิด"},
+        {"GetThaiAge(EncodeDate(2021, 1, 31), EncodeDate(2021, 2, 10))", "10 วัน"},
+        {"GetThaiAge(EncodeDate(2020, 2, 29), EncodeDate(2020, 3, 28))", "28 วัน"},
+        {"GetThaiAge(EncodeDate(2019, 2, 28), EncodeDate(2019, 3, 27))", "27 วัน"},
+        {"GetThaiAge(EncodeDate(1900, 1, 31), EncodeDate(2024, 12, 30))", "124 ปี 10 เดือน"},
         {"ThaiDay('x') + ThaiMonth('') + ThaiYear('2567')", "วันเดือนปี"},
         {"UUDecode('a=b') + '|' + HospitalDirector('x') + DrugDepCheif('x') + DrugStockCheif('x') + "
          "SearchIPDPatient + GetCurrentUser + GetOnlineID + '|'",

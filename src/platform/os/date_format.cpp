@@ -1,8 +1,9 @@
 #include "platform/os/date_format.h"
 
+#include "platform/os/short_text.h"
+
 #include <algorithm>
 #include <stdexcept>
-#include <string_view>
 
 namespace {
 
@@ -17,6 +18,25 @@ char upperLetter(QChar c) {
     if (u >= 'A' && u <= 'Z')
         return char(u);
     return 0;
+}
+
+// The letters that stand for a part of the date or time, as a run of the same letter.
+bool isRunLetter(char token) {
+    switch (token) {
+    case 'Y':
+    case 'M':
+    case 'N':
+    case 'D':
+    case 'E':
+    case 'H':
+    case 'S':
+    case 'Z':
+    case 'T':
+    case 'C':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool startsWithNoCase(QStringView text, qsizetype at, QLatin1StringView word) {
@@ -46,17 +66,13 @@ bool amPmFollows(QStringView format, qsizetype from) {
 
 class DateTimeWriter {
 public:
-    // Room for the usual texts (a date with a time, a long month name) without growing.
-    static constexpr qsizetype kReservedLength = 40;
-
     DateTimeWriter(const QDateTime& dateTime, const RegionalSettings& settings)
         : m_date(dateTime.date()), m_time(dateTime.time()), m_settings(settings) {
         m_date.getDate(&m_year, &m_month, &m_day);
-        m_text.reserve(kReservedLength);
     }
 
     void append(QStringView format, int level);
-    const QString& text() const { return m_text; }
+    QString text() const { return m_text.toString(); }
 
 private:
     struct Scan {
@@ -82,7 +98,7 @@ private:
     int m_day = 0;
     QTime m_time;
     const RegionalSettings& m_settings;
-    QString m_text;
+    ShortText m_text;
 };
 
 void DateTimeWriter::append(QStringView format, int level) {
@@ -101,7 +117,7 @@ void DateTimeWriter::append(QStringView format, int level) {
             appendAmPm(scan);
         } else if (starter == u'\'' || starter == u'"') {
             appendQuoted(scan);
-        } else if (token != 0 && std::string_view("YMNDEHSZTC").find(token) != std::string_view::npos) {
+        } else if (isRunLetter(token)) {
             qsizetype count = 1;
             while (scan.at + count < format.size() && format[scan.at + count] == starter)
                 ++count;
@@ -109,11 +125,11 @@ void DateTimeWriter::append(QStringView format, int level) {
             appendToken(scan, token, count);
         } else {
             if (starter == u'/')
-                m_text += m_settings.dateSeparator;
+                m_text.append(m_settings.dateSeparator);
             else if (starter == u':')
-                m_text += m_settings.timeSeparator;
+                m_text.append(m_settings.timeSeparator);
             else
-                m_text += starter;
+                m_text.append(starter);
             ++scan.at;
         }
     }
@@ -124,24 +140,24 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
     switch (token) {
     case 'Y':
         if (count <= 2)
-            AppendDecimal(m_text, m_year % 100, 2);
+            m_text.appendDecimal(m_year % 100, 2);
         else
-            AppendDecimal(m_text, m_year, 4);
+            m_text.appendDecimal(m_year, 4);
         break;
     case 'M':
         if (count <= 2)
-            AppendDecimal(m_text, m_month, int(count));
+            m_text.appendDecimal(m_month, int(count));
         else
-            m_text += (count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_month - 1];
+            m_text.append((count == 3 ? m_settings.shortMonthNames : m_settings.longMonthNames)[m_month - 1]);
         break;
     case 'N':
-        AppendDecimal(m_text, m_time.minute(), digits);
+        m_text.appendDecimal(m_time.minute(), digits);
         break;
     case 'S':
-        AppendDecimal(m_text, m_time.second(), digits);
+        m_text.appendDecimal(m_time.second(), digits);
         break;
     case 'Z':
-        AppendDecimal(m_text, m_time.msec(), int(std::min<qsizetype>(count, 3)));
+        m_text.appendDecimal(m_time.msec(), int(std::min<qsizetype>(count, 3)));
         break;
     case 'D':
         appendDay(scan, count);
@@ -163,11 +179,11 @@ void DateTimeWriter::appendToken(Scan& scan, char token, qsizetype count) {
 
 void DateTimeWriter::appendDay(const Scan& scan, qsizetype count) {
     if (count <= 2)
-        AppendDecimal(m_text, m_day, int(count));
+        m_text.appendDecimal(m_day, int(count));
     else if (count == 3)
-        m_text += m_settings.shortDayNames[weekDay()];
+        m_text.append(m_settings.shortDayNames[weekDay()]);
     else if (count == 4)
-        m_text += m_settings.longDayNames[weekDay()];
+        m_text.append(m_settings.longDayNames[weekDay()]);
     else
         append(count == 5 ? m_settings.shortDateFormat : m_settings.longDateFormat, scan.level + 1);
 }
@@ -182,23 +198,23 @@ void DateTimeWriter::appendHour(Scan& scan, qsizetype count) {
         else if (hour > 12)
             hour -= 12;
     }
-    AppendDecimal(m_text, hour, count >= 2 ? 2 : 1);
+    m_text.appendDecimal(hour, count >= 2 ? 2 : 1);
 }
 
 void DateTimeWriter::appendEraYear(qsizetype count) {
     const int year = m_year + kBuddhistEraOffset;
     if (count == 1)
-        AppendDecimal(m_text, year, 1);
+        m_text.appendDecimal(year, 1);
     else if (count == 2)
-        AppendDecimal(m_text, year % 100, 2);
+        m_text.appendDecimal(year % 100, 2);
     else
-        AppendDecimal(m_text, year, 4);
+        m_text.appendDecimal(year, 4);
 }
 
 void DateTimeWriter::appendCombined(const Scan& scan) {
     append(m_settings.shortDateFormat, scan.level + 1);
     if (m_time != QTime(0, 0)) {
-        m_text += QLatin1Char(' ');
+        m_text.append(u' ');
         append(m_settings.longTimeFormat, scan.level + 1);
     }
 }
@@ -208,25 +224,25 @@ void DateTimeWriter::appendAmPm(Scan& scan) {
     const qsizetype at = scan.at;
     const bool pm = m_time.hour() >= 12;
     if (startsWithNoCase(f, at, QLatin1StringView("am/pm"))) {
-        m_text += f.mid(pm ? at + 3 : at, 2);
+        m_text.append(f.mid(pm ? at + 3 : at, 2));
         scan.at += 5;
         scan.twelveHour = true;
     } else if (startsWithNoCase(f, at, QLatin1StringView("a/p"))) {
-        m_text += f[pm ? at + 2 : at];
+        m_text.append(f[pm ? at + 2 : at]);
         scan.at += 3;
         scan.twelveHour = true;
     } else if (startsWithNoCase(f, at, QLatin1StringView("ampm"))) {
-        m_text += pm ? m_settings.timePMString : m_settings.timeAMString;
+        m_text.append(pm ? m_settings.timePMString : m_settings.timeAMString);
         scan.at += 4;
         scan.twelveHour = true;
     } else if (startsWithNoCase(f, at, QLatin1StringView("aaaa"))) {
-        m_text += m_settings.longDayNames[weekDay()];
+        m_text.append(m_settings.longDayNames[weekDay()]);
         scan.at += 4;
     } else if (startsWithNoCase(f, at, QLatin1StringView("aaa"))) {
-        m_text += m_settings.shortDayNames[weekDay()];
+        m_text.append(m_settings.shortDayNames[weekDay()]);
         scan.at += 3;
     } else {
-        m_text += f[at];
+        m_text.append(f[at]);
         scan.at += 1;
     }
 }
@@ -234,31 +250,14 @@ void DateTimeWriter::appendAmPm(Scan& scan) {
 void DateTimeWriter::appendQuoted(Scan& scan) {
     const QChar quote = scan.format[scan.at];
     const qsizetype start = scan.at + 1;
-    qsizetype end = scan.format.indexOf(quote, start);
-    if (end < 0)
-        end = scan.format.size();
-    m_text += scan.format.mid(start, end - start);
+    qsizetype end = start;
+    while (end < scan.format.size() && scan.format[end] != quote)
+        ++end;
+    m_text.append(QStringView(scan.format.begin() + start, end - start));
     scan.at = std::min(end + 1, scan.format.size());
 }
 
 } // namespace
-
-void AppendDecimal(QString& text, int value, int digits) {
-    constexpr int kSize = 12;
-    char16_t buffer[kSize];
-    int at = kSize;
-    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        buffer[--at] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    const int width = std::min(digits, kSize - 1) - (value < 0 ? 1 : 0);
-    while (kSize - at < width)
-        buffer[--at] = u'0';
-    if (value < 0)
-        buffer[--at] = u'-';
-    text.append(QStringView(buffer + at, kSize - at));
-}
 
 QString FormatDateTime(const QString& format, const QDateTime& dateTime) {
     return FormatDateTime(format, dateTime, *RegionalSettingsSnapshot());
@@ -268,6 +267,6 @@ QString FormatDateTime(const QString& format, const QDateTime& dateTime, const R
     if (!dateTime.isValid())
         throw std::invalid_argument("Invalid date-time");
     DateTimeWriter writer(dateTime, settings);
-    writer.append(format.isEmpty() ? QStringLiteral("c") : format, 0);
+    writer.append(format.isEmpty() ? QStringView(u"c") : QStringView(format), 0);
     return writer.text();
 }

@@ -20,9 +20,6 @@
 #include <QDateTime>
 #include <QString>
 
-// Appends the value in decimal, zero-filled to digits characters with its sign, without a text of its own.
-void AppendDecimal(QString& text, int value, int digits = 1);
-
 // Throws std::invalid_argument for an invalid date-time.
 QString FormatDateTime(const QString& format, const QDateTime& dateTime);
 QString FormatDateTime(const QString& format, const QDateTime& dateTime, const RegionalSettings& settings);

@@ -1,10 +1,14 @@
 #include "platform/os/regional_settings.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 namespace {
 
 std::mutex g_mutex;
+// Counts the changes, so that a thread sees without the lock whether its last snapshot still holds.
+std::atomic<std::uint64_t> g_changes{0};
 
 // Replaced whole on a change, so that a snapshot taken before stays as it was.
 std::shared_ptr<const RegionalSettings>& current() {
@@ -39,14 +43,24 @@ RegionalSettings ThaiRegionalSettings() {
 RegionalSettings CurrentRegionalSettings() { return *RegionalSettingsSnapshot(); }
 
 std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot() {
-    const std::lock_guard lock(g_mutex);
-    return current();
+    struct Snapshot {
+        std::uint64_t changes = ~std::uint64_t(0);
+        std::shared_ptr<const RegionalSettings> settings;
+    };
+    thread_local Snapshot last;
+    if (last.changes != g_changes.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(g_mutex);
+        last.settings = current();
+        last.changes = g_changes.load(std::memory_order_relaxed);
+    }
+    return last.settings;
 }
 
 void SetRegionalSettings(const RegionalSettings& settings) {
     auto next = std::make_shared<const RegionalSettings>(settings);
     const std::lock_guard lock(g_mutex);
     current() = std::move(next);
+    g_changes.fetch_add(1, std::memory_order_release);
 }
 
 void SetShortDateFormat(const QString& format) {
@@ -54,4 +68,5 @@ void SetShortDateFormat(const QString& format) {
     auto next = std::make_shared<RegionalSettings>(*current());
     next->shortDateFormat = format;
     current() = std::move(next);
+    g_changes.fetch_add(1, std::memory_order_release);
 }

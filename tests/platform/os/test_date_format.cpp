@@ -5,7 +5,10 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -14,6 +17,11 @@ const QDateTime kAfternoon(QDate(2021, 1, 31), QTime(14, 5, 9, 7));
 const QDateTime kMorning(QDate(2021, 3, 5), QTime(9, 7, 3, 45));
 const QDateTime kMidnight(QDate(2021, 1, 31), QTime(0, 0));
 const QDateTime kNoon(QDate(2021, 1, 31), QTime(12, 0));
+// Years of fewer and more than four digits, and before the Christian era.
+const QDateTime kYearFive(QDate(5, 6, 7), QTime(8, 9));
+const QDateTime kYear12345(QDate(12345, 1, 2), QTime(0, 0));
+const QDateTime kYearMinus44(QDate(-44, 3, 15), QTime(0, 0));
+const QDateTime kYearMinus600(QDate(-600, 1, 1), QTime(0, 0));
 
 struct FormatCase {
     const char* format;
@@ -60,6 +68,13 @@ TEST_F(DateFormat, DateLetters) {
         {"eeee", kMorning, "2564"},
         {"DD/MM/YYYY", kAfternoon, "31/01/2021"},
         {"Dd-mM-yY", kMorning, "55-33-2121"},
+        {"dd/mm/yyyy", kYearFive, "07/06/0005"},
+        {"yy e ee eeee", kYearFive, "05 548 48 0548"},
+        {"dd/mm/yyyy", kYear12345, "02/01/12345"},
+        {"yy e ee eeee", kYear12345, "45 12888 88 12888"},
+        {"dd/mm/yyyy", kYearMinus44, "15/03/-044"},
+        {"yy e ee eeee", kYearMinus44, "-44 499 99 0499"},
+        {"yyyy yy e ee eeee", kYearMinus600, "-600 00 -57 -57 -057"},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -124,6 +139,8 @@ TEST_F(DateFormat, RegionalFormatsAndLiterals) {
         {"วันที่ d", kAfternoon, "วันที่ 31"},
         {"dd.mm.yyyy", kAfternoon, "31.01.2021"},
         {"x", kAfternoon, "x"},
+        {"'ออกให้ ณ วันที่ ' dddd 'ที่' d mmmm eeee 'เวลา' hh:nn:ss 'น.' dddddd dddddd dddddd", kAfternoon,
+         "ออกให้ ณ วันที่  อาทิตย์ ที่ 31 มกราคม 2564 เวลา 14:05:09 น. 31 มกราคม 2021 31 มกราคม 2021 31 มกราคม 2021"},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -164,6 +181,34 @@ TEST_F(DateFormat, UsesTheSettingsInForce) {
     EXPECT_EQ(FormatDateTime("ddddd", kAfternoon), "31-01-2021");
     EXPECT_EQ(CurrentRegionalSettings().longMonthNames[0], "January");
     EXPECT_EQ(FormatDateTime("ddddd", kAfternoon, ThaiRegionalSettings()), "31/1/2021");
+}
+
+TEST_F(DateFormat, AThreadFormatsWithEachChangeOfTheSettings) {
+    const std::function<void()> changes[] = {
+        [] {
+            RegionalSettings settings = ThaiRegionalSettings();
+            settings.dateSeparator = QLatin1Char('-');
+            SetRegionalSettings(settings);
+        },
+        [] { SetShortDateFormat(QStringLiteral("dd/mm/yyyy")); },
+    };
+    QStringList seen;
+    std::barrier step(2);
+    std::thread worker([&] {
+        seen.append(FormatDateTime("d/m ddddd", kAfternoon));
+        for (std::size_t i = 0; i < std::size(changes); ++i) {
+            step.arrive_and_wait();
+            step.arrive_and_wait();
+            seen.append(FormatDateTime("d/m ddddd", kAfternoon));
+        }
+    });
+    for (const auto& change : changes) {
+        step.arrive_and_wait();
+        change();
+        step.arrive_and_wait();
+    }
+    worker.join();
+    EXPECT_EQ(seen, QStringList({"31/1 31/1/2021", "31-1 31-1-2021", "31-1 31-01-2021"}));
 }
 
 TEST_F(DateFormat, IgnoresTheProcessLocale) {
