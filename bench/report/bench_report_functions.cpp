@@ -1,7 +1,8 @@
 // Renders a 10,000-row report whose detail code calls GetThaiAge and FormatThaiDate on every row,
 // and the same report with those two texts read as plain fields, in one run: first with TZ unset (the
 // local time zone read from /etc/localtime, as on most desktops), then with TZ set. Each time is the
-// best of seven rounds in which the two reports take turns; prints both times and their ratio.
+// best of eleven rounds in which the two reports take turns; prints both times and the median of the
+// rounds' ratios.
 // "--count fields" or "--count functions" renders that report once, to be counted in instructions, after
 // a first render of the plain report that loads the fonts, as the first round of the timed run does:
 //   valgrind --tool=callgrind --toggle-collect='*countedRender*' bench_report_functions --count functions
@@ -22,11 +23,12 @@
 #include <ctime>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 
 // Each report reads two fields a row, so that the two differ by the function calls alone.
 const char* const kWithFunctions = R"(procedure DetailBeforePrint;
@@ -78,6 +80,7 @@ DataPacket rows() {
     return packet;
 }
 
+// Nanoseconds.
 qint64 render(const ReportTemplate& report, ClientDataSet& data, qsizetype& pages) {
     ReportPipelines pipelines;
     pipelines.bind(MainPipelineName(), data);
@@ -85,7 +88,7 @@ qint64 render(const ReportTemplate& report, ClientDataSet& data, qsizetype& page
     QElapsedTimer timer;
     timer.start();
     pages = GenerateReport(report, pipelines, &runner).pages.size();
-    return timer.elapsed();
+    return timer.nsecsElapsed();
 }
 
 // The render that callgrind counts, by this name.
@@ -95,28 +98,42 @@ qint64 render(const ReportTemplate& report, ClientDataSet& data, qsizetype& page
 }
 
 struct Times {
-    qint64 fieldsMs = std::numeric_limits<qint64>::max();
-    qint64 functionsMs = std::numeric_limits<qint64>::max();
+    qint64 fieldsNs = std::numeric_limits<qint64>::max();
+    qint64 functionsNs = std::numeric_limits<qint64>::max();
+    double ratio = 0; // the median of the rounds' ratios
     qsizetype fieldPages = 0;
     qsizetype functionPages = 0;
 };
 
+// Each round renders the two reports one after the other, in turn first, so that a round's ratio is
+// taken at one speed of the machine.
 Times measure(ClientDataSet& data) {
     Times best;
+    std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
-        best.fieldsMs = std::min(best.fieldsMs, render(layout(kWithFields), data, best.fieldPages));
-        best.functionsMs =
-            std::min(best.functionsMs, render(layout(kWithFunctions), data, best.functionPages));
+        qint64 fields = 0;
+        qint64 functions = 0;
+        if (round % 2 == 0) {
+            fields = render(layout(kWithFields), data, best.fieldPages);
+            functions = render(layout(kWithFunctions), data, best.functionPages);
+        } else {
+            functions = render(layout(kWithFunctions), data, best.functionPages);
+            fields = render(layout(kWithFields), data, best.fieldPages);
+        }
+        best.fieldsNs = std::min(best.fieldsNs, fields);
+        best.functionsNs = std::min(best.functionsNs, functions);
+        ratios.push_back(double(functions) / double(std::max<qint64>(fields, 1)));
     }
+    std::nth_element(ratios.begin(), ratios.begin() + kRounds / 2, ratios.end());
+    best.ratio = ratios[kRounds / 2];
     return best;
 }
 
 void print(const char* zone, const Times& t) {
-    std::printf("%s: pages %lld / %lld, plain fields %lld ms, GetThaiAge and FormatThaiDate %lld ms, "
-                "ratio %.2f (target: within 1.2)\n",
+    std::printf("%s: pages %lld / %lld, plain fields %.1f ms, GetThaiAge and FormatThaiDate %.1f ms (best "
+                "of %d), ratio %.2f (median of the rounds; target: within 1.2)\n",
                 zone, static_cast<long long>(t.fieldPages), static_cast<long long>(t.functionPages),
-                static_cast<long long>(t.fieldsMs), static_cast<long long>(t.functionsMs),
-                t.fieldsMs > 0 ? double(t.functionsMs) / double(t.fieldsMs) : 0.0);
+                double(t.fieldsNs) / 1e6, double(t.functionsNs) / 1e6, kRounds, t.ratio);
 }
 
 } // namespace
