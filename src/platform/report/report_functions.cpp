@@ -65,8 +65,8 @@ ReportFunctionParams::Value& ReportFunctionParams::Value::operator=(const QVaria
     return *this;
 }
 
-ReportFunctionParams::Value& ReportFunctionParams::Value::operator=(const QString& text) {
-    set(ScriptValue(text));
+ReportFunctionParams::Value& ReportFunctionParams::Value::operator=(QString text) {
+    set(ScriptValue(std::move(text)));
     return *this;
 }
 
@@ -98,6 +98,10 @@ ReportFunctionSignature ParseReportFunctionDeclaration(const QString& declaratio
 void ReportFunctionRegistry::registerFunction(const QString& name, ReportFunctionCategory category,
                                               const QString& declaration, ReportFunctionBody body) {
     auto signature = ParseReportFunctionDeclaration(declaration);
+    if (signature.parameters.size() > kMaxFunctionParams)
+        throw ReportError(QStringLiteral("ฟังก์ชันมีพารามิเตอร์มากเกินไป (%1 declares more than %2 parameters)")
+                              .arg(name)
+                              .arg(kMaxFunctionParams));
     if (signature.name.compare(name, Qt::CaseInsensitive) != 0)
         throw ReportError(QStringLiteral("The declaration of %1 declares %2").arg(name, signature.name));
     ReportFunction function{declaration, std::move(signature), category, std::move(body)};

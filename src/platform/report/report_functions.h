@@ -47,7 +47,7 @@ public:
         double toDouble() const;
         QVariant toVariant() const;
         Value& operator=(const QVariant& value);
-        Value& operator=(const QString& text);
+        Value& operator=(QString text);
 
     private:
         friend class ReportFunctionParams;

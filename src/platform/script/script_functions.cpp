@@ -45,7 +45,7 @@ ScriptSignature ParseScriptSignature(const QString& declaration) {
 void ScriptParams::set(int index, const ScriptValue& value) {
     Q_ASSERT(index >= 0 && index < count());
     m_values[index] = value;
-    m_written[index] = true;
+    m_written |= quint64(1) << index;
 }
 
 void ScriptFunctionRegistry::add(const QString& declaration, ScriptFunctionBody body,
@@ -53,6 +53,11 @@ void ScriptFunctionRegistry::add(const QString& declaration, ScriptFunctionBody 
     auto function = std::make_unique<ScriptFunction>();
     function->declaration = declaration;
     function->signature = ParseScriptSignature(declaration);
+    if (function->signature.params.size() > kMaxFunctionParams)
+        throw ScriptError(QStringLiteral("ฟังก์ชันมีพารามิเตอร์มากเกินไป (%1 declares more than %2 parameters)")
+                              .arg(function->signature.name)
+                              .arg(kMaxFunctionParams),
+                          0);
     function->category = category;
     function->body = std::move(body);
     for (auto& existing : m_functions) {

@@ -33,26 +33,32 @@ struct ScriptSignature {
 // Raises ScriptError when the text is not a routine heading.
 ScriptSignature ParseScriptSignature(const QString& declaration);
 
+// The most parameters a function added by the host may declare.
+constexpr int kMaxFunctionParams = 64;
+
 // The parameters of one call, by index in the order of the declaration, over the caller's values.
 class ScriptParams {
 public:
-    // Bit i of variables is set when argument i is a variable (a value written there reaches the
-    // caller); arguments past the 64th count as variables.
+    // At most kMaxFunctionParams values. Bit i of variables is set when argument i is a variable (a
+    // value written there reaches the caller).
     ScriptParams(ScriptValue* values, int count, quint64 variables = ~quint64(0))
-        : m_values(values), m_variables(variables), m_written(count, false) {}
-    int count() const { return int(m_written.size()); }
-    bool isVariable(int index) const { return index >= 64 || ((m_variables >> index) & 1u) != 0; }
+        : m_values(values), m_count(count), m_variables(variables) {
+        Q_ASSERT(count >= 0 && count <= kMaxFunctionParams);
+    }
+    int count() const { return m_count; }
+    bool isVariable(int index) const { return ((m_variables >> index) & 1u) != 0; }
     const ScriptValue& operator[](int index) const {
         Q_ASSERT(index >= 0 && index < count());
         return m_values[index];
     }
     void set(int index, const ScriptValue& value);
-    bool written(int index) const { return m_written.at(index); }
+    bool written(int index) const { return ((m_written >> index) & 1u) != 0; }
 
 private:
     ScriptValue* m_values;
+    int m_count;
     quint64 m_variables;
-    QVarLengthArray<bool, 8> m_written;
+    quint64 m_written = 0;
 };
 
 using ScriptFunctionBody = std::function<ScriptValue(ScriptParams& params)>;
@@ -67,7 +73,8 @@ struct ScriptFunction {
 
 class ScriptFunctionRegistry {
 public:
-    // Raises ScriptError when the declaration does not parse; a later function of the same name replaces it.
+    // Raises ScriptError when the declaration does not parse or declares more than kMaxFunctionParams
+    // parameters; a later function of the same name replaces it.
     void add(const QString& declaration, ScriptFunctionBody body, const QString& category = {});
     // Case-insensitive; nullptr when there is none.
     const ScriptFunction* find(const QString& name) const;

@@ -542,7 +542,7 @@ ScriptValue CallBuiltinNode::eval(Exec& exec) const {
 
 CallFunctionNode::CallFunctionNode(int line, const ScriptFunction* function, std::vector<CallArg> args)
     : Expr(line), m_function(function), m_args(std::move(args)) {
-    for (size_t i = 0; i < m_args.size() && i < 64; ++i)
+    for (size_t i = 0; i < m_args.size(); ++i)
         if (m_args[i].variable)
             m_variables |= quint64(1) << i;
 }

@@ -256,6 +256,18 @@ TEST(ScriptFunctions, ArgumentCountMustMatchTheDeclaration) {
               "Not enough actual parameters at line 2");
 }
 
+TEST(ScriptFunctions, AFunctionDeclaresAtMost64Parameters) {
+    const auto declaration = [](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QStringLiteral("p%1").arg(i);
+        return QStringLiteral("function Many(%1: Integer): Integer;").arg(names.join(u','));
+    };
+    ScriptFunctionRegistry registry;
+    EXPECT_NO_THROW(registry.add(declaration(64), [](ScriptParams& p) { return p[63]; }));
+    EXPECT_THROW(registry.add(declaration(65), [](ScriptParams& p) { return p[0]; }), ScriptError);
+}
+
 // --- the program interpreter's entry points
 
 TEST(ScriptProgramApi, CallsRoutinesWithArgumentsAfterARun) {
