@@ -44,7 +44,7 @@ ScriptValue ScriptValueOf(const QVariant& value) {
     case QMetaType::Float:
         return value.toDouble();
     case QMetaType::QDate:
-        return ScriptValue::dateTime(ScriptDateTimeFromQt(value.toDate()));
+        return ScriptValue::dateTime(ScriptDateTimeFromQt(*static_cast<const QDate*>(value.constData())));
     case QMetaType::QTime:
         return ScriptValue::dateTime(value.toTime().msecsSinceStartOfDay() / 86400000.0);
     case QMetaType::QDateTime:
