@@ -94,7 +94,7 @@ QString Iso2DateText(const QString& d, const QString& f) {
     if (!ScriptParseDateTime(dayFirst, date))
         return QString();
     try {
-        return FormatDateTime(f, ScriptDateTimeToQt(date));
+        return FormatDateTime(f, ScriptDateTimeToQt(date, Qt::UTC));
     } catch (const std::exception&) {
         return QString();
     }

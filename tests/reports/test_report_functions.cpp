@@ -13,13 +13,10 @@
 #include "tests/reports/report_function_run.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/time_zone.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
-
-#include <ctime>
-#include <optional>
 
 namespace {
 
@@ -126,20 +123,13 @@ TEST(ReportFunctionTexts, ThaiAgesFixedWordsAndPlainResults) {
 // Brazil's clocks went from 0:00 straight to 1:00 on 4 November 2018, so that midnight is no local
 // time there; the date of a report value has no time zone and prints all the same.
 TEST(ReportFunctionTexts, ADateWhoseMidnightIsNoLocalTimePrints) {
-    const std::optional<QByteArray> zone =
-        qEnvironmentVariableIsSet("TZ") ? std::optional(qgetenv("TZ")) : std::nullopt;
-    qputenv("TZ", "America/Sao_Paulo");
-    tzset();
-    const auto restore = qScopeGuard([&] {
-        if (zone)
-            qputenv("TZ", *zone);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    const ScopedTimeZone brazil("America/Sao_Paulo");
     ExpectPrinted({
         {"FormatThaiDate('dd/mm/yyyy', EncodeDate(2018, 11, 4))", "04/11/2561"},
         {"GetThaiAge(EncodeDate(2018, 11, 4), EncodeDate(2019, 12, 4))", "1 ปี 1 เดือน"},
+        {"ISO2Date('2018-11-04', 'dd/mm/yyyy')", "04/11/2018"},
+        {"DateToStr(EncodeDate(2018, 11, 4)) + ' ' + FormatDateTime('yyyy-mm-dd', EncodeDate(2018, 11, 4))",
+         "4/11/2018 2018-11-04"},
     });
     FieldDef birth;
     birth.name = QStringLiteral("birth");

@@ -62,7 +62,7 @@ bool parseDate(const QString& text, const RegionalSettings& settings, double& da
 } // namespace
 
 QString ScriptFormatDateTime(const QString& format, double dateTime) {
-    return FormatDateTime(format, ScriptDateTimeToQt(dateTime));
+    return FormatDateTime(format, ScriptDateTimeToQt(dateTime, Qt::UTC));
 }
 
 bool ScriptParseDateTime(const QString& text, double& dateTime) {
