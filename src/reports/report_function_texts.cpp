@@ -3,7 +3,6 @@
 #include "core/data_routines.h"
 #include "platform/db/charset_codec.h"
 #include "platform/os/app_paths.h"
-#include "platform/os/civil_date.h"
 #include "platform/os/date_format.h"
 #include "platform/os/short_text.h"
 #include "platform/report/report_error.h"
@@ -24,16 +23,12 @@ constexpr QStringView kYearsWord = u" ปี";
 constexpr QStringView kMonthsWord = u" เดือน";
 constexpr QStringView kDaysWord = u" วัน";
 
-int daysInMonth(const CivilDate& date) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (date.month < 1) // an invalid date, as QDate::daysInMonth
-        return 0;
-    return date.month == 2 && QDate::isLeapYear(date.year) ? 29 : kDays[date.month - 1];
-}
-
 Age ageBetween(const QDate& start, const QDate& end) {
-    const CivilDate from = CivilDateOf(start);
-    const CivilDate to = CivilDateOf(end);
+    struct Parts {
+        int year = 0, month = 0, day = 0;
+    } from, to;
+    start.getDate(&from.year, &from.month, &from.day);
+    end.getDate(&to.year, &to.month, &to.day);
     Age age;
     age.years = to.year - from.year;
     if (to.month < from.month) {
@@ -42,7 +37,7 @@ Age ageBetween(const QDate& start, const QDate& end) {
     }
     age.months += to.month - from.month;
     if (to.day < from.day) {
-        age.days += daysInMonth(from);
+        age.days += start.daysInMonth();
         if (age.months == 0) {
             --age.years;
             age.months = 11;
