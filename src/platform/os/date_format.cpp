@@ -155,7 +155,7 @@ void DateTimeWriter::appendDateAndTime(int level) {
 } // namespace
 
 QString FormatDateTime(const QString& format, const QDateTime& dateTime) {
-    return FormatDateTime(format, dateTime, *RegionalSettingsSnapshot());
+    return FormatDateTime(format, dateTime, RegionalSettingsInForce());
 }
 
 QString FormatDateTime(const QString& format, const QDateTime& dateTime, const RegionalSettings& settings) {
