@@ -1,20 +1,8 @@
 #include "platform/os/date_format_cache.h"
 
 #include <algorithm>
-#include <cstring>
 
-namespace {
-
-bool sameText(QStringView a, QStringView b) {
-    return a.size() == b.size() &&
-           std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0;
-}
-
-} // namespace
-
-const CompiledDateFormat& DateFormatCache::find(QStringView format) {
-    if (m_last < m_used && sameText(m_entries[m_last].format, format))
-        return m_entries[m_last].compiled;
+const CompiledDateFormat& DateFormatCache::findOrRead(QStringView format) {
     for (int i = 0; i < m_used; ++i) {
         if (sameText(m_entries[i].format, format)) {
             m_last = i;

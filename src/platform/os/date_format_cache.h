@@ -6,11 +6,17 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 class DateFormatCache {
 public:
     // The read form of format; it holds until this cache is asked for another format.
-    const CompiledDateFormat& find(QStringView format);
+    const CompiledDateFormat& find(QStringView format) {
+        const Entry& last = m_entries[m_last];
+        if (m_last < m_used && sameText(last.format, format))
+            return last.compiled;
+        return findOrRead(format);
+    }
 
 private:
     static constexpr int kSize = 8;
@@ -19,6 +25,13 @@ private:
         QString format;
         CompiledDateFormat compiled;
     };
+
+    static bool sameText(QStringView a, QStringView b) {
+        return a.size() == b.size() &&
+               (a.isEmpty() ||
+                std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0);
+    }
+    const CompiledDateFormat& findOrRead(QStringView format);
 
     std::array<Entry, kSize> m_entries;
     int m_used = 0;
