@@ -1,7 +1,7 @@
 #pragma once
 // A format of FormatDateTime read once into the parts that the writer walks in turn: texts, numbers of
-// the date and the time, names, and the regional formats nested in it, which the writer reads from the
-// settings it writes with. What a part means no longer depends on the letters around it.
+// the date and the time, names, and the regional formats nested in it, which the writer takes from the
+// settings it writes with. What the letters around a part make of it is settled when the format is read.
 #include <QString>
 #include <QStringView>
 
@@ -33,7 +33,7 @@ struct DateFormatPart {
     Field field = Field::Year;
     bool lastTwoDigits = false;
     int digits = 1;
-    QChar character;
+    QChar character; // Character: the text, of one character
     // Text: its place in the format's texts; AmPmLetters: the am letters there, the pm letters after them.
     qsizetype from = 0;
     qsizetype length = 0;

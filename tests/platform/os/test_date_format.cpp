@@ -311,6 +311,22 @@ TEST_F(DateFormat, ManyFormatsInTurn) {
             expectCases(c - 1, c);
 }
 
+// The regional format changes while the format around it is kept, after a few other formats or many;
+// each round's formats are new.
+TEST_F(DateFormat, ANestedFormatReadAnewWithinAKeptFormat) {
+    for (int others = 0; others < 20; ++others) {
+        const QString round = QString::number(others);
+        const QString format = "c 'on the' d '" + round + "'";
+        SetShortDateFormat("d/m/yyyy '" + round + "'");
+        EXPECT_EQ(FormatDateTime(format, kMidnight), "31/1/2021 " + round + " on the 31 " + round);
+        for (int n = 0; n < others; ++n)
+            EXPECT_EQ(FormatDateTime("'" + round + "." + QString::number(n) + "' d", kMidnight),
+                      round + "." + QString::number(n) + " 31");
+        SetShortDateFormat("yyyy-mm-dd '" + round + "'");
+        EXPECT_EQ(FormatDateTime(format, kMidnight), "2021-01-31 " + round + " on the 31 " + round);
+    }
+}
+
 TEST_F(DateFormat, ThreadsWriteAtOnce) {
     constexpr int kThreads = 4;
     constexpr int kRounds = 200;
