@@ -17,6 +17,22 @@ std::shared_ptr<const RegionalSettings>& current() {
     return settings;
 }
 
+// The settings this thread took last, taken again after a change.
+struct Snapshot {
+    std::uint64_t changes = ~std::uint64_t(0);
+    std::shared_ptr<const RegionalSettings> settings;
+};
+
+Snapshot& threadSnapshot() {
+    thread_local Snapshot last;
+    if (last.changes != g_changes.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(g_mutex);
+        last.settings = current();
+        last.changes = g_changes.load(std::memory_order_relaxed);
+    }
+    return last;
+}
+
 } // namespace
 
 RegionalSettings ThaiRegionalSettings() {
@@ -42,19 +58,9 @@ RegionalSettings ThaiRegionalSettings() {
 
 RegionalSettings CurrentRegionalSettings() { return *RegionalSettingsSnapshot(); }
 
-std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot() {
-    struct Snapshot {
-        std::uint64_t changes = ~std::uint64_t(0);
-        std::shared_ptr<const RegionalSettings> settings;
-    };
-    thread_local Snapshot last;
-    if (last.changes != g_changes.load(std::memory_order_acquire)) {
-        const std::lock_guard lock(g_mutex);
-        last.settings = current();
-        last.changes = g_changes.load(std::memory_order_relaxed);
-    }
-    return last.settings;
-}
+std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot() { return threadSnapshot().settings; }
+
+const RegionalSettings& RegionalSettingsInForce() { return *threadSnapshot().settings; }
 
 void SetRegionalSettings(const RegionalSettings& settings) {
     auto next = std::make_shared<const RegionalSettings>(settings);

@@ -37,6 +37,8 @@ RegionalSettings ThaiRegionalSettings();
 RegionalSettings CurrentRegionalSettings();
 // The settings in force without copying them; a later change leaves this one as it is.
 std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot();
+// The same without counting a reference: it holds until this thread next asks for the settings.
+const RegionalSettings& RegionalSettingsInForce();
 void SetRegionalSettings(const RegionalSettings& settings);
 // The one value the program changes at run time; the rest of the settings stay.
 void SetShortDateFormat(const QString& format);

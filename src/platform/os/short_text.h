@@ -23,6 +23,8 @@ public:
     void appendDecimal(int value, int digits = 1) {
         if (value >= 0 && value < 100 && digits <= 2)
             appendBelowHundred(value, digits);
+        else if (value >= 1000 && value < 10000 && digits <= 4)
+            appendFourDigits(unsigned(value));
         else
             appendAnyDecimal(value, digits);
     }
@@ -49,6 +51,16 @@ private:
         } else {
             *room(1) = char16_t(u'0' + value);
         }
+    }
+    // Most years.
+    void appendFourDigits(unsigned value) {
+        char16_t* at = room(4);
+        const unsigned high = value / 100;
+        const unsigned low = value % 100;
+        at[0] = char16_t(u'0' + high / 10);
+        at[1] = char16_t(u'0' + high % 10);
+        at[2] = char16_t(u'0' + low / 10);
+        at[3] = char16_t(u'0' + low % 10);
     }
     void appendAnyDecimal(int value, int digits);
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,9 @@ TEST_F(DateFormat, DateLetters) {
         {"dddd", kMorning, "ศุกร์"},
         {"aaa", kMorning, "ศ."},
         {"aaaa", kAfternoon, "อาทิตย์"},
+        {"AAAA", kAfternoon, "อาทิตย์"},
+        {"aaaaa", kAfternoon, "อาทิตย์a"},
+        {"aa", kAfternoon, "aa"},
         {"m", kMorning, "3"},
         {"mm", kMorning, "03"},
         {"mmm", kMorning, "มี.ค."},
@@ -101,6 +105,13 @@ TEST_F(DateFormat, TimeLetters) {
         {"mm hh", kMorning, "03 09"},
         {"hh:nn d/m", kMorning, "09:07 5/3"},
         {"hh:ss:mm", kMorning, "09:03:03"},
+        {"h'm'm", kAfternoon, "14m5"},
+        {"h\"x\"mm", kAfternoon, "14x05"},
+        {"h x m", kAfternoon, "14 x 1"},
+        {"h t m", kAfternoon, "14 14:05 1"},
+        {"h ddddd m", kAfternoon, "14 31/1/2021 1"},
+        {"h c m", kAfternoon, "14 31/1/2021 14:05:09 1"},
+        {"h am/pm m", kAfternoon, "2 pm 1"},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -120,6 +131,17 @@ TEST_F(DateFormat, AmPm) {
         {"h 'am/pm'", kAfternoon, "14 am/pm"},
         {"h hh am/pm", kAfternoon, "14 02 pm"},
         {"a", kAfternoon, "a"},
+        {"h hh", kAfternoon, "14 14"},
+        {"h am/pm hh", kAfternoon, "2 pm 02"},
+        {"hh am/pm h a/p", kMorning, "09 am 9 a"},
+        {"h 'x' am/pm", kAfternoon, "2 x pm"},
+        {"h 'h' am/pm", kAfternoon, "2 h pm"},
+        {"h \"am/pm\" a/p", kAfternoon, "2 am/pm p"},
+        {"h \"am/pm", kAfternoon, "14 am/pm"},
+        {"h t am/pm", kAfternoon, "2 14:05 pm"},
+        {"h aaam/pm", kAfternoon, "2 อา.1/p1"},
+        {"h ampm h", kMorning, "9 AM 9"},
+        {"h AMPM", kAfternoon, "2 PM"},
     };
     expectCases(std::begin(cases), std::end(cases));
 }
@@ -136,6 +158,11 @@ TEST_F(DateFormat, RegionalFormatsAndLiterals) {
         {"'dd'/\"mm\"", kAfternoon, "dd/mm"},
         {"'it''s'", kAfternoon, "its"},
         {"'open", kAfternoon, "open"},
+        {"dd 'x", kAfternoon, "31 x"},
+        {"'", kAfternoon, ""},
+        {"\"", kAfternoon, ""},
+        {"'a\"b' \"c'd\"", kAfternoon, "a\"b c'd"},
+        {"d'/'m\"/\"yyyy", kAfternoon, "31/1/2021"},
         {"วันที่ d", kAfternoon, "วันที่ 31"},
         {"dd.mm.yyyy", kAfternoon, "31.01.2021"},
         {"x", kAfternoon, "x"},
@@ -211,6 +238,119 @@ TEST_F(DateFormat, AThreadFormatsWithEachChangeOfTheSettings) {
     EXPECT_EQ(seen, QStringList({"31/1 31/1/2021", "31-1 31-1-2021", "31-1 31-01-2021"}));
 }
 
+TEST_F(DateFormat, TheSameFormatFollowsEachChangeOfTheSettings) {
+    const QString format = QStringLiteral("d/m h:nn|c|ddddd|dddddd|t|tt|mmm dddd ampm");
+    const QString thai = "31/1 2:05|31/1/2021 14:05:09|31/1/2021|31 มกราคม 2021|14:05|14:05:09|ม.ค. อาทิตย์ PM";
+    const QString changed =
+        "31-1 2.05|2021-01-31 2.05.09 pm|2021-01-31|Sunday 31|14.05|2.05.09 pm|Jan Sunday หลังเที่ยง";
+    RegionalSettings settings = ThaiRegionalSettings();
+    settings.dateSeparator = QLatin1Char('-');
+    settings.timeSeparator = QLatin1Char('.');
+    settings.shortDateFormat = QStringLiteral("yyyy/mm/dd");
+    settings.longDateFormat = QStringLiteral("dddd d");
+    settings.shortTimeFormat = QStringLiteral("hh:nn");
+    settings.longTimeFormat = QStringLiteral("h:nn:ss am/pm");
+    settings.timePMString = QStringLiteral("หลังเที่ยง");
+    settings.shortMonthNames[0] = QStringLiteral("Jan");
+    settings.longDayNames[0] = QStringLiteral("Sunday");
+
+    EXPECT_EQ(FormatDateTime(format, kAfternoon), thai);
+    SetRegionalSettings(settings);
+    EXPECT_EQ(FormatDateTime(format, kAfternoon), changed);
+    SetShortDateFormat(QStringLiteral("dd mmm"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), kAfternoon), "31 Jan");
+    SetRegionalSettings(ThaiRegionalSettings());
+    EXPECT_EQ(FormatDateTime(format, kAfternoon), thai);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FormatDateTime(format, kAfternoon, settings), changed);
+        EXPECT_EQ(FormatDateTime(format, kAfternoon, ThaiRegionalSettings()), thai);
+    }
+}
+
+TEST_F(DateFormat, LongFormats) {
+    QString format;
+    QString expected;
+    for (int n = 0; n < 60; ++n) {
+        format += QStringLiteral("dd/mm/yyyy 'ที่' h:nn am/pm ");
+        expected += QStringLiteral("31/01/2021 ที่ 2:05 pm ");
+    }
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(FormatDateTime(format, kAfternoon), expected);
+    EXPECT_EQ(FormatDateTime(format + QStringLiteral("'x"), kAfternoon), expected + QStringLiteral("x"));
+}
+
+// More formats than a thread keeps at hand, written in turn again and again.
+const FormatCase kManyFormats[] = {
+    {"d", kAfternoon, "31"},
+    {"dd/mm/yyyy", kAfternoon, "31/01/2021"},
+    {"dd'/'mm'/'eeee", kMorning, "05/03/2564"},
+    {"hh:nn:ss", kMorning, "09:07:03"},
+    {"h:nn am/pm", kAfternoon, "2:05 pm"},
+    {"c", kMidnight, "31/1/2021"},
+    {"c", kAfternoon, "31/1/2021 14:05:09"},
+    {"dddddd", kMorning, "5 มีนาคม 2021"},
+    {"tt", kMorning, "9:07:03"},
+    {"mmmm", kMorning, "มีนาคม"},
+    {"ddd d mmm ee", kMorning, "ศ. 5 มี.ค. 64"},
+    {"yyyy-mm-dd hh:nn:ss.zzz", kMorning, "2021-03-05 09:07:03.045"},
+    {"'at' h", kMorning, "at 9"},
+    {"h'm'm", kMorning, "9m7"},
+    {"aaaa", kMorning, "ศุกร์"},
+    {"h ampm", kMorning, "9 AM"},
+    {"eemmdd", kAfternoon, "640131"},
+    {"dd-mm-eeee", kAfternoon, "31-01-2564"},
+    {"m/d", kMorning, "3/5"},
+    {"'open", kMorning, "open"},
+};
+
+TEST_F(DateFormat, ManyFormatsInTurn) {
+    for (int round = 0; round < 3; ++round)
+        expectCases(std::begin(kManyFormats), std::end(kManyFormats));
+    for (int round = 0; round < 2; ++round)
+        for (const FormatCase* c = std::end(kManyFormats); c != std::begin(kManyFormats); --c)
+            expectCases(c - 1, c);
+}
+
+// The regional format changes while the format around it is kept, after a few other formats or many;
+// each round's formats are new.
+TEST_F(DateFormat, ANestedFormatReadAnewWithinAKeptFormat) {
+    for (int others = 0; others < 20; ++others) {
+        const QString round = QString::number(others);
+        const QString format = "c 'on the' d '" + round + "'";
+        SetShortDateFormat("d/m/yyyy '" + round + "'");
+        EXPECT_EQ(FormatDateTime(format, kMidnight), "31/1/2021 " + round + " on the 31 " + round);
+        for (int n = 0; n < others; ++n)
+            EXPECT_EQ(FormatDateTime("'" + round + "." + QString::number(n) + "' d", kMidnight),
+                      round + "." + QString::number(n) + " 31");
+        SetShortDateFormat("yyyy-mm-dd '" + round + "'");
+        EXPECT_EQ(FormatDateTime(format, kMidnight), "2021-01-31 " + round + " on the 31 " + round);
+    }
+}
+
+TEST_F(DateFormat, ThreadsWriteAtOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    constexpr qsizetype kCases = std::size(kManyFormats);
+    std::vector<QStringList> wrong(kThreads);
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round)
+                for (qsizetype i = 0; i < kCases; ++i) {
+                    const FormatCase& c = kManyFormats[(i * (2 * t + 1) + round) % kCases];
+                    const QString text = FormatDateTime(QString::fromUtf8(c.format), c.dateTime);
+                    if (text != QString::fromUtf8(c.expected))
+                        wrong[t].append(QString::fromUtf8(c.format) + " -> " + text);
+                }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(wrong[t], QStringList()) << "thread " << t;
+}
+
 TEST_F(DateFormat, IgnoresTheProcessLocale) {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -225,6 +365,23 @@ TEST_F(DateFormat, NestedFormatsStopAtOneLevel) {
     settings.longTimeFormat = QStringLiteral("hh:nn");
     // The inner c expands its formats no further; the outer long time format expands once.
     EXPECT_EQ(FormatDateTime("c", kAfternoon, settings), "  14:05");
+}
+
+TEST_F(DateFormat, ANestedFormatStartsAfresh) {
+    RegionalSettings settings = ThaiRegionalSettings();
+    settings.shortTimeFormat = QStringLiteral("m");
+    settings.longTimeFormat = QStringLiteral("hh");
+    settings.shortDateFormat = QStringLiteral("m am/pm");
+    const FormatCase cases[] = {
+        {"h t", kAfternoon, "14 1"},
+        {"tt am/pm", kAfternoon, "14 pm"},
+        {"h am/pm tt", kAfternoon, "2 pm 14"},
+        {"hh ddddd", kAfternoon, "14 1 pm"},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), c.dateTime, settings),
+                  QString::fromUtf8(c.expected))
+            << c.format;
 }
 
 TEST_F(DateFormat, InvalidDateTimeThrows) {
