@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -56,9 +57,7 @@ RegionalSettings ThaiRegionalSettings() {
     return s;
 }
 
-RegionalSettings CurrentRegionalSettings() { return *RegionalSettingsSnapshot(); }
-
-std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot() { return threadSnapshot().settings; }
+RegionalSettings CurrentRegionalSettings() { return RegionalSettingsInForce(); }
 
 const RegionalSettings& RegionalSettingsInForce() { return *threadSnapshot().settings; }
 

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 
 struct RegionalSettings {
     QChar dateSeparator;
@@ -35,9 +34,8 @@ RegionalSettings ThaiRegionalSettings();
 
 // A copy of the settings in force; safe from any thread.
 RegionalSettings CurrentRegionalSettings();
-// The settings in force without copying them; a later change leaves this one as it is.
-std::shared_ptr<const RegionalSettings> RegionalSettingsSnapshot();
-// The same without counting a reference: it holds until this thread next asks for the settings.
+// The settings in force without copying them: the reference holds until this thread next asks for
+// the settings, whatever another thread changes meanwhile.
 const RegionalSettings& RegionalSettingsInForce();
 void SetRegionalSettings(const RegionalSettings& settings);
 // The one value the program changes at run time; the rest of the settings stay.
