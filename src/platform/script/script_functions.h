@@ -39,14 +39,11 @@ constexpr int kMaxFunctionParams = 64;
 // The parameters of one call, by index in the order of the declaration, over the caller's values.
 class ScriptParams {
 public:
-    // At most kMaxFunctionParams values. Bit i of variables is set when argument i is a variable (a
-    // value written there reaches the caller).
-    ScriptParams(ScriptValue* values, int count, quint64 variables = ~quint64(0))
-        : m_values(values), m_count(count), m_variables(variables) {
+    // At most kMaxFunctionParams values.
+    ScriptParams(ScriptValue* values, int count) : m_values(values), m_count(count) {
         Q_ASSERT(count >= 0 && count <= kMaxFunctionParams);
     }
     int count() const { return m_count; }
-    bool isVariable(int index) const { return ((m_variables >> index) & 1u) != 0; }
     const ScriptValue& operator[](int index) const {
         Q_ASSERT(index >= 0 && index < count());
         return m_values[index];
@@ -57,7 +54,6 @@ public:
 private:
     ScriptValue* m_values;
     int m_count;
-    quint64 m_variables;
     quint64 m_written = 0;
 };
 

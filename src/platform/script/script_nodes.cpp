@@ -540,19 +540,12 @@ ScriptValue CallBuiltinNode::eval(Exec& exec) const {
     return GuardHost([&] { return m_def->fn(args); });
 }
 
-CallFunctionNode::CallFunctionNode(int line, const ScriptFunction* function, std::vector<CallArg> args)
-    : Expr(line), m_function(function), m_args(std::move(args)) {
-    for (size_t i = 0; i < m_args.size(); ++i)
-        if (m_args[i].variable)
-            m_variables |= quint64(1) << i;
-}
-
 ScriptValue CallFunctionNode::eval(Exec& exec) const {
     const ScriptSignature& signature = m_function->signature;
     QVarLengthArray<ScriptValue, 4> values(qsizetype(m_args.size()));
     for (size_t i = 0; i < m_args.size(); ++i)
         StoreValue(values[qsizetype(i)], m_args[i].value->eval(exec), signature.params[qsizetype(i)].type);
-    ScriptParams params(values.data(), int(m_args.size()), m_variables);
+    ScriptParams params(values.data(), int(m_args.size()));
     ScriptValue result = GuardHost([&] { return m_function->body(params); });
     for (size_t i = 0; i < m_args.size(); ++i)
         if (m_args[i].variable && params.written(int(i)))

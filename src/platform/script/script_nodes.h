@@ -340,13 +340,13 @@ ExprPtr MakeBuiltinCall(int line, const BuiltinDef* def, std::vector<CallArg> ar
 
 class CallFunctionNode : public Expr {
 public:
-    CallFunctionNode(int line, const ScriptFunction* function, std::vector<CallArg> args);
+    CallFunctionNode(int line, const ScriptFunction* function, std::vector<CallArg> args)
+        : Expr(line), m_function(function), m_args(std::move(args)) {}
     ScriptValue eval(Exec& exec) const override;
 
 private:
     const ScriptFunction* m_function;
     std::vector<CallArg> m_args;
-    quint64 m_variables = 0; // bit i: argument i is a variable
 };
 
 class HostCallNode : public Expr {
