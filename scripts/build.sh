@@ -10,7 +10,7 @@ build=$("$top/scripts/build-dir.sh")
 type=${QUORALIS_BUILD_TYPE:-RelWithDebInfo}
 cache=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quoralis-ccache}
 launcher=(
-  env "CCACHE_DIR=$cache" "CCACHE_BASEDIR=$top" CCACHE_NOHASHDIR=true
+  env "CCACHE_DIR=$cache" "CCACHE_BASEDIR=$top" CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache
 )
 if [[ ! -f $build/build.ninja ]]; then
