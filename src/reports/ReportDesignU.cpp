@@ -34,6 +34,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString ThaiFamily = QStringLiteral("MS Sans Serif");
@@ -420,6 +422,7 @@ void TReportDesignForm::PageProxy1Show() { Panel5->hide(); }
 
 void TReportDesignForm::PageProxy2Show() {
     Panel5->show();
+    m_choicePending = true;
     fetchLists();
 }
 
@@ -506,8 +509,11 @@ void TReportDesignForm::cxTextEdit1PropertiesChange() {
 
 QString TReportDesignForm::chosenName() { return currentValue(systemTabActive() ? RBCds : CRBCds, "name"); }
 
+// Page "2" loads the template chosen on page "1"; coming back from the run page (Prior, no marks, a
+// failing script) keeps the editors, the marks, the name bar and the layout the user is working on.
 void TReportDesignForm::PageProxy3Show() {
-    LoadReport1Click();
+    if (std::exchange(m_choicePending, false))
+        LoadReport1Click();
     UpdateReportValues();
 }
 

@@ -1,5 +1,6 @@
 #include "core/screen_names.h"
 #include "platform/os/app_paths.h"
+#include "platform/report/report_design_canvas.h"
 #include "platform/report/report_designer.h"
 #include "platform/report/report_template_file.h"
 #include "platform/ui/data_grid.h"
@@ -15,6 +16,7 @@
 #include "tests/platform/report/report_fixtures.h"
 #include "tests/reports/report_print_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
@@ -22,11 +24,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
 
 namespace {
 
@@ -59,6 +64,26 @@ void Select(DesignerSqlEditor& editor, const QString& text) {
 }
 
 void SelectRow(DataGrid& grid, int row) { grid.View()->setCurrentIndex(grid.Model()->index(row, 0)); }
+
+void ClickRow(DataGrid& grid, int row) {
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {},
+                      grid.View()->visualRect(grid.Model()->index(row, 0)).center());
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Selects characters of the SQL editor's first line with the keys.
+void SelectByKeys(DesignerSqlEditor& editor, int from, int count) {
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < from; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right);
+    for (int i = 0; i < count; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+QString Md5(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
 
 } // namespace
 
@@ -93,6 +118,50 @@ protected:
     TReportDesignForm& Open(DataStore store = DataStore::Hospital) {
         forms.push_back(CreateReportDesignForm(store, nullptr));
         return dynamic_cast<TReportDesignForm&>(*forms.back());
+    }
+    // The designer shown, as the user sees it.
+    TReportDesignForm& Shown(DataStore store = DataStore::Hospital) {
+        TReportDesignForm& form = Open(store);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        return form;
+    }
+    // From page "0" of a shown designer to page "2" with the template clicked in the system list.
+    void ClickToLoad(TReportDesignForm& form, const QString& name) const {
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 1);
+        const int row = int(Names(form.RBCds).indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        ClickRow(*form.DBGrid1, row);
+        ASSERT_EQ(form.ReportNameEdit->text(), name);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 2);
+    }
+    // The engine's designer opened with "Design" and a label added to its first band with the
+    // mouse; returns the layout so designed.
+    ReportTemplate DesignALabel(TReportDesignForm& form) const {
+        ReportTemplate designed;
+        Modals().expect("ReportDesignerWindow", [&](QDialog& window) {
+            auto& designer = dynamic_cast<ReportDesignerWindow&>(window);
+            designer.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&designer));
+            auto* bar = designer.findChild<QToolBar*>("DesignerToolBar");
+            Click(bar->widgetForAction(designer.findChild<QAction*>("AddLabelAction")));
+            ReportDesignCanvas* canvas = designer.canvas();
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->bandOrigin(0) + QPoint(10, 5));
+            designed = form.Module().ppReport.layout();
+            return int(QDialog::Accepted);
+        });
+        Click(form.DesignBtn);
+        EXPECT_EQ(Modals().pending(), QStringList());
+        return designed;
+    }
+    // "Save Report" clicked, its confirmation answered Yes and the SQL preview closed.
+    void ClickSave(TReportDesignForm& form) const {
+        Dialogs().answer(mrYes);
+        Modals().expect("TSQLPreviewForm", [](QDialog&) { return int(mrOk); });
+        Click(form.SaveBtn);
+        EXPECT_EQ(Modals().pending(), QStringList());
     }
     // Page "2" with the template chosen in the system list.
     TReportDesignForm& Loaded(const QString& name) {
@@ -680,4 +749,72 @@ TEST_F(ReportDesigner, WithAnEmptyListSaveAndClearShowOnlyAfterADesignStep) {
     Modals().expect("ReportDesignerWindow", [](QDialog&) { return int(QDialog::Accepted); });
     QTest::mouseClick(form.DesignBtn, Qt::LeftButton);
     EXPECT_TRUE(form.SaveBtn->isVisible() && form.ClearBtn->isVisible());
+}
+
+TEST_F(ReportDesigner, GoingBackFromTheRunPageKeepsTheDesignTheMarksAndTheNameBarForTheSave) {
+    const QString loadedParams = QStringLiteral("From^33-10^2021-01-01:To^50-10^2021-01-31");
+    const QByteArray loadedLayout = SaveReportTemplate(AnListLayout(7000));
+    dm->DSDBConnection->Execute("create table t (d date)");
+    const struct {
+        const char* name;
+        std::function<void(TReportDesignForm&)> backAndOn;
+    } ways[] = {
+        {"FORM-Doctor-Prior",
+         [](TReportDesignForm& form) {
+             Click(form.PriorBtn);
+             EXPECT_EQ(form.Notebook->currentIndex(), 2);
+             Click(form.NextBtn);
+         }},
+        {"FORM-Doctor-Script",
+         [](TReportDesignForm& form) {
+             Click(form.PriorBtn);
+             QTabBar* tabs = form.SeSkinTabControl1->tabBar();
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+             QTest::keyClicks(form.ScriptMemo, "program p; begin no_such_routine; end.");
+             Click(form.NextBtn);
+             EXPECT_TRUE(Dialogs().texts().last().contains("no_such_routine"))
+                 << Dialogs().texts().last().toStdString();
+             EXPECT_EQ(form.Notebook->currentIndex(), 2) << "the failing script sends the wizard back";
+             // the user mends the cause and runs again
+             QTest::keyClick(form.ScriptMemo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(form.ScriptMemo, Qt::Key_Delete);
+             Click(form.NextBtn);
+         }},
+    };
+    for (const auto& way : ways) {
+        StoredTemplate t{way.name, kDates, loadedParams, AnListLayout(7000)};
+        t.module = QStringLiteral("ward");
+        AddTemplate(t);
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        TReportDesignForm& form = Shown();
+        ClickToLoad(form, way.name);
+        SelectByKeys(*form.Editor, 7, 1);
+        Click(form.MarkParamBtn);
+        TypeInto(form.ModuleNameEdit, "ward-2");
+        Click(form.IgnorePresetValueCheckbox);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3) << way.name;
+        const ReportTemplate designed = DesignALabel(form);
+        way.backAndOn(form);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3) << way.name;
+        EXPECT_EQ(form.Module().ppReport.layout(), designed) << way.name;
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts().last(), "Please Confirm Overwrite Old Report !") << way.name;
+        const QString where = QStringLiteral(" where name = '%1'").arg(way.name);
+        EXPECT_EQ(ClientRows("primary", database,
+                             "select module, sqlparam, ignore_presetvalue, report_version, md5(template) "
+                             "from reporttemplate" +
+                                 where),
+                  QStringList{"ward-2|" + loadedParams + ":String^7-1^*|Y|0.2|" +
+                              Md5(SaveReportTemplate(designed))})
+            << way.name;
+        EXPECT_EQ(ClientRows("primary", database,
+                             "select version, module, sqltext, SQLParam, md5(template) from "
+                             "reporttemplate_history" +
+                                 where),
+                  QStringList{"1|ward-2|" + kDates + "|" + loadedParams + "|" + Md5(loadedLayout)})
+            << way.name;
+        EXPECT_EQ(form.Notebook->currentIndex(), 0);
+    }
 }
