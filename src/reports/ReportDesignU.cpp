@@ -531,7 +531,7 @@ void TReportDesignForm::LoadReport1Click() {
                     {name})
             .toString() == u"Y");
     ReportValue.fill(QString());
-    LoadTemplateToTempFiles(m_store, name);
+    templateLoaded = LoadTemplateToTempFiles(m_store, name);
     QCoreApplication::processEvents();
     ReportNameEdit->setText(name);
     foldreportname = name;
@@ -542,8 +542,10 @@ void TReportDesignForm::LoadReport1Click() {
     report.resetDevices();
     report.newLayout();
     report.setTemplateFileName(ExchangeFilePath(ExchangeFile::Template));
+    // Without a stored template (an empty store) the new layout is the start; there is no file.
     try {
-        report.loadTemplate();
+        if (templateLoaded)
+            report.loadTemplate();
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("Error while loading.. report from file"));
     }
@@ -758,6 +760,7 @@ ReportDesignValues TReportDesignForm::DesignValues() const {
     values.ignorePresets = IgnorePresetValueCheckbox->isChecked();
     values.foldreportname = foldreportname;
     values.foldsqlparam = foldsqlparam;
+    values.templateLoaded = templateLoaded;
     return values;
 }
 

@@ -155,6 +155,8 @@ public:
     QString foldreportname;
     QString foldsqlparam;
     bool fchanging = false;
+    // The last load found the template: its as-loaded copies hold the version a save files as history.
+    bool templateLoaded = false;
     // The last data request that fetched rows.
     QString lastFetch;
 

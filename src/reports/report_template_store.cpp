@@ -219,7 +219,9 @@ void ReportTemplateStore::SaveBtnClick(const ReportDesignValues& v) {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto normalCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const ColumnValues history = historyRow(v, nextHistoryVersion(m_store, v.foldreportname));
+    std::optional<ColumnValues> history;
+    if (v.templateLoaded)
+        history = historyRow(v, nextHistoryVersion(m_store, v.foldreportname));
     m_report.setTemplateFileName(ExchangeFilePath(ExchangeFile::Template));
     m_report.saveTemplate();
     showSqlPreview(v.sqlText, m_parent);
@@ -240,7 +242,7 @@ void ReportTemplateStore::SaveBtnClick(const ReportDesignValues& v) {
     row.set(QStringLiteral("report_version"), version);
     row.set(QStringLiteral("ignore_presetvalue"),
             v.ignorePresets ? QStringLiteral("Y") : QStringLiteral("N"));
-    writeTemplate(m_store, row, v.name, &history);
+    writeTemplate(m_store, row, v.name, history ? &*history : nullptr);
     if (m_calls.backToFirstPage)
         m_calls.backToFirstPage();
 }

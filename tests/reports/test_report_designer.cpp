@@ -818,3 +818,56 @@ TEST_F(ReportDesigner, GoingBackFromTheRunPageKeepsTheDesignTheMarksAndTheNameBa
         EXPECT_EQ(form.Notebook->currentIndex(), 0);
     }
 }
+
+TEST_F(ReportDesigner, AnEmptyStoreGetsItsFirstTemplateFromTheDesignerAndThenItsHistory) {
+    UseOwnArchiveDatabase();
+    const struct {
+        DataStore store;
+        const char* name;
+    } stores[] = {{DataStore::Hospital, "FORM-Doctor-First"}, {DataStore::Archive, "first-report"}};
+    for (const auto& c : stores) {
+        const QString db = c.store == DataStore::Hospital ? database : archiveDatabase;
+        const QString where = QStringLiteral(" where name = '%1'").arg(c.name);
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        TReportDesignForm& form = Shown(c.store);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.RBCds.RecordCount(), 0) << c.name;
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 2);
+        QTest::keyClicks(form.Editor, "select 7 as n");
+        SelectByKeys(*form.Editor, 7, 1);
+        Click(form.MarkParamBtn);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3);
+        const ReportTemplate first = DesignALabel(form);
+        TypeInto(form.ReportNameEdit, QString::fromLatin1(c.name));
+        TypeInto(form.ModuleNameEdit, "zev");
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts(), QStringList{"Please Confirm Create New Report !"})
+            << Dialogs().texts().join(u'\n').toStdString();
+        EXPECT_EQ(ClientRows("primary", db,
+                             "select name, module, sqltext, sqlparam, report_version, md5(template) from "
+                             "reporttemplate"),
+                  QStringList{QStringLiteral("%1|zev|select 7 as n|String^7-1^7|0.1|").arg(c.name) +
+                              Md5(SaveReportTemplate(first))});
+        EXPECT_EQ(ClientRows("primary", db, "select count(*) from reporttemplate_history"), QStringList{"0"});
+        ASSERT_EQ(form.Notebook->currentIndex(), 0);
+
+        // the second save files the first one as version 1
+        Dialogs().clear();
+        ClickToLoad(form, c.name);
+        EXPECT_EQ(Rows(*form.ParamView), QStringList{"String|7-1|7"});
+        Click(form.NextBtn);
+        DesignALabel(form);
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts(), QStringList{"Please Confirm Overwrite Old Report !"});
+        EXPECT_EQ(
+            ClientRows("primary", db,
+                       "select name, version, sqltext, SQLParam, md5(template) from reporttemplate_history"),
+            QStringList{QStringLiteral("%1|1|select 7 as n|String^7-1^7|").arg(c.name) +
+                        Md5(SaveReportTemplate(first))});
+        EXPECT_EQ(ClientRows("primary", db, "select report_version from reporttemplate" + where),
+                  QStringList{"0.2"});
+    }
+}

@@ -31,6 +31,7 @@ ReportDesignValues Loaded(const QString& loadedName, const QString& name) {
     v.script = QStringLiteral("program new;");
     v.foldreportname = loadedName;
     v.foldsqlparam = QStringLiteral("AN^1-9^old");
+    v.templateLoaded = true;
     return v;
 }
 
