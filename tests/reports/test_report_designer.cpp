@@ -1,3 +1,4 @@
+#include "core/PickupDialogU.h"
 #include "core/screen_names.h"
 #include "platform/os/app_paths.h"
 #include "platform/report/report_design_canvas.h"
@@ -13,6 +14,7 @@
 #include "reports/report_design_lists.h"
 #include "reports/report_exchange_files.h"
 #include "reports/sql_dialect_rewrite.h"
+#include "tests/core/dialog_driver.h"
 #include "tests/platform/report/report_fixtures.h"
 #include "tests/reports/report_print_fixture.h"
 #include "tests/support/dialog_recorder.h"
@@ -870,4 +872,73 @@ TEST_F(ReportDesigner, AnEmptyStoreGetsItsFirstTemplateFromTheDesignerAndThenIts
         EXPECT_EQ(ClientRows("primary", db, "select report_version from reporttemplate" + where),
                   QStringList{"0.2"});
     }
+}
+
+TEST_F(ReportDesigner, ARestoreFilesTheCurrentContentFirstAndKeepsTheTemplatesModuleAndDb) {
+    StoredTemplate x{"FORM-Doctor-X", "select 'x now'", "X^8-3^now", AnListLayout(9000)};
+    x.module = QStringLiteral("ward");
+    AddTemplate(x);
+    AddSqlTemplate("FORM-Doctor-Y", "select 'y'", "Y^8-1^y");
+    dm->DSDBConnection->Execute("update reporttemplate set db = 'Oracle', ignore_presetvalue = 'Y', "
+                                "report_version = 0.7 where name = 'FORM-Doctor-X'");
+    const QString oldLayout = Md5(SaveReportTemplate(AnListLayout(5000)));
+    const QString nowLayout = Md5(SaveReportTemplate(AnListLayout(9000)));
+    Query old(dm->DSDBConnection.get());
+    old.SetSql("insert into reporttemplate_history (name, db, module, template, sqltext, script, SQLParam, "
+               "version, create_date_time) values ('FORM-Doctor-X', 'Oracle', 'ward', :template, "
+               "'select ''x old''', 'program old;', 'X^8-3^old', 1, '2023-01-01 10:00:00')");
+    old.SetParamValues({SaveReportTemplate(AnListLayout(5000))});
+    old.ExecSql();
+    // "Restore Report" on the run page, the name and then the version chosen in the pick lists
+    const auto restore = [&](TReportDesignForm& form, const QString& version) {
+        ClickToLoad(form, "FORM-Doctor-Y");
+        form.DBPickEdit->setCurrentText("MSSQL");
+        TypeInto(form.ModuleNameEdit, "other");
+        Click(form.NextBtn);
+        for (const QString& wanted : {QStringLiteral("FORM-Doctor-X"), version + QStringLiteral(": ")})
+            Modals().expect("TPickupDialog", [wanted](QDialog& screen) {
+                auto& pick = static_cast<TPickupDialog&>(screen);
+                for (int i = 0; i < pick.dxPickEdit1->count(); ++i)
+                    if (pick.dxPickEdit1->itemText(i).startsWith(wanted))
+                        pick.dxPickEdit1->setCurrentIndex(i);
+                return EndDialog(screen, {CloseBy::Button, "Button1"});
+            });
+        Click(form.AHMOfficeButton1);
+        EXPECT_EQ(Modals().pending(), QStringList());
+        EXPECT_EQ(Dialogs().texts().last(),
+                  "Report : FORM-Doctor-X\rVersion : " + version + "\rRestore Successful");
+        EXPECT_EQ(form.Notebook->currentIndex(), 0);
+    };
+    const QString history = "select version, db, module, sqltext, SQLParam, md5(template) from "
+                            "reporttemplate_history where name = 'FORM-Doctor-X' order by version";
+    const QString row = "select db, module, sqltext, sqlparam, ignore_presetvalue, report_version, "
+                        "md5(template) from reporttemplate where name = 'FORM-Doctor-X'";
+    Dialogs().acceptMessages();
+    // restored by mistake while Y is loaded, another module and database kind in the name bar
+    TReportDesignForm& form = Shown();
+    restore(form, "1");
+    EXPECT_EQ(ClientRows("primary", database, row),
+              QStringList{"Oracle|ward|select 'x old'|X^8-3^old|Y|0.7|" + oldLayout});
+    EXPECT_EQ(ClientRows("primary", database, history),
+              QStringList({"1|Oracle|ward|select 'x old'|X^8-3^old|" + oldLayout,
+                           "2|Oracle|ward|select 'x now'|X^8-3^now|" + nowLayout}));
+    EXPECT_EQ(
+        ClientRows("primary", database, "select module, db from reporttemplate where name = 'FORM-Doctor-Y'"),
+        QStringList{"zev|MySQL"});
+
+    // the mistake undone: version 2 gives back what was there
+    restore(form, "2");
+    EXPECT_EQ(ClientRows("primary", database, row),
+              QStringList{"Oracle|ward|select 'x now'|X^8-3^now|Y|0.7|" + nowLayout});
+    EXPECT_EQ(ClientRows("primary", database, "select count(*) from reporttemplate_history"),
+              QStringList{"3"});
+
+    // a deleted template comes back with the version's own module and db, and nothing to file
+    dm->DSDBConnection->Execute("delete from reporttemplate where name = 'FORM-Doctor-X'");
+    restore(form, "1");
+    EXPECT_EQ(ClientRows("primary", database,
+                         "select db, module, sqltext from reporttemplate where name = 'FORM-Doctor-X'"),
+              QStringList{"Oracle|ward|select 'x old'"});
+    EXPECT_EQ(ClientRows("primary", database, "select count(*) from reporttemplate_history"),
+              QStringList{"3"});
 }
