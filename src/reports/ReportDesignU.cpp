@@ -34,6 +34,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString ThaiFamily = QStringLiteral("MS Sans Serif");
@@ -420,6 +422,7 @@ void TReportDesignForm::PageProxy1Show() { Panel5->hide(); }
 
 void TReportDesignForm::PageProxy2Show() {
     Panel5->show();
+    m_choicePending = true;
     fetchLists();
 }
 
@@ -506,8 +509,11 @@ void TReportDesignForm::cxTextEdit1PropertiesChange() {
 
 QString TReportDesignForm::chosenName() { return currentValue(systemTabActive() ? RBCds : CRBCds, "name"); }
 
+// Page "2" loads the template chosen on page "1"; coming back from the run page (Prior, no marks, a
+// failing script) keeps the editors, the marks, the name bar and the layout the user is working on.
 void TReportDesignForm::PageProxy3Show() {
-    LoadReport1Click();
+    if (std::exchange(m_choicePending, false))
+        LoadReport1Click();
     UpdateReportValues();
 }
 
@@ -525,7 +531,7 @@ void TReportDesignForm::LoadReport1Click() {
                     {name})
             .toString() == u"Y");
     ReportValue.fill(QString());
-    LoadTemplateToTempFiles(m_store, name);
+    templateLoaded = LoadTemplateToTempFiles(m_store, name);
     QCoreApplication::processEvents();
     ReportNameEdit->setText(name);
     foldreportname = name;
@@ -536,8 +542,10 @@ void TReportDesignForm::LoadReport1Click() {
     report.resetDevices();
     report.newLayout();
     report.setTemplateFileName(ExchangeFilePath(ExchangeFile::Template));
+    // Without a stored template (an empty store) the new layout is the start; there is no file.
     try {
-        report.loadTemplate();
+        if (templateLoaded)
+            report.loadTemplate();
     } catch (const std::exception&) {
         ShowMessage(QStringLiteral("Error while loading.. report from file"));
     }
@@ -752,6 +760,7 @@ ReportDesignValues TReportDesignForm::DesignValues() const {
     values.ignorePresets = IgnorePresetValueCheckbox->isChecked();
     values.foldreportname = foldreportname;
     values.foldsqlparam = foldsqlparam;
+    values.templateLoaded = templateLoaded;
     return values;
 }
 

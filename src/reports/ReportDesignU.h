@@ -155,6 +155,8 @@ public:
     QString foldreportname;
     QString foldsqlparam;
     bool fchanging = false;
+    // The last load found the template: its as-loaded copies hold the version a save files as history.
+    bool templateLoaded = false;
     // The last data request that fetched rows.
     QString lastFetch;
 
@@ -235,6 +237,8 @@ private:
     TRBuilderDM& m_module;
     ReportTemplateStore m_storeOperations;
     std::unique_ptr<DesignerScriptHost> m_scriptHost;
+    // Page "1" was shown since the last load: the next page "2" loads the template chosen there.
+    bool m_choicePending = false;
 };
 
 // The registered forms: the store's data module made into RBuilderDM (or RBuilderDM_other) with the

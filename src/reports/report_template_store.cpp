@@ -90,15 +90,28 @@ bool bothInnoDb(DataStore store) {
     return true;
 }
 
-// The row of that name written; with both tables InnoDB in one transaction (history, delete,
-// insert), otherwise the row is updated in place, or inserted when there is none.
-void writeTemplate(DataStore store, const ColumnValues& row, const QString& name,
-                   const ColumnValues* history) {
+// Updates the rows of that name, or inserts the row when there is none.
+void updateOrInsert(Connection& connection, const ColumnValues& row, const QString& name) {
+    if (!update(connection, QStringLiteral("reporttemplate"), row, name))
+        insert(connection, QStringLiteral("reporttemplate"), row);
+}
+
+// How the row of the name is written: replaced whole, or only the listed columns changed.
+enum class RowWrite { Replace, ListedColumns };
+
+// The history row filed and the row of that name written; with both tables InnoDB in one
+// transaction, otherwise the row is updated in place, or inserted when there is none.
+void writeTemplate(DataStore store, const ColumnValues& row, const QString& name, const ColumnValues* history,
+                   RowWrite write = RowWrite::Replace) {
     Connection& connection = StoreConnection(store);
     if (bothInnoDb(store)) {
         InTransaction(connection, [&] {
             if (history)
                 insert(connection, QStringLiteral("reporttemplate_history"), *history);
+            if (write == RowWrite::ListedColumns) {
+                updateOrInsert(connection, row, name);
+                return true;
+            }
             execute(connection, QStringLiteral("delete from reporttemplate where name = :name"), {name});
             insert(connection, QStringLiteral("reporttemplate"), row);
             return true;
@@ -108,8 +121,7 @@ void writeTemplate(DataStore store, const ColumnValues& row, const QString& name
     if (history)
         insert(connection, QStringLiteral("reporttemplate_history"), *history);
     try {
-        if (!update(connection, QStringLiteral("reporttemplate"), row, name))
-            insert(connection, QStringLiteral("reporttemplate"), row);
+        updateOrInsert(connection, row, name);
     } catch (const std::exception& e) {
         if (!history)
             throw;
@@ -152,19 +164,56 @@ void checkValues(const ReportDesignValues& v) {
     CheckReportParamRows(v.params);
 }
 
-ColumnValues historyRow(const ReportDesignValues& v, qint64 version) {
+// A template's content as a history row files it.
+struct HistoryContent {
+    QString name;
+    QString db;
+    QString module;
+    QByteArray layout;
+    QString sqltext;
+    QString script;
+    QString sqlparam;
+};
+
+ColumnValues historyRow(const HistoryContent& c, qint64 version) {
     ColumnValues h;
-    h.set(QStringLiteral("name"), v.foldreportname);
-    h.set(QStringLiteral("db"), v.db);
+    h.set(QStringLiteral("name"), c.name);
+    h.set(QStringLiteral("db"), c.db);
     h.set(QStringLiteral("hcode"), HospitalCode);
-    h.set(QStringLiteral("module"), v.module);
-    h.set(QStringLiteral("template"), ReadExchangeBytes(AsLoadedCopyPath(ExchangeFile::Template)));
-    h.set(QStringLiteral("sqltext"), ReadExchangeText(AsLoadedCopyPath(ExchangeFile::Sql)));
-    h.set(QStringLiteral("script"), ReadExchangeText(AsLoadedCopyPath(ExchangeFile::Script)));
-    h.set(QStringLiteral("SQLParam"), v.foldsqlparam);
+    h.set(QStringLiteral("module"), c.module);
+    h.set(QStringLiteral("template"), c.layout);
+    h.set(QStringLiteral("sqltext"), c.sqltext);
+    h.set(QStringLiteral("script"), c.script);
+    h.set(QStringLiteral("SQLParam"), c.sqlparam);
     h.set(QStringLiteral("version"), version);
     h.set(QStringLiteral("create_date_time"), ClockNow());
     return h;
+}
+
+// The template as the designer loaded it, from its as-loaded copies.
+HistoryContent asLoaded(const ReportDesignValues& v) {
+    return {v.foldreportname,
+            v.db,
+            v.module,
+            ReadExchangeBytes(AsLoadedCopyPath(ExchangeFile::Template)),
+            ReadExchangeText(AsLoadedCopyPath(ExchangeFile::Sql)),
+            ReadExchangeText(AsLoadedCopyPath(ExchangeFile::Script)),
+            v.foldsqlparam};
+}
+
+// The stored row of that name as a history version; none when the name has no row.
+std::optional<HistoryContent> storedContent(DataStore store, const QString& name) {
+    const DataPacket found = GetDataSet(
+        store,
+        QStringLiteral(
+            "select db, module, template, sqltext, script, sqlparam from reporttemplate where name = :name"),
+        {name});
+    if (found.rows.empty())
+        return std::nullopt;
+    const Row& r = found.rows.front();
+    return HistoryContent{name,           r[0].toString(), r[1].toString(),
+                          r[2].toBytes(), r[3].toString(), r[4].toString(),
+                          r[5].toString()};
 }
 
 void showSqlPreview(const QString& sql, QWidget* parent) {
@@ -219,7 +268,9 @@ void ReportTemplateStore::SaveBtnClick(const ReportDesignValues& v) {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto normalCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const ColumnValues history = historyRow(v, nextHistoryVersion(m_store, v.foldreportname));
+    std::optional<ColumnValues> history;
+    if (v.templateLoaded)
+        history = historyRow(asLoaded(v), nextHistoryVersion(m_store, v.foldreportname));
     m_report.setTemplateFileName(ExchangeFilePath(ExchangeFile::Template));
     m_report.saveTemplate();
     showSqlPreview(v.sqlText, m_parent);
@@ -240,7 +291,7 @@ void ReportTemplateStore::SaveBtnClick(const ReportDesignValues& v) {
     row.set(QStringLiteral("report_version"), version);
     row.set(QStringLiteral("ignore_presetvalue"),
             v.ignorePresets ? QStringLiteral("Y") : QStringLiteral("N"));
-    writeTemplate(m_store, row, v.name, &history);
+    writeTemplate(m_store, row, v.name, history ? &*history : nullptr);
     if (m_calls.backToFirstPage)
         m_calls.backToFirstPage();
 }
@@ -284,7 +335,7 @@ void ReportTemplateStore::AHMOfficeButton1Click(const ReportDesignValues& v) {
         return;
     const DataPacket found =
         GetDataSet(m_store,
-                   QStringLiteral("select template, sqltext, script, SQLParam from "
+                   QStringLiteral("select template, sqltext, script, SQLParam, db, module from "
                                   "reporttemplate_history where name = :name and version = "
                                   ":version order by create_date_time desc limit 1"),
                    {name, version.trimmed().toLongLong()});
@@ -299,14 +350,20 @@ void ReportTemplateStore::AHMOfficeButton1Click(const ReportDesignValues& v) {
     ColumnValues row;
     row.set(QStringLiteral("name"), name);
     row.set(QStringLiteral("template"), ReadExchangeBytes(ExchangeFilePath(ExchangeFile::RestoreTemplate)));
-    row.set(QStringLiteral("db"), v.db);
     row.set(QStringLiteral("script"), ReadExchangeText(ExchangeFilePath(ExchangeFile::RestoreScript)));
     row.set(QStringLiteral("sqltext"), ReadExchangeText(ExchangeFilePath(ExchangeFile::RestoreSql)));
     row.set(QStringLiteral("sqlparam"), h[3]);
-    row.set(QStringLiteral("module"), v.module);
-    Connection& connection = StoreConnection(m_store);
-    if (!update(connection, QStringLiteral("reporttemplate"), row, name))
-        insert(connection, QStringLiteral("reporttemplate"), row);
+    // The content being replaced is the last save and is kept nowhere else: it is filed first, so the
+    // restore can be undone. The template keeps its own module and db; a deleted one gets the version's.
+    const std::optional<HistoryContent> current = storedContent(m_store, name);
+    std::optional<ColumnValues> filed;
+    if (current) {
+        filed = historyRow(*current, nextHistoryVersion(m_store, name));
+    } else {
+        row.set(QStringLiteral("db"), h[4]);
+        row.set(QStringLiteral("module"), h[5]);
+    }
+    writeTemplate(m_store, row, name, filed ? &*filed : nullptr, RowWrite::ListedColumns);
     ShowMessage(QStringLiteral("Report : ") + name + u'\r' + QStringLiteral("Version : ") + version + u'\r' +
                 QStringLiteral("Restore Successful"));
     if (m_calls.backToFirstPage)

@@ -24,6 +24,7 @@ struct ReportDesignValues {
     bool ignorePresets = false;   // IgnorePresetValueCheckbox
     QString foldreportname;       // the name as loaded
     QString foldsqlparam;         // the parameter list as loaded
+    bool templateLoaded = false;  // a stored template was loaded: its as-loaded copies exist
 };
 
 class ReportTemplateStore {

@@ -1,5 +1,7 @@
+#include "core/PickupDialogU.h"
 #include "core/screen_names.h"
 #include "platform/os/app_paths.h"
+#include "platform/report/report_design_canvas.h"
 #include "platform/report/report_designer.h"
 #include "platform/report/report_template_file.h"
 #include "platform/ui/data_grid.h"
@@ -12,9 +14,11 @@
 #include "reports/report_design_lists.h"
 #include "reports/report_exchange_files.h"
 #include "reports/sql_dialect_rewrite.h"
+#include "tests/core/dialog_driver.h"
 #include "tests/platform/report/report_fixtures.h"
 #include "tests/reports/report_print_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
@@ -22,11 +26,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolBar>
 
 namespace {
 
@@ -59,6 +66,26 @@ void Select(DesignerSqlEditor& editor, const QString& text) {
 }
 
 void SelectRow(DataGrid& grid, int row) { grid.View()->setCurrentIndex(grid.Model()->index(row, 0)); }
+
+void ClickRow(DataGrid& grid, int row) {
+    QTest::mouseClick(grid.View()->viewport(), Qt::LeftButton, {},
+                      grid.View()->visualRect(grid.Model()->index(row, 0)).center());
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+// Selects characters of the SQL editor's first line with the keys.
+void SelectByKeys(DesignerSqlEditor& editor, int from, int count) {
+    QTest::keyClick(&editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < from; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right);
+    for (int i = 0; i < count; ++i)
+        QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+QString Md5(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
 
 } // namespace
 
@@ -93,6 +120,50 @@ protected:
     TReportDesignForm& Open(DataStore store = DataStore::Hospital) {
         forms.push_back(CreateReportDesignForm(store, nullptr));
         return dynamic_cast<TReportDesignForm&>(*forms.back());
+    }
+    // The designer shown, as the user sees it.
+    TReportDesignForm& Shown(DataStore store = DataStore::Hospital) {
+        TReportDesignForm& form = Open(store);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        return form;
+    }
+    // From page "0" of a shown designer to page "2" with the template clicked in the system list.
+    void ClickToLoad(TReportDesignForm& form, const QString& name) const {
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 1);
+        const int row = int(Names(form.RBCds).indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        ClickRow(*form.DBGrid1, row);
+        ASSERT_EQ(form.ReportNameEdit->text(), name);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 2);
+    }
+    // The engine's designer opened with "Design" and a label added to its first band with the
+    // mouse; returns the layout so designed.
+    ReportTemplate DesignALabel(TReportDesignForm& form) const {
+        ReportTemplate designed;
+        Modals().expect("ReportDesignerWindow", [&](QDialog& window) {
+            auto& designer = dynamic_cast<ReportDesignerWindow&>(window);
+            designer.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&designer));
+            auto* bar = designer.findChild<QToolBar*>("DesignerToolBar");
+            Click(bar->widgetForAction(designer.findChild<QAction*>("AddLabelAction")));
+            ReportDesignCanvas* canvas = designer.canvas();
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->bandOrigin(0) + QPoint(10, 5));
+            designed = form.Module().ppReport.layout();
+            return int(QDialog::Accepted);
+        });
+        Click(form.DesignBtn);
+        EXPECT_EQ(Modals().pending(), QStringList());
+        return designed;
+    }
+    // "Save Report" clicked, its confirmation answered Yes and the SQL preview closed.
+    void ClickSave(TReportDesignForm& form) const {
+        Dialogs().answer(mrYes);
+        Modals().expect("TSQLPreviewForm", [](QDialog&) { return int(mrOk); });
+        Click(form.SaveBtn);
+        EXPECT_EQ(Modals().pending(), QStringList());
     }
     // Page "2" with the template chosen in the system list.
     TReportDesignForm& Loaded(const QString& name) {
@@ -680,4 +751,194 @@ TEST_F(ReportDesigner, WithAnEmptyListSaveAndClearShowOnlyAfterADesignStep) {
     Modals().expect("ReportDesignerWindow", [](QDialog&) { return int(QDialog::Accepted); });
     QTest::mouseClick(form.DesignBtn, Qt::LeftButton);
     EXPECT_TRUE(form.SaveBtn->isVisible() && form.ClearBtn->isVisible());
+}
+
+TEST_F(ReportDesigner, GoingBackFromTheRunPageKeepsTheDesignTheMarksAndTheNameBarForTheSave) {
+    const QString loadedParams = QStringLiteral("From^33-10^2021-01-01:To^50-10^2021-01-31");
+    const QByteArray loadedLayout = SaveReportTemplate(AnListLayout(7000));
+    dm->DSDBConnection->Execute("create table t (d date)");
+    const struct {
+        const char* name;
+        std::function<void(TReportDesignForm&)> backAndOn;
+    } ways[] = {
+        {"FORM-Doctor-Prior",
+         [](TReportDesignForm& form) {
+             Click(form.PriorBtn);
+             EXPECT_EQ(form.Notebook->currentIndex(), 2);
+             Click(form.NextBtn);
+         }},
+        {"FORM-Doctor-Script",
+         [](TReportDesignForm& form) {
+             Click(form.PriorBtn);
+             QTabBar* tabs = form.SeSkinTabControl1->tabBar();
+             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+             QTest::keyClicks(form.ScriptMemo, "program p; begin no_such_routine; end.");
+             Click(form.NextBtn);
+             EXPECT_TRUE(Dialogs().texts().last().contains("no_such_routine"))
+                 << Dialogs().texts().last().toStdString();
+             EXPECT_EQ(form.Notebook->currentIndex(), 2) << "the failing script sends the wizard back";
+             // the user mends the cause and runs again
+             QTest::keyClick(form.ScriptMemo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(form.ScriptMemo, Qt::Key_Delete);
+             Click(form.NextBtn);
+         }},
+    };
+    for (const auto& way : ways) {
+        StoredTemplate t{way.name, kDates, loadedParams, AnListLayout(7000)};
+        t.module = QStringLiteral("ward");
+        AddTemplate(t);
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        TReportDesignForm& form = Shown();
+        ClickToLoad(form, way.name);
+        SelectByKeys(*form.Editor, 7, 1);
+        Click(form.MarkParamBtn);
+        TypeInto(form.ModuleNameEdit, "ward-2");
+        Click(form.IgnorePresetValueCheckbox);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3) << way.name;
+        const ReportTemplate designed = DesignALabel(form);
+        way.backAndOn(form);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3) << way.name;
+        EXPECT_EQ(form.Module().ppReport.layout(), designed) << way.name;
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts().last(), "Please Confirm Overwrite Old Report !") << way.name;
+        const QString where = QStringLiteral(" where name = '%1'").arg(way.name);
+        EXPECT_EQ(ClientRows("primary", database,
+                             "select module, sqlparam, ignore_presetvalue, report_version, md5(template) "
+                             "from reporttemplate" +
+                                 where),
+                  QStringList{"ward-2|" + loadedParams + ":String^7-1^*|Y|0.2|" +
+                              Md5(SaveReportTemplate(designed))})
+            << way.name;
+        EXPECT_EQ(ClientRows("primary", database,
+                             "select version, module, sqltext, SQLParam, md5(template) from "
+                             "reporttemplate_history" +
+                                 where),
+                  QStringList{"1|ward-2|" + kDates + "|" + loadedParams + "|" + Md5(loadedLayout)})
+            << way.name;
+        EXPECT_EQ(form.Notebook->currentIndex(), 0);
+    }
+}
+
+TEST_F(ReportDesigner, AnEmptyStoreGetsItsFirstTemplateFromTheDesignerAndThenItsHistory) {
+    UseOwnArchiveDatabase();
+    const struct {
+        DataStore store;
+        const char* name;
+    } stores[] = {{DataStore::Hospital, "FORM-Doctor-First"}, {DataStore::Archive, "first-report"}};
+    for (const auto& c : stores) {
+        const QString db = c.store == DataStore::Hospital ? database : archiveDatabase;
+        const QString where = QStringLiteral(" where name = '%1'").arg(c.name);
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        TReportDesignForm& form = Shown(c.store);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.RBCds.RecordCount(), 0) << c.name;
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 2);
+        QTest::keyClicks(form.Editor, "select 7 as n");
+        SelectByKeys(*form.Editor, 7, 1);
+        Click(form.MarkParamBtn);
+        Click(form.NextBtn);
+        ASSERT_EQ(form.Notebook->currentIndex(), 3);
+        const ReportTemplate first = DesignALabel(form);
+        TypeInto(form.ReportNameEdit, QString::fromLatin1(c.name));
+        TypeInto(form.ModuleNameEdit, "zev");
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts(), QStringList{"Please Confirm Create New Report !"})
+            << Dialogs().texts().join(u'\n').toStdString();
+        EXPECT_EQ(ClientRows("primary", db,
+                             "select name, module, sqltext, sqlparam, report_version, md5(template) from "
+                             "reporttemplate"),
+                  QStringList{QStringLiteral("%1|zev|select 7 as n|String^7-1^7|0.1|").arg(c.name) +
+                              Md5(SaveReportTemplate(first))});
+        EXPECT_EQ(ClientRows("primary", db, "select count(*) from reporttemplate_history"), QStringList{"0"});
+        ASSERT_EQ(form.Notebook->currentIndex(), 0);
+
+        // the second save files the first one as version 1
+        Dialogs().clear();
+        ClickToLoad(form, c.name);
+        EXPECT_EQ(Rows(*form.ParamView), QStringList{"String|7-1|7"});
+        Click(form.NextBtn);
+        DesignALabel(form);
+        ClickSave(form);
+        EXPECT_EQ(Dialogs().texts(), QStringList{"Please Confirm Overwrite Old Report !"});
+        EXPECT_EQ(
+            ClientRows("primary", db,
+                       "select name, version, sqltext, SQLParam, md5(template) from reporttemplate_history"),
+            QStringList{QStringLiteral("%1|1|select 7 as n|String^7-1^7|").arg(c.name) +
+                        Md5(SaveReportTemplate(first))});
+        EXPECT_EQ(ClientRows("primary", db, "select report_version from reporttemplate" + where),
+                  QStringList{"0.2"});
+    }
+}
+
+TEST_F(ReportDesigner, ARestoreFilesTheCurrentContentFirstAndKeepsTheTemplatesModuleAndDb) {
+    StoredTemplate x{"FORM-Doctor-X", "select 'x now'", "X^8-3^now", AnListLayout(9000)};
+    x.module = QStringLiteral("ward");
+    AddTemplate(x);
+    AddSqlTemplate("FORM-Doctor-Y", "select 'y'", "Y^8-1^y");
+    dm->DSDBConnection->Execute("update reporttemplate set db = 'Oracle', ignore_presetvalue = 'Y', "
+                                "report_version = 0.7 where name = 'FORM-Doctor-X'");
+    const QString oldLayout = Md5(SaveReportTemplate(AnListLayout(5000)));
+    const QString nowLayout = Md5(SaveReportTemplate(AnListLayout(9000)));
+    Query old(dm->DSDBConnection.get());
+    old.SetSql("insert into reporttemplate_history (name, db, module, template, sqltext, script, SQLParam, "
+               "version, create_date_time) values ('FORM-Doctor-X', 'Oracle', 'ward', :template, "
+               "'select ''x old''', 'program old;', 'X^8-3^old', 1, '2023-01-01 10:00:00')");
+    old.SetParamValues({SaveReportTemplate(AnListLayout(5000))});
+    old.ExecSql();
+    // "Restore Report" on the run page, the name and then the version chosen in the pick lists
+    const auto restore = [&](TReportDesignForm& form, const QString& version) {
+        ClickToLoad(form, "FORM-Doctor-Y");
+        form.DBPickEdit->setCurrentText("MSSQL");
+        TypeInto(form.ModuleNameEdit, "other");
+        Click(form.NextBtn);
+        for (const QString& wanted : {QStringLiteral("FORM-Doctor-X"), version + QStringLiteral(": ")})
+            Modals().expect("TPickupDialog", [wanted](QDialog& screen) {
+                auto& pick = static_cast<TPickupDialog&>(screen);
+                for (int i = 0; i < pick.dxPickEdit1->count(); ++i)
+                    if (pick.dxPickEdit1->itemText(i).startsWith(wanted))
+                        pick.dxPickEdit1->setCurrentIndex(i);
+                return EndDialog(screen, {CloseBy::Button, "Button1"});
+            });
+        Click(form.AHMOfficeButton1);
+        EXPECT_EQ(Modals().pending(), QStringList());
+        EXPECT_EQ(Dialogs().texts().last(),
+                  "Report : FORM-Doctor-X\rVersion : " + version + "\rRestore Successful");
+        EXPECT_EQ(form.Notebook->currentIndex(), 0);
+    };
+    const QString history = "select version, db, module, sqltext, SQLParam, md5(template) from "
+                            "reporttemplate_history where name = 'FORM-Doctor-X' order by version";
+    const QString row = "select db, module, sqltext, sqlparam, ignore_presetvalue, report_version, "
+                        "md5(template) from reporttemplate where name = 'FORM-Doctor-X'";
+    Dialogs().acceptMessages();
+    // restored by mistake while Y is loaded, another module and database kind in the name bar
+    TReportDesignForm& form = Shown();
+    restore(form, "1");
+    EXPECT_EQ(ClientRows("primary", database, row),
+              QStringList{"Oracle|ward|select 'x old'|X^8-3^old|Y|0.7|" + oldLayout});
+    EXPECT_EQ(ClientRows("primary", database, history),
+              QStringList({"1|Oracle|ward|select 'x old'|X^8-3^old|" + oldLayout,
+                           "2|Oracle|ward|select 'x now'|X^8-3^now|" + nowLayout}));
+    EXPECT_EQ(
+        ClientRows("primary", database, "select module, db from reporttemplate where name = 'FORM-Doctor-Y'"),
+        QStringList{"zev|MySQL"});
+
+    // the mistake undone: version 2 gives back what was there
+    restore(form, "2");
+    EXPECT_EQ(ClientRows("primary", database, row),
+              QStringList{"Oracle|ward|select 'x now'|X^8-3^now|Y|0.7|" + nowLayout});
+    EXPECT_EQ(ClientRows("primary", database, "select count(*) from reporttemplate_history"),
+              QStringList{"3"});
+
+    // a deleted template comes back with the version's own module and db, and nothing to file
+    dm->DSDBConnection->Execute("delete from reporttemplate where name = 'FORM-Doctor-X'");
+    restore(form, "1");
+    EXPECT_EQ(ClientRows("primary", database,
+                         "select db, module, sqltext from reporttemplate where name = 'FORM-Doctor-X'"),
+              QStringList{"Oracle|ward|select 'x old'"});
+    EXPECT_EQ(ClientRows("primary", database, "select count(*) from reporttemplate_history"),
+              QStringList{"3"});
 }

@@ -31,6 +31,7 @@ ReportDesignValues Loaded(const QString& loadedName, const QString& name) {
     v.script = QStringLiteral("program new;");
     v.foldreportname = loadedName;
     v.foldsqlparam = QStringLiteral("AN^1-9^old");
+    v.templateLoaded = true;
     return v;
 }
 
@@ -210,7 +211,10 @@ TEST_F(ReportTemplateStoreDb, RestoreTakesTheChosenVersionNewestFirstAmongEquals
     EXPECT_EQ(Dialogs().texts(), QStringList({"Report : A\rVersion : 1\rRestore Successful"}));
     EXPECT_EQ(Rows("select sqltext, sqlparam, report_version from reporttemplate where name = 'A'"),
               QStringList({"select 'newest'|H^0-1^h|0.3"}));
-    EXPECT_EQ(Rows("select count(*) from reporttemplate_history"), QStringList({"4"}));
+    EXPECT_EQ(Rows("select count(*) from reporttemplate_history"), QStringList({"5"}));
+    EXPECT_EQ(Rows("select name, version, sqltext, SQLParam from reporttemplate_history where version = 2"),
+              QStringList({"A|2|select 'old'|AN^1-9^old"}))
+        << "the replaced content is filed first";
     EXPECT_EQ(firstPage, 1);
 }
 
