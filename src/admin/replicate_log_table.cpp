@@ -8,7 +8,7 @@
 namespace {
 
 const QString kLog = QStringLiteral("replicate_log");
-const QString kAsideName = QStringLiteral("replicate_log_recreate_old");
+const QString kAsideName = ReplicateLogAsideTable();
 
 struct LogSwitchedOnAtEnd {
     LogSwitchedOnAtEnd() { ReplicationLogActive = false; }
@@ -56,6 +56,8 @@ void FinishEarlierRebuild() {
 }
 
 } // namespace
+
+QString ReplicateLogAsideTable() { return QStringLiteral("replicate_log_recreate_old"); }
 
 QString ReplicateLogCreateStatement(qint64 startValue) {
     return QStringLiteral("CREATE TABLE `replicate_log` (   `event_id` int(11) NOT NULL auto_increment,   "
