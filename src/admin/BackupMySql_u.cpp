@@ -153,11 +153,12 @@ void TBackupMySql_f::Button1Click() {
     const QString folder = patchBackupFileName->text();
     if (!MakePrivateFolder(folder))
         throw DbError(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ ") + folder);
-    QStringList failed, tooLong;
+    QStringList failed, tooLong, kept;
     {
         RunLock lock(patchBackupFileName, {Button1, Button2, cxButton1, cxButton2});
-        QStringList tables = BaseTables(MyConnection1);
-        tables.removeIf(IsKeptCopyName);
+        QStringList tables;
+        for (const QString& table : BaseTables(MyConnection1))
+            (IsKeptCopyName(table) ? kept : tables).append(table);
         const qint64 limit = MaxAllowedPacket(MyConnection1);
         DeleteFilesByMask(GetTempFolder() + QStringLiteral("*.sql"));
         TotalPg->setMaximum(int(tables.size()));
@@ -174,6 +175,9 @@ void TBackupMySql_f::Button1Click() {
     if (!tooLong.isEmpty())
         message += QStringLiteral("\nตารางที่มีคำสั่ง INSERT ยาวเกิน max_allowed_packet ของเครื่องแม่ข่าย: ") +
                    tooLong.join(QStringLiteral(", "));
+    if (!kept.isEmpty())
+        message +=
+            QStringLiteral("\nไม่ได้สำรองสำเนาตารางที่พักไว้ระหว่างนำข้อมูลเข้า: ") + kept.join(QStringLiteral(", "));
     ShowMessage(message);
 }
 

@@ -1,5 +1,6 @@
 #include "admin/Replication_U.h"
 
+#include "admin/kept_tables.h"
 #include "admin/replica_client_copy.h"
 #include "admin/replica_dump_import.h"
 #include "admin/replica_list.h"
@@ -24,6 +25,12 @@
 namespace {
 
 const QString kCaption = QStringLiteral("ระบบ Transfer Data");
+
+// The archive's tables without the copies it keeps aside for itself.
+QStringList WithoutSetAside(QStringList tables) {
+    tables.removeIf(IsSetAsideTable);
+    return tables;
+}
 
 // The base tables of the archive, in the order the server gives them.
 QStringList ArchiveBaseTables() {
@@ -223,8 +230,7 @@ void TReplication_F::InitialImport1Click() {
             return;
         runBusy([&] {
             connectReplica(*replica);
-            const QStringList tables = ArchiveBaseTables();
-            startProgress(int(tables.size()));
+            const QStringList tables = startImport(ArchiveBaseTables());
             ImportTablesByDump(
                 DataModule().zev_MyConnection, MyConnection_slave, tables,
                 [this](const QString& l) { memoLine(l); }, [this] { stepProgress(); });
@@ -250,6 +256,16 @@ void TReplication_F::startProgress(int tables) {
     cxMemo1->clear();
 }
 
+QStringList TReplication_F::startImport(const QStringList& archiveTables) {
+    QStringList tables, setAside;
+    for (const QString& table : archiveTables)
+        (IsSetAsideTable(table) ? setAside : tables).append(table);
+    startProgress(int(tables.size()));
+    if (!setAside.isEmpty())
+        memoLine(QStringLiteral("ไม่ส่งสำเนาตารางที่พักไว้ไปยัง Slave: ") + setAside.join(QStringLiteral(", ")));
+    return tables;
+}
+
 void TReplication_F::stepProgress() {
     pg->setValue(pg->value() + 1);
     QCoreApplication::processEvents();
@@ -261,8 +277,7 @@ void TReplication_F::InitialImportmysqldumpexe1Click() {
         if (!replica)
             return;
         runBusy([&] {
-            const QStringList tables = ArchiveBaseTables();
-            startProgress(int(tables.size()));
+            const QStringList tables = startImport(ArchiveBaseTables());
             const ClientCopyRun run{ArchiveConnection(), *replica, [this](const QString& l) { memoLine(l); },
                                     [this] { stepProgress(); }};
             const QStringList failed = ImportTablesByClient(run, tables);
@@ -274,7 +289,8 @@ void TReplication_F::InitialImportmysqldumpexe1Click() {
 
 void TReplication_F::Resynctable1Click() {
     GuardHandler([this] {
-        const QString table = PickFromQueryList(QStringLiteral("show tables"));
+        const QString table =
+            PickFromList(WithoutSetAside(ArchiveGetSqlStringList(QStringLiteral("show tables"))));
         if (table.trimmed().isEmpty())
             return;
         requireReplica();
@@ -324,9 +340,9 @@ DbValue TReplication_F::DataSetProvider1DataRequest(Provider& sender, const DbVa
     return DataModule().HandleDataRequest(&sender, request);
 }
 
-QString TReplication_F::PickFromQueryList(const QString& statement) {
+QString TReplication_F::PickFromList(const QStringList& lines) {
     TPickupDialog dialog;
     dialog.setWindowTitle(QStringLiteral("กรุณาเลือกรายการ"));
-    dialog.AddItems(ArchiveGetSqlStringList(statement));
+    dialog.AddItems(lines);
     return ExecModal(dialog) == mrOk ? dialog.dxPickEdit1->currentText() : QString();
 }

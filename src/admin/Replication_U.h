@@ -41,8 +41,8 @@ public:
     Provider DataSetProvider1{QStringLiteral("DataSetProvider1")};
     Connection MyConnection_slave{QStringLiteral("MyConnection_slave"), false};
 
-    // The text chosen from the first column of the archive statement's rows; empty unless OK.
-    static QString PickFromQueryList(const QString& statement);
+    // The text chosen from the lines in the pick-list dialog; empty unless OK.
+    static QString PickFromList(const QStringList& lines);
 
     // Hands a client data request to the data module's handler; replcds never sends one.
     DbValue DataSetProvider1DataRequest(Provider& sender, const DbValue& request);
@@ -75,6 +75,9 @@ private:
     // MyConnection_slave on the replica: port 3306, tis620.
     void connectReplica(const ReplicaRow& replica);
     void startProgress(int tables);
+    // The tables an initial import copies, the progress set for them; the memo names the copies the
+    // archive keeps aside, which stay there.
+    QStringList startImport(const QStringList& archiveTables);
     void stepProgress();
     // Runs the body with every command disabled.
     void runBusy(const std::function<void()>& body);

@@ -266,10 +266,10 @@ void Tcheck_record_master_slave_f::FormShow() {
                                MyConnection_slave.HostName + QStringLiteral(" DB = ") +
                                MyConnection_slave.Database);
     ClientDataSet cache;
-    cache.SetData(ArchiveGetDataSet(TableListSql(), {m.Database}));
+    cache.SetData(ReplicaCheckList(ArchiveGetDataSet, m.Database));
     if (cache.Active() && !cache.IsEmpty())
         cache.SaveToFile(AppDataFile(QStringLiteral("table_for_all_new.cds")));
-    table_list_cds.SetData(ArchiveMyGetDataSet(TableListSql(), {m.Database}));
+    table_list_cds.SetData(ReplicaCheckList(ArchiveMyGetDataSet, m.Database));
     table_list_cds.First();
 }
 
@@ -369,9 +369,9 @@ void Tcheck_record_master_slave_f::SlaveAppendignoreduplicate2Click() {
         }
         const ScreenBusy busy(this);
         for (table_list_cds.First(); !table_list_cds.Eof(); table_list_cds.Next()) {
-            createWhenMissing();
             if (Text(table_list_cds, "checkin") != QStringLiteral("1"))
                 continue;
+            createWhenMissing();
             appendCurrentRow(false, differing);
             recountCurrentRow();
         }

@@ -1,5 +1,6 @@
 #include "admin/kept_tables.h"
 
+#include "admin/replicate_log_table.h"
 #include "platform/db/db_error.h"
 
 #include <QRegularExpression>
@@ -105,6 +106,10 @@ QStringList KeptTables::Finish(const QList<QByteArray>& tables, const DumpTableL
 }
 
 bool IsKeptCopyName(const QString& table) { return keptPattern().match(table).hasMatch(); }
+
+bool IsSetAsideTable(const QString& table) {
+    return IsKeptCopyName(table) || table == ReplicateLogAsideTable();
+}
 
 QList<KeptCopy> KeptCopies(Connection& c) {
     struct Found {

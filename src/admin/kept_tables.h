@@ -59,6 +59,9 @@ struct KeptCopy {
 
 // Whether the name is that of a copy set aside by a restore.
 bool IsKeptCopyName(const QString& table);
+// Whether the table is a copy the archive keeps aside for itself, a restore's or the statement log
+// rebuild's; such a copy is never sent to a replica.
+bool IsSetAsideTable(const QString& table);
 // The copies of the connection's database, oldest first for each table.
 QList<KeptCopy> KeptCopies(Connection& connection);
 // The table replaced by its copy.

@@ -1,5 +1,6 @@
 #include "admin/master_replica_check.h"
 
+#include "admin/kept_tables.h"
 #include "core/zev_dsdmu.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,14 @@ QString TableListSql() {
         "select tmp.* from  (select 0 as checkin,0 as pg,table_name,  CONVERT(0,int) as "
         "master_count,CONVERT(0,int) as slave_count,CONVERT(0,int) as status,space(150) as note  "
         "from information_schema.tables  where table_schema=:table_schema ) as tmp ");
+}
+
+DataPacket ReplicaCheckList(const std::function<DataPacket(const QString&, const ParamValues&)>& load,
+                            const QString& database) {
+    DataPacket list = load(TableListSql(), {database});
+    const int name = IndexOfField(list.fields, QStringLiteral("table_name"));
+    std::erase_if(list.rows, [name](const Row& row) { return IsSetAsideTable(row.at(name).toString()); });
+    return list;
 }
 
 void SlaveSqlToPacket(Connection& slave, const QString& statement, DataPacket& packet,

@@ -5,8 +5,14 @@
 #include "platform/db/client_dataset.h"
 #include "platform/db/connection.h"
 
+#include <functional>
+
 // The list statement over information_schema, the schema bound as :table_schema.
 QString TableListSql();
+
+// The list statement's rows on the archive, without the copies it keeps aside for itself.
+DataPacket ReplicaCheckList(const std::function<DataPacket(const QString&, const ParamValues&)>& load,
+                            const QString& database);
 
 // ArchiveGetDataSet on the replica connection, the message loop run once first.
 void SlaveSqlToPacket(Connection& slave, const QString& statement, DataPacket& packet,

@@ -8,7 +8,7 @@
 namespace {
 
 const QString kLog = QStringLiteral("replicate_log");
-const QString kAsideName = QStringLiteral("replicate_log_recreate_old");
+const QString kAsideName = ReplicateLogAsideTable();
 
 struct LogSwitchedOnAtEnd {
     LogSwitchedOnAtEnd() { ReplicationLogActive = false; }
@@ -20,13 +20,16 @@ qint64 NextEventId() {
     return highest.isEmpty() ? 1 : highest.toInt() + 1;
 }
 
-// The aside rows whose event_id the log does not hold yet, copied with their ids.
+// The aside rows whose event_id the log does not hold yet, copied with their ids; an id 0 (which a log
+// without auto-increment takes) stays 0 instead of taking the next number.
 void CopyMissingRows() {
-    ArchiveGetDataSet(QStringLiteral("insert into replicate_log (event_id, event_time, client, `sql`) "
-                                     "select a.event_id, a.event_time, a.client, a.`sql` from ") +
-                      kAsideName +
-                      QStringLiteral(" a where not exists (select 1 from replicate_log l where l.event_id = "
-                                     "a.event_id) order by a.event_id"));
+    ArchiveConnection().Execute(
+        QStringLiteral("set statement sql_mode = concat(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO') for "
+                       "insert into replicate_log (event_id, event_time, client, `sql`) "
+                       "select a.event_id, a.event_time, a.client, a.`sql` from ") +
+        kAsideName +
+        QStringLiteral(" a where not exists (select 1 from replicate_log l where l.event_id = "
+                       "a.event_id) order by a.event_id"));
 }
 
 // Aside rows that the log does not hold as they are (same id and the same time, client and text).
@@ -56,6 +59,8 @@ void FinishEarlierRebuild() {
 }
 
 } // namespace
+
+QString ReplicateLogAsideTable() { return QStringLiteral("replicate_log_recreate_old"); }
 
 QString ReplicateLogCreateStatement(qint64 startValue) {
     return QStringLiteral("CREATE TABLE `replicate_log` (   `event_id` int(11) NOT NULL auto_increment,   "

@@ -3,6 +3,9 @@
 // made again with one when it lacks it, keeping the logged rows.
 #include <QString>
 
+// The old log's name while a re-create runs; a re-create that stopped leaves it behind.
+QString ReplicateLogAsideTable();
+
 // The CREATE statement of the replication screen, AUTO_INCREMENT at the start value.
 QString ReplicateLogCreateStatement(qint64 startValue);
 

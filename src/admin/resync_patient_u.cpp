@@ -86,34 +86,38 @@ void Tresync_patient_f::cxButton2Click() {
     GuardHandler([this] { search(); });
 }
 
-int Tresync_patient_f::resyncOne(const QString& hn, QStringList& errors) {
+void Tresync_patient_f::resyncOne(const QString& hn, ResyncOutcome& outcome) {
     zev_patient_cds.SetData(ArchiveGetDataSet(kArchivePatient, {hn}));
+    if (zev_patient_cds.RecordCount() > 1)
+        outcome.notUpdated.append(QStringLiteral("HN %1 มีข้อมูลผู้ป่วย %2 แถวใน zev_patient จึงไม่ได้ปรับปรุง")
+                                      .arg(hn)
+                                      .arg(zev_patient_cds.RecordCount()));
     if (zev_patient_cds.RecordCount() != 1)
-        return 0;
+        return;
     zev_patient_cds.Edit();
     for (const char* field : {"pname", "fname", "lname"})
         zev_patient_cds.FieldByName(QLatin1String(field))
             .SetValue(patient_cds.FieldByName(QLatin1String(field)).AsString());
     zev_patient_cds.Post();
     if (zev_patient_cds.ChangeCount() == 0)
-        return 0;
+        return;
     QStringList refusals;
-    const int refused = ArchiveUpdateDelta(zev_patient_cds.GetDelta(), kArchivePatient, {hn}, &refusals);
-    errors += refusals;
-    return refused;
+    outcome.refused += ArchiveUpdateDelta(zev_patient_cds.GetDelta(), kArchivePatient, {hn}, &refusals);
+    outcome.errors += refusals;
 }
 
 void Tresync_patient_f::cxButton1Click() {
     GuardHandler([this] {
         if (!patient_cds.Active() || patient_cds.IsEmpty())
             return;
-        int refused = 0;
-        QStringList errors;
+        ResyncOutcome outcome;
         for (patient_cds.First(); !patient_cds.Eof(); patient_cds.Next())
-            refused += resyncOne(patient_cds.FieldByName(QStringLiteral("hn")).AsString(), errors);
-        ShowMessage(refused == 0 ? QStringLiteral("success..")
-                                 : QStringLiteral("ปรับปรุงข้อมูลผู้ป่วยไม่สำเร็จ %1 รายการ\r").arg(refused) +
-                                       errors.join('\r'));
+            resyncOne(patient_cds.FieldByName(QStringLiteral("hn")).AsString(), outcome);
+        QStringList lines;
+        if (outcome.refused > 0)
+            lines << QStringLiteral("ปรับปรุงข้อมูลผู้ป่วยไม่สำเร็จ %1 รายการ").arg(outcome.refused) << outcome.errors;
+        lines << outcome.notUpdated;
+        ShowMessage(lines.isEmpty() ? QStringLiteral("success..") : lines.join('\r'));
         search();
     });
 }

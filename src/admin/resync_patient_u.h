@@ -38,6 +38,11 @@ private:
     void setupUi();
     DataGrid* newPatientGrid(const char* name, ClientDataSet& rows, QWidget* parent);
     void search();
-    // Sets the archive row's names to the hospital's; returns the refused changes.
-    int resyncOne(const QString& hn, QStringList& errors);
+    struct ResyncOutcome {
+        int refused = 0;
+        QStringList errors;
+        QStringList notUpdated; // one line per number the archive holds more than once
+    };
+    // Sets the archive row's names to the hospital's; a number with several archive rows is left.
+    void resyncOne(const QString& hn, ResyncOutcome& outcome);
 };

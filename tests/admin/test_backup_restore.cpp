@@ -140,7 +140,9 @@ TEST_F(BackupRestoreTest, CloseAndTheToolButtonsAreDisabledWhileABackupRuns) {
 
 TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
     source->Execute("CREATE TABLE _kept1_parted LIKE parted");
-    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    source->Execute("CREATE TABLE _kept2_parted LIKE parted");
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว\nไม่ได้สำรองสำเนาตารางที่พักไว้ระหว่างนำข้อมูลเข้า: "
+                                       "_kept1_parted, _kept2_parted"});
     EXPECT_TRUE(QFile::exists(ArchiveName(backupFolder.path(), "parted")));
     EXPECT_FALSE(FolderEntries(backupFolder.path()).join('\n').contains("_kept"));
     EXPECT_EQ(Lines(*source, "select count(*) from system_backup_log where backup_filename like '%kept%'"),

@@ -60,6 +60,28 @@ protected:
     static void SelectTable(Tcheck_record_master_slave_f& s, const QString& table) {
         ASSERT_TRUE(s.table_list_cds.Locate(QStringLiteral("table_name"), {table}));
     }
+    // The grid row that shows the table.
+    static int RowOf(QTableView& view, const QString& table) {
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            if (view.model()->index(row, 2).data().toString() == table)
+                return row;
+        ADD_FAILURE() << "no row " << table.toStdString();
+        return 0;
+    }
+    // A click on the table's box in "เลือก".
+    static void Tick(QTableView& view, const QString& table) {
+        const QModelIndex cell = view.model()->index(RowOf(view, table), 1);
+        view.scrollTo(cell);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, CheckBoxCentre(view, cell));
+    }
+    // The screen shown on its grid's tab.
+    static void ShowGrid(Tcheck_record_master_slave_f& screen) {
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        QTabBar* tabs = screen.cxPageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    }
+    QStringList ReplicaTables() const { return ClientRows("replica", replicaDatabase, "show tables"); }
     void ExpectSame(const QString& table) {
         SCOPED_TRACE(table.toStdString());
         const QString count = "select count(*) from `" + table + "`";
@@ -185,21 +207,62 @@ TEST_F(MasterReplicaCheckTest, CancelStillRecountsTheCurrentRow) {
     }
 }
 
-TEST_F(MasterReplicaCheckTest, ChosenTablesTransferWithNoneMarkedCreatesEveryMissingTable) {
+TEST_F(MasterReplicaCheckTest, ChosenTablesTransferCreatesOnlyTheTickedMissingTables) {
     archive->Execute("create table gone1 (id int primary key)");
     archive->Execute("insert into gone1 values (1)");
     archive->Execute("create table gone2 (v int)");
+    archive->Execute("insert into gone2 values (4), (4)");
     Both(*archive, *replica, "create table short (id int primary key)");
     archive->Execute("insert into short values (1)");
+    struct Case {
+        const char* name;
+        QStringList ticked;
+        QStringList onReplica; // the replica's tables afterwards
+    } cases[] = {
+        {"none ticked", {}, {"short"}},
+        {"one missing table ticked", {"gone2"}, {"gone2", "short"}},
+        {"both missing tables ticked", {"gone1", "gone2"}, {"gone1", "gone2", "short"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replica->Execute("drop table if exists gone1, gone2");
+        auto screen = Screen();
+        ShowGrid(*screen);
+        for (const QString& table : c.ticked)
+            Tick(*screen->cxGrid1->View(), table);
+        Dialogs().clear();
+        Dialogs().answer(mrOk);
+        screen->SlaveAppendignoreduplicate2->trigger();
+        EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", "success.."}));
+        EXPECT_EQ(ReplicaTables(), c.onReplica);
+        for (const QString& table : c.ticked) {
+            ExpectSame(table);
+            EXPECT_EQ(StatMode(TableDumpFile(table)), "600") << table.toStdString();
+        }
+        EXPECT_EQ(ClientRows("replica", replicaDatabase, "select count(*) from short"), QStringList{"0"});
+    }
+}
+
+TEST_F(MasterReplicaCheckTest, CopiesTheArchiveKeepsAsideAreNeitherListedNorTransferred) {
+    archive->Execute("create table t (id int primary key)");
+    archive->Execute("insert into t values (1)");
+    archive->Execute("create table _kept1_t like t");
+    archive->Execute("insert into _kept1_t values (1), (2)");
+    archive->Execute("create table replicate_log_recreate_old (event_id int)");
     auto screen = Screen();
+    ShowGrid(*screen);
+    QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+    EXPECT_EQ(ListLines(*screen), QStringList{"t|1|0|0|ไม่มีตารางนี้"});
+    ClientDataSet cached;
+    cached.LoadFromFile(AppDataFile("table_for_all_new.cds"));
+    EXPECT_EQ(cached.RecordCount(), 1);
+    QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+    Dialogs().clear();
     Dialogs().answer(mrOk);
-    screen->SlaveAppendignoreduplicate2Click();
+    screen->SlaveAppendignoreduplicate2->trigger();
     EXPECT_EQ(Dialogs().texts(), (QStringList{"Confirm Transfer data !", "success.."}));
-    ExpectSame("gone1");
-    ExpectSame("gone2");
-    EXPECT_EQ(Lines(*replica, "select count(*) from short"), QStringList{"0"});
-    for (const QString table : {"gone1", "gone2"})
-        EXPECT_EQ(StatMode(TableDumpFile(table)), "600") << table.toStdString();
+    EXPECT_EQ(ReplicaTables(), QStringList{"t"});
+    ExpectSame("t");
 }
 
 TEST_F(MasterReplicaCheckTest, OnlyStopWorksWhileTheCheckRuns) {
@@ -257,26 +320,13 @@ TEST_F(MasterReplicaCheckTest, TheGridShowsWhatMatchesAndTheTransferTakesWhatIsT
     replica->Execute("insert into differ values (1)");
     archive->Execute("insert into other values (1), (2)");
     auto screen = Screen();
-    screen->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
-    QTabBar* tabs = screen->cxPageControl1->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ShowGrid(*screen);
     QTableView& view = *screen->cxGrid1->View();
-    const auto rowOf = [&](const char* table) {
-        for (int row = 0; row < view.model()->rowCount(); ++row)
-            if (view.model()->index(row, 2).data().toString() == QLatin1String(table))
-                return row;
-        ADD_FAILURE() << "no row " << table;
-        return 0;
-    };
+    const auto rowOf = [&](const char* table) { return RowOf(view, QLatin1String(table)); };
     const auto shown = [&](const char* table, int column) {
         return Qt::CheckState(view.model()->index(rowOf(table), column).data(Qt::CheckStateRole).toInt());
     };
-    const auto tick = [&](const char* table) {
-        const QModelIndex cell = view.model()->index(rowOf(table), 1);
-        view.scrollTo(cell);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, CheckBoxCentre(view, cell));
-    };
+    const auto tick = [&](const char* table) { Tick(view, QLatin1String(table)); };
     const int status = 5;
     const int chosen = 1;
 

@@ -5,6 +5,7 @@
 #include "platform/os/app_paths.h"
 #include "tests/admin/replica_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
@@ -155,6 +156,45 @@ TEST_F(ClientCopyTest, ResyncCopiesTheChosenTableOnly) {
         << (screen.cxMemo1->toPlainText()).toStdString();
     ExpectCopied({"notes"});
     EXPECT_TRUE(Lines(*replica, "show tables like 'docs'").isEmpty());
+}
+
+TEST_F(ClientCopyTest, CopiesTheArchiveKeepsAsideNeverReachTheReplica) {
+    archive->Execute(QStringLiteral("create table _kept1_docs like docs"));
+    archive->Execute(QStringLiteral("insert into _kept1_docs select * from docs"));
+    archive->Execute(QStringLiteral("create table _kept2_notes (n int)"));
+    archive->Execute(QStringLiteral("create table replicate_log_recreate_old like replicate_log"));
+    const QStringList copied{"docs", "notes", "replicate_log", "replicate_slave"};
+    const QString memoLine = QStringLiteral(
+        "ไม่ส่งสำเนาตารางที่พักไว้ไปยัง Slave: _kept1_docs, _kept2_notes, replicate_log_recreate_old");
+    for (QAction* TReplication_F::*import :
+         {&TReplication_F::InitialImport1, &TReplication_F::InitialImportmysqldumpexe1}) {
+        replica->Execute("drop table if exists " + copied.join(", "));
+        Dialogs().clear();
+        Dialogs().answer(mrYes);
+        Dialogs().acceptMessages();
+        TReplication_F screen;
+        screen.show();
+        SCOPED_TRACE((screen.*import)->text().toStdString());
+        (screen.*import)->trigger();
+        EXPECT_EQ(Dialogs().texts().value(1), "Import and set replication id done.")
+            << screen.cxMemo1->toPlainText().toStdString();
+        EXPECT_EQ(ClientRows("replica", replicaDatabase, "show tables"), copied);
+        EXPECT_EQ(screen.pg->maximum(), copied.size());
+        EXPECT_TRUE(screen.cxMemo1->toPlainText().contains(memoLine))
+            << screen.cxMemo1->toPlainText().toStdString();
+        ExpectCopied(copied);
+    }
+    QStringList offered;
+    Modals().expect(QStringLiteral("TPickupDialog"), [&](QDialog& d) {
+        const QComboBox& pick = *static_cast<TPickupDialog&>(d).dxPickEdit1;
+        for (int i = 0; i < pick.count(); ++i)
+            offered.append(pick.itemText(i));
+        return int(mrCancel);
+    });
+    TReplication_F screen;
+    screen.show();
+    screen.Resynctable1->trigger();
+    EXPECT_EQ(offered, copied);
 }
 
 TEST_F(ClientCopyTest, CancelledPickDoesNothing) {

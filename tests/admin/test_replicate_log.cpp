@@ -29,6 +29,7 @@ TEST_F(ReplicateLogTest, SaveMakesTheLogTableWithAnAutoIncrementKeepingItsRows) 
         {"from the schema", kWithAutoIncrement, {"7"}, false, "6692"},
         {"no auto-increment, highest 5000", kWithoutAutoIncrement, {"12", "5000"}, true, "5001"},
         {"no auto-increment, empty", kWithoutAutoIncrement, {}, true, "1"},
+        {"no auto-increment, a row 0", kWithoutAutoIncrement, {"0", "12"}, true, "13"},
         {"missing", nullptr, {}, true, "1"},
     };
     for (const Case& c : cases) {
@@ -115,6 +116,48 @@ TEST_F(ReplicateLogTest, ARebuildStoppedAtAnyStepIsFinishedWithEveryLoggedRow) {
             c.logged);
         EXPECT_EQ(ClientRows("primary", database, thaiRows), QStringList{"2"});
         EXPECT_TRUE(ReplicateLogHasAutoIncrement());
+    }
+}
+
+// A row 0 of the old log (a log made without auto-increment takes 0) is copied as 0, never given the
+// next id, so a rebuild that stopped after any step can be finished, and finished once.
+TEST_F(ReplicateLogTest, ARebuildStoppedWhileTheOldLogHoldsARowZeroIsFinishedKeepingIt) {
+    const QString aside = QStringLiteral("replicate_log_recreate_old");
+    const QString newLog = ReplicateLogCreateStatement(13);
+    const QString copyAll = "set statement sql_mode = 'NO_AUTO_VALUE_ON_ZERO' for insert into replicate_log "
+                            "select * from " +
+                            aside;
+    struct Case {
+        const char* name;
+        QStringList left; // statements run after the old log was renamed aside
+    } cases[] = {
+        {"renamed aside", {}},
+        {"new log made", {newLog}},
+        {"rows copied, the old log not dropped", {newLog, copyAll}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        archive->Execute("drop table if exists replicate_log, replicate_slave, " + aside);
+        CreateReplicaList();
+        archive->Execute(QString::fromLatin1(kWithoutAutoIncrement));
+        archive->Execute(QStringLiteral(
+            "insert into replicate_log (event_id, client, `sql`) values (0, 'ws', 'a'), (12, 'ws', 'b')"));
+        archive->Execute("alter table replicate_log rename to " + aside);
+        for (const QString& statement : c.left)
+            archive->Execute(statement);
+        TReplication_F screen;
+        screen.show();
+        for (const QStringList& shown : {QStringList{"Done."}, QStringList{}}) {
+            Dialogs().clear();
+            Dialogs().acceptMessages();
+            QTest::mouseClick(screen.Button4, Qt::LeftButton);
+            EXPECT_EQ(Dialogs().texts(), shown);
+            EXPECT_EQ(ClientRows("primary", database, "show tables like 'replicate\\_log%'"),
+                      QStringList{"replicate_log"});
+            EXPECT_EQ(ClientRows("primary", database,
+                                 "select event_id, client, `sql` from replicate_log order by event_id"),
+                      (QStringList{"0|ws|a", "12|ws|b"}));
+        }
     }
 }
 

@@ -46,8 +46,19 @@ protected:
     }
     void TearDown() override {
         HnLength = 0;
+        if (!his.isEmpty())
+            archive->Execute("DROP DATABASE IF EXISTS `" + his + "`");
         ReplicaDbTest::TearDown();
     }
+    // A hospital database of the test's own behind DSDBConnection, with its tables.
+    void ConnectHospital() {
+        his = QStringLiteral("qh_%1").arg(getpid());
+        RecreateTestDatabase(his);
+        UseTestServer(*dm->DSDBConnection, his);
+        dm->DSDBConnection->Connect();
+        CreateHospitalTables(*dm->DSDBConnection);
+    }
+    QString his;
     void AddVisit() {
         archive->Execute(
             "insert into zev_visit_opd (visit_opd_id, vn, hn, spclty, vstdate, year, month) values (31, "
@@ -249,11 +260,7 @@ TEST_F(TransferToolTest, ACopyThatCannotReachTheReplicaReportsNoSuccess) {
 }
 
 TEST_F(TransferToolTest, ResyncRefreshesNamesAndReportsARefusedChange) {
-    const QString his = QStringLiteral("qh_%1").arg(getpid());
-    RecreateTestDatabase(his);
-    UseTestServer(*dm->DSDBConnection, his);
-    dm->DSDBConnection->Connect();
-    CreateHospitalTables(*dm->DSDBConnection);
+    ConnectHospital();
     dm->DSDBConnection->Execute(
         "insert into patient (hn, pname, fname, lname) values ('0001234', 'นาง', 'สมศรี', "
         "'ใจดี'), ('0001235', 'นาย', 'ก', 'ยาวเกินห้าตัว'), ('0001236', 'x', 'y', 'z')");
@@ -274,7 +281,25 @@ TEST_F(TransferToolTest, ResyncRefreshesNamesAndReportsARefusedChange) {
         << (Dialogs().texts().front()).toStdString();
     EXPECT_EQ(Lines(*archive, "select hn, pname, fname, lname from zev_patient order by hn"),
               (QStringList{"0001234|นาง|สมศรี|ใจดี", "0001235|NULL|ข|ค"}));
-    archive->Execute("DROP DATABASE IF EXISTS `" + his + "`");
+}
+
+TEST_F(TransferToolTest, ResyncSaysWhichNumberHoldsTwoPatientRows) {
+    ConnectHospital();
+    dm->DSDBConnection->Execute("insert into patient (hn, pname, fname, lname) values ('0001234', 'นาง', "
+                                "'สมศรี', 'ใจดี'), ('0001236', 'นาย', 'ใหม่', 'สกุล')");
+    archive->Execute("insert into zev_patient (patient_id, hn, pname, fname, lname) values (9, '0001234', "
+                     "'นาย', 'สมชาย', 'ซ้ำ'), (10, '0001236', 'นาย', 'เก่า', 'สกุล')");
+    Tresync_patient_f screen;
+    screen.show();
+    QTest::keyClicks(screen.hn_start, "0001234");
+    QTest::keyClicks(screen.hn_end, "0001236");
+    QTest::mouseClick(screen.cxButton2, Qt::LeftButton);
+    QTest::mouseClick(screen.cxButton1, Qt::LeftButton);
+    EXPECT_EQ(Dialogs().texts(), QStringList{"HN 0001234 มีข้อมูลผู้ป่วย 2 แถวใน zev_patient จึงไม่ได้ปรับปรุง"});
+    EXPECT_EQ(ClientRows("primary", database,
+                         "select patient_id, hn, pname, fname, lname from zev_patient "
+                         "order by patient_id"),
+              (QStringList{"7|0001234|นาย|สมชาย|ใจดี", "9|0001234|นาย|สมชาย|ซ้ำ", "10|0001236|นาย|ใหม่|สกุล"}));
 }
 
 } // namespace
