@@ -66,8 +66,9 @@ TEST_F(RestoreScreenTest, ChecksThatFindNothingToRestore) {
         Dialogs().clear();
         Check(c.file);
         EXPECT_EQ(Dialogs().texts(), c.messages) << c.file.toStdString();
-        if (!c.messages.startsWith("Invalid backup file"))
+        if (!c.messages.startsWith("Invalid backup file")) {
             EXPECT_FALSE(screen.cxButton3->isEnabled()) << c.file.toStdString();
+        }
     }
     EXPECT_TRUE(Lines(*target, "show tables").isEmpty());
 }
@@ -95,6 +96,46 @@ TEST_F(RestoreScreenTest, ZipBackupsRestoreOnlyTheirOwnDump) {
     Check(backupFolder.filePath("b.zip"));
     EXPECT_EQ(Dialogs().texts().last(), "Restore done.") << screen.cxmemo1->toPlainText().toStdString();
     EXPECT_EQ(TableFingerprints(*target, {"texts_innodb"}), TableFingerprints(*source, {"texts_innodb"}));
+}
+
+TEST_F(RestoreScreenTest, ADatabasesDumpRestoresIntoTheArchiveWithoutAnError) {
+    const QString dumpFile = backupFolder.filePath("dump.sql");
+    const TestServer server = TestDatabaseServer();
+    ClientOptionFile login(server.user, server.password, server.host, server.port);
+    const ProcessEnd end = RunProcess(backupFolder.path(), "mariadb-dump",
+                                      {login.Argument(), "--default-character-set=tis620", "--databases",
+                                       database, "--ignore-table=" + database + ".texts_view"},
+                                      {.outputFile = dumpFile, .captureErrors = true});
+    ASSERT_TRUE(end.Succeeded()) << end.errorText.toStdString();
+    const QByteArray dump = readAll(dumpFile);
+    ASSERT_TRUE(dump.contains("\nUSE `" + database.toUtf8() + "`;\n"));
+    const QString zip = backupFolder.filePath("b.zip");
+    WriteForeignArchive(zip, {{"hoeohr.sql", dump}}, true);
+    const QString sevenZip = Archive(dump, "hoeohr.sql");
+    const QStringList expected = TableFingerprints(*source, tables);
+    screen.show();
+    for (QPushButton* TRestoreMySQL_f::*button : {static_cast<QPushButton * TRestoreMySQL_f::*>(nullptr),
+                                                  &TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = !button                                 ? "zip"
+                                 : button == &TRestoreMySQL_f::cxButton3 ? "in-process"
+                                                                         : "client";
+        for (const QString& table : tables)
+            target->Execute("DROP TABLE IF EXISTS " + QString::fromUtf8(target->QuoteIdentifier(table)));
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        Dialogs().answer(mrYes);
+        Check(button ? sevenZip : zip);
+        if (button) {
+            Dialogs().answer(mrYes);
+            QTest::mouseClick(screen.*button, Qt::LeftButton);
+        }
+        EXPECT_EQ(Dialogs().texts().last(), "Restore done.") << road << "\n"
+                                                             << screen.cxmemo1->toPlainText().toStdString();
+        EXPECT_EQ(TableFingerprints(*target, tables), expected) << road;
+        EXPECT_TRUE(
+            ClientLines("replica", restoreDatabase, "SHOW DATABASES LIKE '" + database + "'").isEmpty())
+            << road;
+    }
 }
 
 TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
@@ -345,9 +386,8 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     const QString memo = NativeRestore();
     EXPECT_TRUE(memo.contains("file : restore_20240105_t.bat  ")) << memo.toStdString();
     EXPECT_FALSE(memo.contains("Error")) << memo.toStdString();
-    EXPECT_TRUE(memo.contains("บรรทัด 1: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `elsewhere`"))
-        << memo.toStdString();
-    EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 1 รายการ"));
+    EXPECT_FALSE(memo.contains("ไม่ทำคำสั่งของโปรแกรม client")) << memo.toStdString();
+    EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
     const QStringList args = QString::fromUtf8(readAll(record + "/args")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 7);
     EXPECT_TRUE(args[0].startsWith("--defaults-extra-file="));
