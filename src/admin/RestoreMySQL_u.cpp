@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/date_format.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,15 @@ int clamped(qint64 value) { return int(qMin<qint64>(value, std::numeric_limits<i
 
 bool confirmed(const QString& question) {
     return MessageDlg(question, MsgDlgType::Confirmation, mbYes | mbNo) == mrYes;
+}
+
+QString putBackQuestion(const KeptCopy& copy) {
+    const QString when = copy.restoreBegan.isValid()
+                             ? QStringLiteral("เมื่อ ") + FormatDateTime(QString(), copy.restoreBegan)
+                             : QStringLiteral("ครั้งก่อน (ไม่ทราบเวลา)");
+    return QStringLiteral("การนำข้อมูลเข้าตาราง %1 %2 ไม่เสร็จ ตาราง %1 ที่มีอยู่ตอนนี้มีข้อมูลไม่ครบ\n"
+                          "แทนด้วยสำเนา %3 ที่พักไว้ก่อนการนำข้อมูลเข้าครั้งนั้นหรือไม่?")
+        .arg(copy.table, when, copy.aside);
 }
 
 } // namespace
@@ -112,7 +124,13 @@ void TRestoreMySQL_f::FormShow() {
 }
 
 void TRestoreMySQL_f::putBackKeptCopies() {
+    std::optional<RestoreRunLock> lock;
     try {
+        lock.emplace();
+        if (!lock->held()) {
+            ShowMessage(lock->busyText(QStringLiteral("จึงยังไม่คืนสำเนาตารางที่พักไว้")));
+            return;
+        }
         ConnectAsArchive(MyConnection1);
     } catch (const DbError&) {
         return; // a restore reports the connection itself
@@ -127,9 +145,7 @@ void TRestoreMySQL_f::putBackKeptCopies() {
                         .arg(names.join(QStringLiteral(", "))));
     }
     for (const KeptCopy& copy : copies) {
-        if (MonthlyTableExists(MyConnection1, copy.table) &&
-            !confirmed(
-                QStringLiteral("ตาราง %1 มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ %2 หรือไม่?").arg(copy.table, copy.aside))) {
+        if (MonthlyTableExists(MyConnection1, copy.table) && !confirmed(putBackQuestion(copy))) {
             memo(QStringLiteral("เก็บสำเนา %1 ไว้ ตาราง %2 คงเดิม").arg(copy.aside, copy.table));
             continue;
         }
@@ -207,8 +223,19 @@ int TRestoreMySQL_f::restoreListed(const RowRestore& each) {
     return errors;
 }
 
+std::unique_ptr<RestoreRunLock> TRestoreMySQL_f::runLock() {
+    auto lock = std::make_unique<RestoreRunLock>();
+    if (lock->held())
+        return lock;
+    ShowMessage(lock->busyText(QStringLiteral("รอให้เสร็จก่อนแล้วจึงนำข้อมูลเข้าอีกครั้ง")));
+    return nullptr;
+}
+
 void TRestoreMySQL_f::cxButton3Click() {
     if (!confirmed(QStringLiteral("กรุณายืนยันการนำข้อมูลมาใช้")))
+        return;
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
         return;
     ScreenBusy busy(this);
     WaitCursor wait;
@@ -260,6 +287,9 @@ void TRestoreMySQL_f::Button2Click() {
 void TRestoreMySQL_f::cxButton4Click() {
     if (!confirmed(QStringLiteral("Please confirm !")))
         return;
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
+        return;
     ScreenBusy busy(this);
     restoreListed([this](const QTreeWidgetItem& row, const QString& name, const QString& file) {
         QCoreApplication::processEvents();
@@ -302,6 +332,9 @@ int TRestoreMySQL_f::DoRestoreDataFromFile(const QString& fn) {
 }
 
 void TRestoreMySQL_f::DoRestoreDatafromZipFile() {
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
+        return;
     ScreenBusy busy(this);
     ConnectAsArchive(MyConnection1);
     const QString temp = GetTempFolder();

@@ -73,7 +73,7 @@ bool reconnected(Connection& c, qint64 line, const QString& file, const RestoreP
         return true;
     } catch (const DbError& e) {
         progress.memo(QStringLiteral("เชื่อมต่อใหม่ไม่ได้: %1 สำเนาตารางเดิมยังอยู่ "
-                                     "และจะคืนให้เมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
+                                     "และจะถามให้คืนเมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
                           .arg(e.message()));
         return false;
     }
