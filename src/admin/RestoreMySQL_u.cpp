@@ -55,7 +55,7 @@ QString putBackQuestion(const KeptCopy& copy) {
 
 } // namespace
 
-TRestoreMySQL_f::TRestoreMySQL_f(QWidget* parent) : TModalForm(parent) { setupUi(); }
+TRestoreMySQL_f::TRestoreMySQL_f(QWidget* parent) : TBusyRefusingForm(parent) { setupUi(); }
 
 void TRestoreMySQL_f::setupUi() {
     setObjectName(QStringLiteral("RestoreMySQL_f"));
@@ -114,7 +114,7 @@ QWidget* TRestoreMySQL_f::newButtonPanel() {
 }
 
 void TRestoreMySQL_f::showEvent(QShowEvent* event) {
-    TModalForm::showEvent(event);
+    TBusyRefusingForm::showEvent(event);
     GuardHandler([this] { FormShow(); });
 }
 

@@ -3,9 +3,9 @@
 // archive database, in-process or by the command-line client, one run at a time for the archive
 // database. On opening it puts back the table copies that an unfinished restore left aside, unless
 // a restore is running.
+#include "admin/busy_refusing_form.h"
 #include "admin/dump_restore.h"
 #include "admin/kept_tables.h"
-#include "core/modal_form.h"
 #include "platform/db/connection.h"
 #include "platform/pack/archive_files.h"
 
@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-class TRestoreMySQL_f : public TModalForm {
+class TRestoreMySQL_f : public TBusyRefusingForm {
     Q_OBJECT
 public:
     explicit TRestoreMySQL_f(QWidget* parent = nullptr);
