@@ -256,9 +256,18 @@ void TRestoreMySQL_f::cxButton3Click() {
 void TRestoreMySQL_f::Button2Click() {
     if (!confirmed(QStringLiteral("กรุณายืนยันการนำข้อมูลมาใช้")))
         return;
+    const QString program = FindClientProgram();
+    if (!program.isEmpty() && !ClientTakesSandbox(program)) {
+        ShowMessage(QStringLiteral("โปรแกรม %1 ไม่มีตัวเลือก --sandbox (ต้องเป็นรุ่น 10.11.8 ขึ้นไป) "
+                                   "จึงไม่นำข้อมูลเข้าแบบ Native\n%1 %2")
+                        .arg(program, ClientHelpArguments().join(u' ')));
+        return;
+    }
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
+        return;
     ScreenBusy busy(this);
     WaitCursor wait;
-    const QString program = FindClientProgram();
     std::unique_ptr<ClientOptionFile> login;
     restoreDone(restoreListed([&](const QTreeWidgetItem&, const QString& name, const QString& file) {
         const QString base = RestoreBaseName(name);

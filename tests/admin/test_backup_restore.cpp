@@ -178,6 +178,24 @@ TEST_F(BackupRestoreTest, EscAndCloseWaitForTheEndOfABackupOrARestore) {
     EXPECT_FALSE(restore.isVisible());
 }
 
+TEST_F(BackupRestoreTest, AZeroInAnAutoIncrementColumnComesBackOnBothRoads) {
+    source->Execute("CREATE TABLE counted (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(9)) ENGINE=InnoDB");
+    source->Execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO')");
+    source->Execute("INSERT INTO counted VALUES (0, 'zero'), (1, 'one'), (5, 'five')");
+    tables = QStringList{"counted"};
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    const QStringList expected = ClientLines("primary", database, "SELECT id, v FROM counted ORDER BY id");
+    ASSERT_EQ(expected.first(), "0\tzero");
+    ArchiveOnReplica();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        target->Execute("DROP TABLE IF EXISTS counted");
+        const QString memo = RestoreAll(button);
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT id, v FROM counted ORDER BY id"), expected)
+            << memo.toStdString();
+        EXPECT_EQ(TableFingerprints(*target, tables), TableFingerprints(*source, tables));
+    }
+}
+
 TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
     source->Execute("CREATE TABLE _kept1_parted LIKE parted");
     ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});

@@ -448,7 +448,9 @@ protected:
         QDir().mkpath(record);
         writeFile(bin + "/mariadb",
                   "#!/bin/sh\nd='" + record.toUtf8() +
-                      "'\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
+                      "'\nif [ \"$*\" = '--no-defaults --help' ]; then\n"
+                      "[ -f \"$d/old\" ] || echo '  --sandbox           Disallow commands'\nexit "
+                      "0\nfi\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
                       "cp \"$opt\" \"$d/options\"\nstat -c %a \"$opt\" > \"$d/mode\"\n"
                       "stat -L -c %a /dev/stdin > \"$d/inmode\"\nout=$(stat -L -c %a /proc/$$/fd/1)\n"
                       "echo $out > \"$d/outmode\"\ncat > \"$d/input\"\n"
@@ -525,6 +527,22 @@ TEST_F(StubClientTest, AFailingOrMissingClientIsReported) {
     screen.Button2->click();
     EXPECT_TRUE(
         screen.cxmemo1->toPlainText().contains("Error restore file : restore_20240105_t.bat  ไม่พบโปรแกรม"));
+    EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_*", "client-*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(StubClientTest, AClientWithoutTheSandboxRunsNothing) {
+    touch(record + "/old");
+    target->Execute("CREATE TABLE t (id INT, v VARCHAR(9))");
+    target->Execute("INSERT INTO t VALUES (5,'old')");
+    const QString memo = NativeRestore();
+    EXPECT_EQ(Dialogs().texts().last(), "โปรแกรม " + bin +
+                                            "/mariadb ไม่มีตัวเลือก --sandbox (ต้องเป็นรุ่น 10.11.8 ขึ้นไป) "
+                                            "จึงไม่นำข้อมูลเข้าแบบ Native\n" +
+                                            bin + "/mariadb --no-defaults --help");
+    EXPECT_FALSE(QFile::exists(record + "/args"));
+    EXPECT_TRUE(memo.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(TargetRows(), QStringList{"5|6F6C64"});
+    EXPECT_EQ(Lines(*target, "SHOW TABLES"), QStringList{"t"});
     EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_*", "client-*"}, QDir::Files).isEmpty());
 }
 
