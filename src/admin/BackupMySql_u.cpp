@@ -51,7 +51,7 @@ private:
 
 } // namespace
 
-TBackupMySql_f::TBackupMySql_f(QWidget* parent) : TModalForm(parent) { setupUi(); }
+TBackupMySql_f::TBackupMySql_f(QWidget* parent) : TBusyRefusingForm(parent) { setupUi(); }
 
 void TBackupMySql_f::setupUi() {
     setObjectName(QStringLiteral("BackupMySql_f"));
@@ -129,7 +129,7 @@ QWidget* TBackupMySql_f::newBottomPanel() {
 }
 
 void TBackupMySql_f::showEvent(QShowEvent* event) {
-    TModalForm::showEvent(event);
+    TBusyRefusingForm::showEvent(event);
     GuardHandler([this] { FormShow(); });
 }
 

@@ -2,7 +2,7 @@
 // The backup screen: every base table of the archive database dumped and put into a 7z archive of
 // its own in the chosen folder, each archive logged in system_backup_log; the copies that a restore
 // set aside are no tables of the archive and are left out.
-#include "core/modal_form.h"
+#include "admin/busy_refusing_form.h"
 #include "platform/db/client_dataset.h"
 #include "platform/db/connection.h"
 #include "platform/db/table_dumper.h"
@@ -18,7 +18,7 @@
 
 class DataGrid;
 
-class TBackupMySql_f : public TModalForm {
+class TBackupMySql_f : public TBusyRefusingForm {
     Q_OBJECT
 public:
     explicit TBackupMySql_f(QWidget* parent = nullptr);

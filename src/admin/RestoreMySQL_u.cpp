@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/date_format.h"
 #include "platform/ui/modal_screens.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -41,9 +44,18 @@ bool confirmed(const QString& question) {
     return MessageDlg(question, MsgDlgType::Confirmation, mbYes | mbNo) == mrYes;
 }
 
+QString putBackQuestion(const KeptCopy& copy) {
+    const QString when = copy.restoreBegan.isValid()
+                             ? QStringLiteral("เมื่อ ") + FormatDateTime(QString(), copy.restoreBegan)
+                             : QStringLiteral("ครั้งก่อน (ไม่ทราบเวลา)");
+    return QStringLiteral("การนำข้อมูลเข้าตาราง %1 %2 ไม่เสร็จ ตาราง %1 ที่มีอยู่ตอนนี้มีข้อมูลไม่ครบ\n"
+                          "แทนด้วยสำเนา %3 ที่พักไว้ก่อนการนำข้อมูลเข้าครั้งนั้นหรือไม่?")
+        .arg(copy.table, when, copy.aside);
+}
+
 } // namespace
 
-TRestoreMySQL_f::TRestoreMySQL_f(QWidget* parent) : TModalForm(parent) { setupUi(); }
+TRestoreMySQL_f::TRestoreMySQL_f(QWidget* parent) : TBusyRefusingForm(parent) { setupUi(); }
 
 void TRestoreMySQL_f::setupUi() {
     setObjectName(QStringLiteral("RestoreMySQL_f"));
@@ -102,7 +114,7 @@ QWidget* TRestoreMySQL_f::newButtonPanel() {
 }
 
 void TRestoreMySQL_f::showEvent(QShowEvent* event) {
-    TModalForm::showEvent(event);
+    TBusyRefusingForm::showEvent(event);
     GuardHandler([this] { FormShow(); });
 }
 
@@ -112,7 +124,13 @@ void TRestoreMySQL_f::FormShow() {
 }
 
 void TRestoreMySQL_f::putBackKeptCopies() {
+    std::optional<RestoreRunLock> lock;
     try {
+        lock.emplace();
+        if (!lock->held()) {
+            ShowMessage(lock->busyText(QStringLiteral("จึงยังไม่คืนสำเนาตารางที่พักไว้")));
+            return;
+        }
         ConnectAsArchive(MyConnection1);
     } catch (const DbError&) {
         return; // a restore reports the connection itself
@@ -127,9 +145,7 @@ void TRestoreMySQL_f::putBackKeptCopies() {
                         .arg(names.join(QStringLiteral(", "))));
     }
     for (const KeptCopy& copy : copies) {
-        if (MonthlyTableExists(MyConnection1, copy.table) &&
-            !confirmed(
-                QStringLiteral("ตาราง %1 มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ %2 หรือไม่?").arg(copy.table, copy.aside))) {
+        if (MonthlyTableExists(MyConnection1, copy.table) && !confirmed(putBackQuestion(copy))) {
             memo(QStringLiteral("เก็บสำเนา %1 ไว้ ตาราง %2 คงเดิม").arg(copy.aside, copy.table));
             continue;
         }
@@ -207,8 +223,19 @@ int TRestoreMySQL_f::restoreListed(const RowRestore& each) {
     return errors;
 }
 
+std::unique_ptr<RestoreRunLock> TRestoreMySQL_f::runLock() {
+    auto lock = std::make_unique<RestoreRunLock>();
+    if (lock->held())
+        return lock;
+    ShowMessage(lock->busyText(QStringLiteral("รอให้เสร็จก่อนแล้วจึงนำข้อมูลเข้าอีกครั้ง")));
+    return nullptr;
+}
+
 void TRestoreMySQL_f::cxButton3Click() {
     if (!confirmed(QStringLiteral("กรุณายืนยันการนำข้อมูลมาใช้")))
+        return;
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
         return;
     ScreenBusy busy(this);
     WaitCursor wait;
@@ -229,9 +256,18 @@ void TRestoreMySQL_f::cxButton3Click() {
 void TRestoreMySQL_f::Button2Click() {
     if (!confirmed(QStringLiteral("กรุณายืนยันการนำข้อมูลมาใช้")))
         return;
+    const QString program = FindClientProgram();
+    if (!program.isEmpty() && !ClientTakesSandbox(program)) {
+        ShowMessage(QStringLiteral("โปรแกรม %1 ไม่มีตัวเลือก --sandbox (ต้องเป็นรุ่น 10.11.8 ขึ้นไป) "
+                                   "จึงไม่นำข้อมูลเข้าแบบ Native\n%1 %2")
+                        .arg(program, ClientHelpArguments().join(u' ')));
+        return;
+    }
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
+        return;
     ScreenBusy busy(this);
     WaitCursor wait;
-    const QString program = FindClientProgram();
     std::unique_ptr<ClientOptionFile> login;
     restoreDone(restoreListed([&](const QTreeWidgetItem&, const QString& name, const QString& file) {
         const QString base = RestoreBaseName(name);
@@ -259,6 +295,9 @@ void TRestoreMySQL_f::Button2Click() {
 
 void TRestoreMySQL_f::cxButton4Click() {
     if (!confirmed(QStringLiteral("Please confirm !")))
+        return;
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
         return;
     ScreenBusy busy(this);
     restoreListed([this](const QTreeWidgetItem& row, const QString& name, const QString& file) {
@@ -302,6 +341,9 @@ int TRestoreMySQL_f::DoRestoreDataFromFile(const QString& fn) {
 }
 
 void TRestoreMySQL_f::DoRestoreDatafromZipFile() {
+    const std::unique_ptr<RestoreRunLock> lock = runLock();
+    if (!lock)
+        return;
     ScreenBusy busy(this);
     ConnectAsArchive(MyConnection1);
     const QString temp = GetTempFolder();

@@ -1,9 +1,11 @@
 #pragma once
 // The restore screen: the dumps of a 7z backup (or the one dump of a zip backup) replayed into the
-// archive database, in-process or by the command-line client. On opening it puts back the table
-// copies that an unfinished restore left aside.
+// archive database, in-process or by the command-line client, one run at a time for the archive
+// database. On opening it puts back the table copies that an unfinished restore left aside, unless
+// a restore is running.
+#include "admin/busy_refusing_form.h"
 #include "admin/dump_restore.h"
-#include "core/modal_form.h"
+#include "admin/kept_tables.h"
 #include "platform/db/connection.h"
 #include "platform/pack/archive_files.h"
 
@@ -15,8 +17,9 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
-class TRestoreMySQL_f : public TModalForm {
+class TRestoreMySQL_f : public TBusyRefusingForm {
     Q_OBJECT
 public:
     explicit TRestoreMySQL_f(QWidget* parent = nullptr);
@@ -67,8 +70,10 @@ private:
     QWidget* newButtonPanel();
     void chooseBackupFile();
     // Copies left aside by an earlier restore that did not finish: each put back where its table is
-    // missing, and where it exists when the operator agrees.
+    // missing, and where it exists when the operator agrees; none while a restore runs.
     void putBackKeptCopies();
+    // The lock of a run; null, with the message shown, while another restore runs.
+    std::unique_ptr<RestoreRunLock> runLock();
     // Extracts every listed entry into the temporary folder and runs the restore of each row (the file
     // is empty when its entry was not extracted); returns the errors.
     using RowRestore =

@@ -4,6 +4,7 @@
 #include "core/work_guards.h"
 #include "platform/db/db_error.h"
 #include "platform/db/table_dumper.h"
+#include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
 #include "platform/os/private_files.h"
 #include "platform/os/run_process.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -73,7 +75,7 @@ bool reconnected(Connection& c, qint64 line, const QString& file, const RestoreP
         return true;
     } catch (const DbError& e) {
         progress.memo(QStringLiteral("เชื่อมต่อใหม่ไม่ได้: %1 สำเนาตารางเดิมยังอยู่ "
-                                     "และจะคืนให้เมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
+                                     "และจะถามให้คืนเมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
                           .arg(e.message()));
         return false;
     }
@@ -194,6 +196,21 @@ QString FindClientProgram() {
             return path;
     }
     return {};
+}
+
+QStringList ClientHelpArguments() { return {QStringLiteral("--no-defaults"), QStringLiteral("--help")}; }
+
+bool ClientTakesSandbox(const QString& program) {
+    QTemporaryFile help(GetTempFolder() + QStringLiteral(".client-help.XXXXXX"));
+    if (!help.open())
+        return false;
+    const ProcessEnd end = RunProcess(QString(), program, ClientHelpArguments(),
+                                      {.outputFile = help.fileName(), .captureErrors = true});
+    if (!end.Succeeded())
+        return false;
+    static const QRegularExpression option(QStringLiteral("^\\s*--sandbox\\b"),
+                                           QRegularExpression::MultilineOption);
+    return option.match(QString::fromLocal8Bit(help.readAll())).hasMatch();
 }
 
 QString RestoreBaseName(const QString& entryName) {

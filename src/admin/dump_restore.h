@@ -8,6 +8,7 @@
 #include "platform/db/dump_replay.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,6 +37,10 @@ int RestoreDumpWithClient(Connection& connection, const QString& file, const Cli
 
 // "mariadb", else "mysql", from PATH; empty when there is neither.
 QString FindClientProgram();
+// The command that lists the client's options.
+QStringList ClientHelpArguments();
+// Whether the client lists the sandbox option (MariaDB 10.11.8 and later), which the restore needs.
+bool ClientTakesSandbox(const QString& program);
 // The entry's name with every occurrence of its extension removed, letter case ignored.
 QString RestoreBaseName(const QString& entryName);
 // 1234567 -> "1,234,567".

@@ -1,8 +1,11 @@
 #include "admin/kept_tables.h"
 
+#include "admin/archive_session.h"
 #include "admin/replicate_log_table.h"
 #include "platform/db/db_error.h"
+#include "platform/os/clock.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 namespace {
 
 constexpr qsizetype NameLimit = 64;
+const QString StampFormat = QStringLiteral("yyyyMMddHHmmss");
 
 const QRegularExpression& keptPattern() {
     static const QRegularExpression pattern(QStringLiteral("^_kept([0-9]+)_(.+)$"));
@@ -26,12 +30,38 @@ QSet<QByteArray> tableNames(Connection& c) {
     return names;
 }
 
-QByteArray freeName(const QByteArray& name, const QSet<QByteArray>& taken) {
-    for (int n = 1;; ++n) {
-        const QByteArray aside = "_kept" + QByteArray::number(n) + "_" + name;
-        if (!taken.contains(aside))
-            return aside;
+struct Found {
+    QString aside;
+    QString table;
+    qint64 number;
+};
+
+// The copies among the names, by table and then oldest first.
+QList<Found> foundCopies(const QSet<QByteArray>& names, const CharsetCodec& codec) {
+    QList<Found> found;
+    for (const QByteArray& name : names) {
+        const QString aside = codec.decode(name);
+        const QRegularExpressionMatch m = keptPattern().match(aside);
+        if (m.hasMatch())
+            found.append({aside, m.captured(2), m.captured(1).toLongLong()});
     }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.table != b.table ? a.table < b.table : a.number < b.number;
+    });
+    return found;
+}
+
+// The copies of each table, the oldest (the table before the restore) first.
+QList<KeptCopy> groupedCopies(const QSet<QByteArray>& names, const CharsetCodec& codec) {
+    QList<KeptCopy> copies;
+    for (const Found& f : foundCopies(names, codec)) {
+        if (!copies.isEmpty() && copies.last().table == f.table) {
+            copies.last().others.append(f.aside);
+            continue;
+        }
+        copies.append({f.aside, f.table, QDateTime::fromString(QString::number(f.number), StampFormat), {}});
+    }
+    return copies;
 }
 
 void putBack(Connection& c, const QByteArray& aside, const QByteArray& name) {
@@ -63,20 +93,41 @@ bool DumpTableLedger::Whole(const QByteArray& table) const {
 }
 
 KeptTables::KeptTables(Connection& c, const QList<QByteArray>& tables) : m_connection(c) {
-    QSet<QByteArray> taken = tableNames(c);
+    const QSet<QByteArray> taken = tableNames(c);
+    QHash<QString, KeptCopy> earlier;
+    for (const KeptCopy& copy : groupedCopies(taken, c.Codec()))
+        earlier.insert(copy.table, copy);
+    const QByteArray prefix = "_kept" + ClockNow().toString(StampFormat).toLatin1() + "_";
+    struct Step {
+        QByteArray from;
+        QByteArray to;
+    };
+    QList<Step> renames;
+    QList<QByteArray> drops;
+    QSet<QByteArray> planned;
     for (const QByteArray& name : tables) {
-        if (!taken.contains(name))
+        const auto copy = earlier.constFind(c.Codec().decode(name));
+        if (planned.contains(name) || (copy == earlier.cend() && !taken.contains(name)))
             continue;
-        const QByteArray aside = freeName(name, taken);
+        const QByteArray aside = prefix + name;
         if (c.Codec().decode(aside).size() > NameLimit)
             throw DbError(QStringLiteral("ไม่นำเข้า: ชื่อตาราง %1 ยาวเกินกว่าจะพักสำเนาตารางเดิมไว้ได้")
                               .arg(c.Codec().decode(name)));
-        taken.remove(name);
-        taken.insert(aside);
+        planned.insert(name);
         m_kept.append({name, aside});
+        if (copy == earlier.cend()) {
+            renames.append({name, aside});
+            continue;
+        }
+        if (c.Encode(copy->aside) != aside)
+            renames.append({c.Encode(copy->aside), aside});
+        for (const QString& other : copy->others)
+            drops.append(c.Encode(other));
     }
-    for (const Kept& k : m_kept)
-        c.ExecuteBytes("RENAME TABLE " + quoted(k.name) + " TO " + quoted(k.aside));
+    for (const Step& step : renames)
+        c.ExecuteBytes("RENAME TABLE " + quoted(step.from) + " TO " + quoted(step.to));
+    for (const QByteArray& other : drops)
+        c.ExecuteBytes("DROP TABLE " + quoted(other));
 }
 
 QStringList KeptTables::Finish(const QList<QByteArray>& tables, const DumpTableLedger& ledger) {
@@ -93,9 +144,11 @@ QStringList KeptTables::Finish(const QList<QByteArray>& tables, const DumpTableL
             putBack(m_connection, k.aside, k.name);
             lines.append(QStringLiteral("ตาราง %1 คงไว้ตามเดิม เพราะนำข้อมูลเข้าไม่ครบ").arg(text(k.name)));
         } catch (const DbError& e) {
-            lines.append(QStringLiteral("จัดการสำเนาตาราง %1 (%2) ไม่ได้: %3 สำเนายังอยู่ "
-                                        "และจะคืนให้เมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป")
-                             .arg(text(k.name), text(k.aside), e.message()));
+            const QString what = ledger.Whole(k.name)
+                                     ? QStringLiteral("ตาราง %1 นำข้อมูลเข้าครบแล้ว แต่ลบสำเนา %2 ไม่ได้: %3")
+                                     : QStringLiteral("คืนตาราง %1 จากสำเนา %2 ไม่ได้: %3 สำเนายังอยู่ "
+                                                      "และจะถามให้คืนเมื่อเปิดหน้าจอนำข้อมูลเข้าครั้งต่อไป");
+            lines.append(what.arg(text(k.name), text(k.aside), e.message()));
         }
     }
     m_kept.clear();
@@ -111,25 +164,24 @@ bool IsSetAsideTable(const QString& table) {
     return IsKeptCopyName(table) || table == ReplicateLogAsideTable();
 }
 
-QList<KeptCopy> KeptCopies(Connection& c) {
-    struct Found {
-        KeptCopy copy;
-        int number;
-    };
-    QList<Found> found;
-    for (const QByteArray& name : tableNames(c)) {
-        const QString aside = c.Codec().decode(name);
-        const QRegularExpressionMatch m = keptPattern().match(aside);
-        if (m.hasMatch())
-            found.append({{aside, m.captured(2)}, m.captured(1).toInt()});
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.copy.table != b.copy.table ? a.copy.table < b.copy.table : a.number < b.number;
-    });
-    QList<KeptCopy> copies;
-    for (const Found& f : found)
-        copies.append(f.copy);
-    return copies;
+QList<KeptCopy> KeptCopies(Connection& c) { return groupedCopies(tableNames(c), c.Codec()); }
+
+void PutBack(Connection& c, const KeptCopy& copy) {
+    putBack(c, c.Encode(copy.aside), c.Encode(copy.table));
+    for (const QString& other : copy.others)
+        c.ExecuteBytes("DROP TABLE IF EXISTS " + quoted(c.Encode(other)));
 }
 
-void PutBack(Connection& c, const KeptCopy& copy) { putBack(c, c.Encode(copy.aside), c.Encode(copy.table)); }
+RestoreRunLock::RestoreRunLock() {
+    ConnectAsArchive(m_session);
+    m_lock.emplace(m_session, RestoreLockName(m_session.Database), 0);
+}
+
+QString RestoreRunLock::busyText(const QString& consequence) const {
+    return QStringLiteral("มีการนำข้อมูลเข้าฐานข้อมูล %1 อยู่ที่หน้าจออื่นหรือเครื่องอื่น %2\n%3 ไม่ได้รับ")
+        .arg(m_session.Database, consequence, m_lock->statementText());
+}
+
+QString RestoreLockName(const QString& database) {
+    return ServerLockName(QStringLiteral("zev_restore"), {database});
+}

@@ -138,6 +138,64 @@ TEST_F(BackupRestoreTest, CloseAndTheToolButtonsAreDisabledWhileABackupRuns) {
     EXPECT_TRUE(screen.Button1->isEnabled());
 }
 
+TEST_F(BackupRestoreTest, EscAndCloseWaitForTheEndOfABackupOrARestore) {
+    // Presses Esc, then closes the window, at the first pending messages of the run.
+    const auto refusedDuringTheRun = [](QDialog& screen, const std::function<void()>& run) {
+        QList<bool> shownAfter;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(&screen, Qt::Key_Escape);
+            shownAfter.append(screen.isVisible());
+            screen.close();
+            shownAfter.append(screen.isVisible());
+        });
+        run();
+        return shownAfter;
+    };
+    TBackupMySql_f backup;
+    backup.patchBackupFileName->setText(backupFolder.path());
+    Dialogs().acceptMessages();
+    backup.show();
+    EXPECT_EQ(refusedDuringTheRun(backup, [&] { QTest::mouseClick(backup.Button1, Qt::LeftButton); }),
+              (QList<bool>{true, true}));
+    EXPECT_EQ(Dialogs().texts(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    EXPECT_TRUE(backup.isVisible());
+    QTest::keyClick(&backup, Qt::Key_Escape);
+    EXPECT_FALSE(backup.isVisible());
+
+    ArchiveOnReplica();
+    TRestoreMySQL_f restore;
+    restore.show();
+    restore.BackupFileNameEdit->setText(ArchiveName(backupFolder.path(), "parted"));
+    QTest::mouseClick(restore.Button1, Qt::LeftButton);
+    Dialogs().clear();
+    Dialogs().answer(mrYes);
+    EXPECT_EQ(refusedDuringTheRun(restore, [&] { QTest::mouseClick(restore.cxButton3, Qt::LeftButton); }),
+              (QList<bool>{true, true}));
+    EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
+    EXPECT_EQ(TableFingerprints(*target, {"parted"}), TableFingerprints(*source, {"parted"}));
+    EXPECT_TRUE(restore.isVisible());
+    restore.close();
+    EXPECT_FALSE(restore.isVisible());
+}
+
+TEST_F(BackupRestoreTest, AZeroInAnAutoIncrementColumnComesBackOnBothRoads) {
+    source->Execute("CREATE TABLE counted (id INT AUTO_INCREMENT PRIMARY KEY, v VARCHAR(9)) ENGINE=InnoDB");
+    source->Execute("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO')");
+    source->Execute("INSERT INTO counted VALUES (0, 'zero'), (1, 'one'), (5, 'five')");
+    tables = QStringList{"counted"};
+    ASSERT_EQ(RunBackup(), QStringList{"สำรองข้อมูลเสร็จแล้ว"});
+    const QStringList expected = ClientLines("primary", database, "SELECT id, v FROM counted ORDER BY id");
+    ASSERT_EQ(expected.first(), "0\tzero");
+    ArchiveOnReplica();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        target->Execute("DROP TABLE IF EXISTS counted");
+        const QString memo = RestoreAll(button);
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT id, v FROM counted ORDER BY id"), expected)
+            << memo.toStdString();
+        EXPECT_EQ(TableFingerprints(*target, tables), TableFingerprints(*source, tables));
+    }
+}
+
 TEST_F(BackupRestoreTest, ACopySetAsideByARestoreIsNoTableOfTheArchive) {
     source->Execute("CREATE TABLE _kept1_parted LIKE parted");
     source->Execute("CREATE TABLE _kept2_parted LIKE parted");

@@ -79,14 +79,14 @@ TEST_F(DumpRestoreTest, DumpsOfEachKindRestoreOnBothRoads) {
          "CREATE DATABASE `" + own + "_x`;\nUSE `" + own + "_x`;\n" + table +
              "INSERT INTO t VALUES (1,'a');\n",
          {"a"},
-         1,
-         {"Read 8 Lines", "บรรทัด 2: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `" + database + "_x`"}},
+         0,
+         {"Read 8 Lines"}},
         {"database after ten statements",
          tenStatements + "CREATE DATABASE `" + own + "_x`;\nUSE `" + own + "_x`;\n" + table +
              "INSERT INTO t VALUES (1,'a');\n",
          {"a"},
-         1,
-         {"Read 18 Lines", "บรรทัด 12: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `" + database + "_x`"}},
+         0,
+         {"Read 18 Lines"}},
         {"dropping databases in comments",
          "/*!40000 DROP DATABASE IF EXISTS `" + own + "`*/;\n/*M!100100 DROP SCHEMA `" + own + "` */;\n" +
              table + "INSERT INTO t VALUES (1,'b');\n",
@@ -127,6 +127,7 @@ TEST_F(DumpRestoreTest, DumpsOfEachKindRestoreOnBothRoads) {
             EXPECT_EQ(Rows("select v from t order by v"), k.rows) << label;
             for (const QString& line : k.memo)
                 EXPECT_TRUE(MemoHas(line)) << label;
+            EXPECT_FALSE(MemoHas("ไม่ทำคำสั่งของโปรแกรม client")) << label;
             EXPECT_TRUE(Rows("show databases like '" + database + "\\_x'").isEmpty()) << label;
             EXPECT_EQ(c->Open("select database()").rows[0][0].toString(), database) << label;
         }
@@ -147,7 +148,6 @@ TEST_F(DumpRestoreTest, ClientCommandsInADumpRunOnNeitherRoad) {
         "\\. " + sourced,
         "source " + sourced + ";",
         "\\u " + o,
-        "use " + o + ";",
         "\\r " + o,
         "connect " + o,
         "\\T " + home + "/tee1",
@@ -167,7 +167,9 @@ TEST_F(DumpRestoreTest, ClientCommandsInADumpRunOnNeitherRoad) {
         commandLines.append(++line + 1);
         ++line;
     }
-    dump += "INSERT INTO t VALUES\n(99,'\xca\xc7',\n'use b');\nCREATE TABLE after_commands (i INT);\n";
+    dump += "use " + o + ";\nUSE " + o +
+            "\nINSERT INTO t VALUES\n(99,'\xca\xc7',\n'use b');\n"
+            "CREATE TABLE after_commands (i INT);\n";
     for (const Road road : Roads) {
         const std::string label = RoadName(road);
         c->Execute("DROP TABLE IF EXISTS after_commands");
@@ -177,7 +179,7 @@ TEST_F(DumpRestoreTest, ClientCommandsInADumpRunOnNeitherRoad) {
                 << label << " line " << n << "\n"
                 << memo.join('\n').toStdString();
         EXPECT_TRUE(FolderEntries(TestHome()).filter(QRegularExpression("^(mark|tee)")).isEmpty()) << label;
-        EXPECT_EQ(Rows("select count(*) from t where hex(source) = 'CAC7'"), QStringList{"15"}) << label;
+        EXPECT_EQ(Rows("select count(*) from t where hex(source) = 'CAC7'"), QStringList{"14"}) << label;
         EXPECT_EQ(Rows("show tables"), (QStringList{"after_commands", "t"})) << label;
         EXPECT_EQ(Rows("select count(*) from `" + other + "`.o"), QStringList{"1"}) << label;
         EXPECT_EQ(Rows("select count(*) from information_schema.tables where table_schema = '" + other + "'"),

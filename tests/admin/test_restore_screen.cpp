@@ -2,6 +2,7 @@
 #include "admin/RestoreMySQL_u.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
+#include "platform/os/date_format.h"
 #include "platform/os/run_process.h"
 #include "tests/admin/backup_fixture.h"
 #include "tests/support/dialog_recorder.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -66,8 +68,9 @@ TEST_F(RestoreScreenTest, ChecksThatFindNothingToRestore) {
         Dialogs().clear();
         Check(c.file);
         EXPECT_EQ(Dialogs().texts(), c.messages) << c.file.toStdString();
-        if (!c.messages.startsWith("Invalid backup file"))
+        if (!c.messages.startsWith("Invalid backup file")) {
             EXPECT_FALSE(screen.cxButton3->isEnabled()) << c.file.toStdString();
+        }
     }
     EXPECT_TRUE(Lines(*target, "show tables").isEmpty());
 }
@@ -95,6 +98,97 @@ TEST_F(RestoreScreenTest, ZipBackupsRestoreOnlyTheirOwnDump) {
     Check(backupFolder.filePath("b.zip"));
     EXPECT_EQ(Dialogs().texts().last(), "Restore done.") << screen.cxmemo1->toPlainText().toStdString();
     EXPECT_EQ(TableFingerprints(*target, {"texts_innodb"}), TableFingerprints(*source, {"texts_innodb"}));
+}
+
+TEST_F(RestoreScreenTest, ADatabasesDumpRestoresIntoTheArchiveWithoutAnError) {
+    const QString dumpFile = backupFolder.filePath("dump.sql");
+    const TestServer server = TestDatabaseServer();
+    ClientOptionFile login(server.user, server.password, server.host, server.port);
+    const ProcessEnd end = RunProcess(backupFolder.path(), "mariadb-dump",
+                                      {login.Argument(), "--default-character-set=tis620", "--databases",
+                                       database, "--ignore-table=" + database + ".texts_view"},
+                                      {.outputFile = dumpFile, .captureErrors = true});
+    ASSERT_TRUE(end.Succeeded()) << end.errorText.toStdString();
+    const QByteArray dump = readAll(dumpFile);
+    ASSERT_TRUE(dump.contains("\nUSE `" + database.toUtf8() + "`;\n"));
+    const QString zip = backupFolder.filePath("b.zip");
+    WriteForeignArchive(zip, {{"hoeohr.sql", dump}}, true);
+    const QString sevenZip = Archive(dump, "hoeohr.sql");
+    const QStringList expected = TableFingerprints(*source, tables);
+    screen.show();
+    for (QPushButton* TRestoreMySQL_f::*button : {static_cast<QPushButton * TRestoreMySQL_f::*>(nullptr),
+                                                  &TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = !button                                 ? "zip"
+                                 : button == &TRestoreMySQL_f::cxButton3 ? "in-process"
+                                                                         : "client";
+        for (const QString& table : tables)
+            target->Execute("DROP TABLE IF EXISTS " + QString::fromUtf8(target->QuoteIdentifier(table)));
+        screen.cxmemo1->clear();
+        Dialogs().clear();
+        Dialogs().answer(mrYes);
+        Check(button ? sevenZip : zip);
+        if (button) {
+            Dialogs().answer(mrYes);
+            QTest::mouseClick(screen.*button, Qt::LeftButton);
+        }
+        EXPECT_EQ(Dialogs().texts().last(), "Restore done.") << road << "\n"
+                                                             << screen.cxmemo1->toPlainText().toStdString();
+        EXPECT_EQ(TableFingerprints(*target, tables), expected) << road;
+        EXPECT_TRUE(
+            ClientLines("replica", restoreDatabase, "SHOW DATABASES LIKE '" + database + "'").isEmpty())
+            << road;
+    }
+}
+
+TEST_F(RestoreScreenTest, ASecondScreenLeavesARunningRestoreAlone) {
+    QByteArray dump = "DROP TABLE IF EXISTS `t`;\nCREATE TABLE `t` (id INT PRIMARY KEY, v VARCHAR(9));\n";
+    for (int id = 1; id <= 500; ++id)
+        dump += "INSERT INTO `t` VALUES (" + QByteArray::number(id) + ",'new');\n";
+    const QString archive = Archive(dump);
+    screen.show();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        target->Execute("DROP TABLE IF EXISTS t");
+        target->Execute("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(9))");
+        target->Execute("INSERT INTO t VALUES (1, 'old')");
+        Check(archive);
+        Dialogs().clear();
+        Dialogs().answer(mrYes);
+        QStringList copies, second;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!second.isEmpty() || (copies = Lines(*target, "SHOW TABLES LIKE '%kept%'")).isEmpty())
+                return;
+            const qsizetype before = Dialogs().texts().size();
+            TRestoreMySQL_f other;
+            other.show();
+            other.BackupFileNameEdit->setText(archive);
+            QTest::mouseClick(other.Button1, Qt::LeftButton);
+            Dialogs().answer(mrYes);
+            QTest::mouseClick(other.cxButton3, Qt::LeftButton);
+            second = Dialogs().texts().mid(before);
+        });
+        watch.start(0);
+        QTest::mouseClick(screen.*button, Qt::LeftButton);
+        watch.stop();
+        EXPECT_EQ(copies, QStringList{"_kept20240105093000_t"}) << road;
+        ASSERT_EQ(second.size(), 3) << road << second.join('\n').toStdString();
+        const QString running = "มีการนำข้อมูลเข้าฐานข้อมูล " + restoreDatabase + " อยู่ที่หน้าจออื่นหรือเครื่องอื่น ";
+        EXPECT_TRUE(second[0].startsWith(running + "จึงยังไม่คืนสำเนาตารางที่พักไว้\nGET_LOCK('zev_restore:"))
+            << road << second[0].toStdString();
+        EXPECT_EQ(second[1], "กรุณายืนยันการนำข้อมูลมาใช้") << road;
+        EXPECT_TRUE(second[2].startsWith(running + "รอให้เสร็จก่อนแล้วจึงนำข้อมูลเข้าอีกครั้ง")) << road;
+        EXPECT_EQ(Dialogs().texts().last(), "Restore done.")
+            << road << screen.cxmemo1->toPlainText().toStdString();
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT COUNT(*), MIN(v) FROM t"),
+                  QStringList{"500\tnew"})
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), QStringList{"t"}) << road;
+    }
+    Dialogs().clear();
+    TRestoreMySQL_f after;
+    after.show();
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n').toStdString();
 }
 
 TEST_F(RestoreScreenTest, HostileEntriesLeaveNothingOutsideTheTemporaryFolder) {
@@ -268,12 +362,14 @@ TEST_F(BrokenDumpTest, ATableWhoseRestoreStopsPartWayIsPutBackAsItWas) {
 TEST_F(BrokenDumpTest, OpeningPutsBackTheCopiesAnUnfinishedRestoreLeftAside) {
     FillOldTables();
     const QStringList old = Checksums();
-    for (const char* t : {"a", "b", "c"})
-        target->Execute(QString("RENAME TABLE %1 TO _kept1_%1").arg(t));
+    for (const char* t : {"a", "c"})
+        target->Execute(QString("RENAME TABLE %1 TO _kept20240104080000_%1").arg(t));
+    target->Execute("RENAME TABLE b TO _kept1_b");
     for (const char* t : {"b", "c"}) {
         target->Execute(QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20))").arg(t));
         target->Execute(QString("INSERT INTO %1 VALUES (1, 'partial')").arg(t));
     }
+    target->Execute("CREATE TABLE _kept2_b LIKE b");
     const QStringList partial = ClientLines("replica", restoreDatabase, "CHECKSUM TABLE c");
     Dialogs().acceptMessages(false);
     Dialogs().answer(mrOk);
@@ -282,17 +378,62 @@ TEST_F(BrokenDumpTest, OpeningPutsBackTheCopiesAnUnfinishedRestoreLeftAside) {
     screen.show();
     const QStringList texts = Dialogs().texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
-    EXPECT_TRUE(texts[0].contains("_kept1_a, _kept1_b, _kept1_c")) << texts[0].toStdString();
-    EXPECT_EQ(texts[1], "ตาราง b มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_b หรือไม่?");
-    EXPECT_EQ(texts[2], "ตาราง c มีอยู่แล้ว แทนด้วยสำเนาที่พักไว้ _kept1_c หรือไม่?");
+    EXPECT_TRUE(texts[0].contains("_kept20240104080000_a, _kept1_b, _kept20240104080000_c"))
+        << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "การนำข้อมูลเข้าตาราง b ครั้งก่อน (ไม่ทราบเวลา) ไม่เสร็จ ตาราง b ที่มีอยู่ตอนนี้มีข้อมูลไม่ครบ\n"
+                        "แทนด้วยสำเนา _kept1_b ที่พักไว้ก่อนการนำข้อมูลเข้าครั้งนั้นหรือไม่?");
+    EXPECT_EQ(texts[2], "การนำข้อมูลเข้าตาราง c เมื่อ " +
+                            FormatDateTime("", QDateTime(QDate(2024, 1, 4), QTime(8, 0))) +
+                            " ไม่เสร็จ ตาราง c ที่มีอยู่ตอนนี้มีข้อมูลไม่ครบ\n"
+                            "แทนด้วยสำเนา _kept20240104080000_c ที่พักไว้ก่อนการนำข้อมูลเข้าครั้งนั้นหรือไม่?");
     const QStringList now = Checksums();
     EXPECT_EQ(now.mid(0, 2), old.mid(0, 2));
     EXPECT_EQ(now[2], partial[0]);
     EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"),
-              (QStringList{"_kept1_c", "a", "b", "c", "d"}));
+              (QStringList{"_kept20240104080000_c", "a", "b", "c", "d"}));
     const QString memo = screen.cxmemo1->toPlainText();
-    EXPECT_TRUE(memo.contains("คืนตาราง a จากสำเนา _kept1_a")) << memo.toStdString();
-    EXPECT_TRUE(memo.contains("เก็บสำเนา _kept1_c ไว้")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("คืนตาราง a จากสำเนา _kept20240104080000_a")) << memo.toStdString();
+    EXPECT_TRUE(memo.contains("เก็บสำเนา _kept20240104080000_c ไว้")) << memo.toStdString();
+}
+
+TEST_F(BrokenDumpTest, ARetryAfterALostRunKeepsTheTablesAsTheyWereBeforeIt) {
+    const QString archive = BrokenArchive();
+    for (QPushButton* TRestoreMySQL_f::*button : {&TRestoreMySQL_f::cxButton3, &TRestoreMySQL_f::Button2}) {
+        const std::string road = button == &TRestoreMySQL_f::cxButton3 ? "in-process" : "client";
+        FillOldTables();
+        const QStringList before = Checksums();
+        // What a run lost with its session leaves: each table aside, a part of its new rows in place.
+        for (const char* t : {"a", "b", "c", "d"}) {
+            target->Execute(QString("RENAME TABLE %1 TO _kept20240104080000_%1").arg(t));
+            target->Execute(QString("CREATE TABLE %1 (id INT PRIMARY KEY, v VARCHAR(20))").arg(t));
+            target->Execute(QString("INSERT INTO %1 VALUES (1, 'new')").arg(t));
+        }
+        TRestoreMySQL_f retry;
+        Dialogs().clear();
+        Dialogs().answer(mrOk);
+        for (int i = 0; i < 4; ++i)
+            Dialogs().answer(mrNo);
+        retry.show();
+        EXPECT_EQ(Dialogs().texts().size(), 5) << road;
+        retry.BackupFileNameEdit->setText(archive);
+        QTest::mouseClick(retry.Button1, Qt::LeftButton);
+        Dialogs().answer(mrYes);
+        {
+            SleepKiller killer(restoreDatabase);
+            QTest::mouseClick(retry.*button, Qt::LeftButton);
+        }
+        const QString memo = retry.cxmemo1->toPlainText();
+        EXPECT_EQ(Checksums().mid(0, 3), before.mid(0, 3)) << road << memo.toStdString();
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SELECT COUNT(*), MIN(v) FROM d"),
+                  QStringList{"60\tnew"})
+            << road;
+        EXPECT_EQ(ClientLines("replica", restoreDatabase, "SHOW TABLES"), (QStringList{"a", "b", "c", "d"}))
+            << road;
+        retry.hide();
+        Dialogs().clear();
+        retry.show();
+        EXPECT_TRUE(Dialogs().texts().isEmpty()) << road << Dialogs().texts().join('\n').toStdString();
+    }
 }
 
 // A client first on PATH that records its arguments, input and option file.
@@ -307,7 +448,9 @@ protected:
         QDir().mkpath(record);
         writeFile(bin + "/mariadb",
                   "#!/bin/sh\nd='" + record.toUtf8() +
-                      "'\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
+                      "'\nif [ \"$*\" = '--no-defaults --help' ]; then\n"
+                      "[ -f \"$d/old\" ] || echo '  --sandbox           Disallow commands'\nexit "
+                      "0\nfi\nprintf '%s\\n' \"$@\" > \"$d/args\"\nopt=${1#--defaults-extra-file=}\n"
                       "cp \"$opt\" \"$d/options\"\nstat -c %a \"$opt\" > \"$d/mode\"\n"
                       "stat -L -c %a /dev/stdin > \"$d/inmode\"\nout=$(stat -L -c %a /proc/$$/fd/1)\n"
                       "echo $out > \"$d/outmode\"\ncat > \"$d/input\"\n"
@@ -345,9 +488,8 @@ TEST_F(StubClientTest, TheClientGetsItsLoginOnlyFromThePrivateOptionFile) {
     const QString memo = NativeRestore();
     EXPECT_TRUE(memo.contains("file : restore_20240105_t.bat  ")) << memo.toStdString();
     EXPECT_FALSE(memo.contains("Error")) << memo.toStdString();
-    EXPECT_TRUE(memo.contains("บรรทัด 1: ไม่ทำคำสั่งของโปรแกรม client ในแฟ้มสำรอง: USE `elsewhere`"))
-        << memo.toStdString();
-    EXPECT_TRUE(Dialogs().texts().last().startsWith("Restore done.\nพบข้อผิดพลาด 1 รายการ"));
+    EXPECT_FALSE(memo.contains("ไม่ทำคำสั่งของโปรแกรม client")) << memo.toStdString();
+    EXPECT_EQ(Dialogs().texts().last(), "Restore done.");
     const QStringList args = QString::fromUtf8(readAll(record + "/args")).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(args.size(), 7);
     EXPECT_TRUE(args[0].startsWith("--defaults-extra-file="));
@@ -385,6 +527,22 @@ TEST_F(StubClientTest, AFailingOrMissingClientIsReported) {
     screen.Button2->click();
     EXPECT_TRUE(
         screen.cxmemo1->toPlainText().contains("Error restore file : restore_20240105_t.bat  ไม่พบโปรแกรม"));
+    EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_*", "client-*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(StubClientTest, AClientWithoutTheSandboxRunsNothing) {
+    touch(record + "/old");
+    target->Execute("CREATE TABLE t (id INT, v VARCHAR(9))");
+    target->Execute("INSERT INTO t VALUES (5,'old')");
+    const QString memo = NativeRestore();
+    EXPECT_EQ(Dialogs().texts().last(), "โปรแกรม " + bin +
+                                            "/mariadb ไม่มีตัวเลือก --sandbox (ต้องเป็นรุ่น 10.11.8 ขึ้นไป) "
+                                            "จึงไม่นำข้อมูลเข้าแบบ Native\n" +
+                                            bin + "/mariadb --no-defaults --help");
+    EXPECT_FALSE(QFile::exists(record + "/args"));
+    EXPECT_TRUE(memo.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(TargetRows(), QStringList{"5|6F6C64"});
+    EXPECT_EQ(Lines(*target, "SHOW TABLES"), QStringList{"t"});
     EXPECT_TRUE(QDir(GetTempFolder()).entryList({"restore_*", "client-*"}, QDir::Files).isEmpty());
 }
 

@@ -72,10 +72,12 @@ QList<QByteArray> leadingWords(const QByteArray& s, int count) {
     return words;
 }
 
+bool isUse(const QList<QByteArray>& w) { return !w.isEmpty() && w[0] == "USE"; }
+
 bool leavesDatabase(QList<QByteArray> w) {
     if (w.isEmpty())
         return false;
-    if (w[0] == "USE")
+    if (isUse(w))
         return true;
     if (w.size() > 3 && w[0] == "CREATE" && w[1] == "OR" && w[2] == "REPLACE")
         w.remove(1, 2);
@@ -238,13 +240,16 @@ bool DumpStatementReader::readLine() {
         m_bufferLine = m_lines;
         // The client takes a line that starts with its command and holds no ";" as that command.
         if (!line.contains(';') && StartsWithClientCommand(line)) {
-            m_ready.push_back({line, m_lines, true});
+            if (!isUse(leadingWords(line, 1)))
+                m_ready.push_back({line, m_lines, true});
             return true;
         }
     }
     m_buffer += line;
     if (!line.isEmpty() && line.indexOf(';') == line.size() - 1) {
         for (const QByteArray& part : SplitDumpStatements(m_buffer)) {
+            if (isUse(leadingWords(part, 1)))
+                continue;
             if (IsClientCommand(part)) {
                 m_ready.push_back({part, m_bufferLine, true});
                 continue;

@@ -3,11 +3,11 @@
 // each line trimmed of bytes up to 0x20, "--" lines emptied, lines joined with nothing, a statement
 // complete when a line's first ";" is its last character. The joined text is split at every ";"
 // outside quotes, back quotes and comments. Statements that would leave the session's database or
-// drop one (USE, CREATE [OR REPLACE] or DROP DATABASE or SCHEMA, also inside "/*!" and "/*M!"
-// comments) are dropped, and a leading "INSERT DELAYED" becomes "INSERT". A statement that the
-// command-line client would take as a command of its own (a backslash command outside quotes and
-// comments, or a command word such as "system", "source" or "use" starting it) is refused: never
-// sent, never written for the client. As in the client, a line that starts a statement with a
+// drop one (USE, also as the client's command without ";", CREATE [OR REPLACE] or DROP DATABASE or
+// SCHEMA, also inside "/*!" and "/*M!" comments) are dropped silently, and a leading "INSERT DELAYED"
+// becomes "INSERT". Any other statement that the command-line client would take as a command of its
+// own (a backslash command outside quotes and comments, or a command word such as "system" or
+// "source" starting it) is refused: never sent, never written for the client. As in the client, a line that starts a statement with a
 // command and holds no ";" is that command alone.
 #include "platform/db/connection.h"
 

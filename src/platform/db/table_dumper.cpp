@@ -232,6 +232,7 @@ TableDumpResult DumpTable(Connection& c, const QString& table, QIODevice& out, D
         writer.line("-- Character set " + c.Codec().sessionName());
     }
     writer.line("SET NAMES " + c.Codec().sessionName() + ";");
+    writer.line("SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';");
     writer.line("SET FOREIGN_KEY_CHECKS=0;");
     writer.line("DROP TABLE IF EXISTS " + name + ";");
     writer.line(createText(c, name) + ";");
@@ -247,6 +248,7 @@ TableDumpResult DumpTable(Connection& c, const QString& table, QIODevice& out, D
     writer.line("ALTER TABLE " + name + " ENABLE KEYS;");
     writer.line("UNLOCK TABLES;");
     writer.line("SET FOREIGN_KEY_CHECKS=1;");
+    writer.line("SET SQL_MODE=@OLD_SQL_MODE;");
     writer.flush();
     report(100);
     return {rows.rows(), rows.longest()};

@@ -11,7 +11,8 @@
 #include <functional>
 
 enum class DumpStatementSet {
-    // SET NAMES, DROP and CREATE, the table locked and its keys disabled, one INSERT per row
+    // SET NAMES, the SQL mode NO_AUTO_VALUE_ON_ZERO (so that a 0 stays 0 in an AUTO_INCREMENT column)
+    // until the end, DROP and CREATE, the table locked and its keys disabled, one INSERT per row
     // committed after every 100th and the last row; no header comment.
     Backup,
     // The same with a header comment and inserts of many rows, each up to 1 MB, each committed.

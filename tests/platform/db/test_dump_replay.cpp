@@ -71,10 +71,14 @@ TEST(DumpReading, ClientCommandsAreRefusedWhereTheClientTakesThem) {
          "SET a=1;\n",
          {1, 2, 3, 4, 5, 6, 7}},
         {"command words",
-         "system touch m\nsource /x.sql;\nconnect other\nUSE other;\ntee /t\npager cat\n"
+         "system touch m\nsource /x.sql;\nconnect other\ntee /t\npager cat\n"
          "charset latin1;\n  Delimiter //\nSET a=1;\n",
          "SET a=1;\n",
-         {1, 2, 3, 4, 5, 6, 7, 8}},
+         {1, 2, 3, 4, 5, 6, 7}},
+        {"USE lines dropped, its backslash form refused",
+         "USE other;\nuse other\n  Use `x`;\nSET a=1;\n\\u other\nSET b=2;\n",
+         "SET a=1;\nSET b=2;\n",
+         {5}},
         {"a command after a statement", "SET a=1; system touch m\nSET b=2;\n", "SET a=1;\n", {1}},
         {"a backslash command inside a statement", "INSERT INTO t VALUES (1) \\! touch m;\n", "", {1}},
         {"a backslash command in an executable comment", "/*!40000 \\! touch m */;\n", "", {1}},
@@ -152,8 +156,8 @@ TEST_F(DumpReplayTest, TheSessionsDatabaseIsNeverLeftNorDropped) {
                             "_other`;\n/*!40000 DROP DATABASE IF EXISTS `" + own +
                             "`*/;\nCREATE TABLE t (user_id INT);\nINSERT DELAYED INTO t VALUES (7);\n";
     const ReplayOutcome outcome = replay(dump, ReplayErrors::GoOn);
-    ASSERT_EQ(outcome.refusals.size(), 1) << outcome.refusals.join('\n').toStdString();
-    EXPECT_TRUE(outcome.refusals[0].startsWith("บรรทัด 2: ")) << outcome.refusals[0].toStdString();
+    EXPECT_TRUE(outcome.refusals.isEmpty()) << outcome.refusals.join('\n').toStdString();
+    EXPECT_EQ(outcome.executed, 2);
     EXPECT_EQ(db->Open("SELECT user_id FROM `" + database + "`.t").rows[0][0].toInt(), 7);
     EXPECT_TRUE(db->Open("SHOW DATABASES LIKE '" + database + "\\_other'").rows.empty());
 }

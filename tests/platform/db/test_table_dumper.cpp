@@ -64,11 +64,12 @@ TEST_F(TableDumperTest, BackupStatementsOfASmallTable) {
     db->ExecuteBytes("INSERT INTO small VALUES (1, X'00FF', 'a''b'), (2, '', NULL), (3, NULL, '\\\\')");
     QList<QByteArray> lines = dump("small").split('\n');
     ASSERT_GT(lines.size(), 4);
-    EXPECT_TRUE(lines[3].startsWith("CREATE TABLE `small` ("));
-    EXPECT_FALSE(lines[3].contains('\n'));
-    lines.removeAt(3);
+    EXPECT_TRUE(lines[4].startsWith("CREATE TABLE `small` ("));
+    EXPECT_FALSE(lines[4].contains('\n'));
+    lines.removeAt(4);
     const QList<QByteArray> expected = {
         "SET NAMES tis620;",
+        "SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO';",
         "SET FOREIGN_KEY_CHECKS=0;",
         "DROP TABLE IF EXISTS `small`;",
         "LOCK TABLES `small` WRITE;",
@@ -82,6 +83,7 @@ TEST_F(TableDumperTest, BackupStatementsOfASmallTable) {
         "ALTER TABLE `small` ENABLE KEYS;",
         "UNLOCK TABLES;",
         "SET FOREIGN_KEY_CHECKS=1;",
+        "SET SQL_MODE=@OLD_SQL_MODE;",
         "",
     };
     EXPECT_EQ(lines, expected);
