@@ -36,17 +36,17 @@ StoredTemplate Receipt(const QString& script) {
 
 // A program whose main runs the statements, then files what report_value(1) reads after them.
 QString ScriptFilingTheValueAfter(const QString& statements) {
-    return QStringLiteral("program receipt;\n"
-                          "procedure main;\n"
-                          "begin\n"
-                          "  %1\n"
-                          "  zquery.SQL.Text := 'insert into seen (v) values (:v)';\n"
-                          "  zquery.ParamByName('v').Value := report_value(1);\n"
-                          "  execsql;\n"
-                          "end;\n"
-                          "begin\n"
-                          "  main;\n"
-                          "end.\n")
+    return QStringLiteral(
+               "program receipt;\n"
+               "procedure main;\n"
+               "begin\n"
+               "  %1\n"
+               "  zquery.SQL.Text := 'insert into seen (v) values (''' + report_value(1) + ''')';\n"
+               "  execsql;\n"
+               "end;\n"
+               "begin\n"
+               "  main;\n"
+               "end.\n")
         .arg(statements);
 }
 
@@ -111,7 +111,7 @@ protected:
 TEST_F(ReportPrintScript, TheArchivePrintsScriptReadsTheValuesOfThatPrint) {
     AddTemplate(Receipt(ScriptFilingTheValueAfter(QString())));
     PrintFromTheList({"670000002", "670000003"});
-    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n');
+    EXPECT_TRUE(Dialogs().texts().isEmpty()) << Dialogs().texts().join('\n').toStdString();
     EXPECT_EQ(Seen(), QStringList({"670000002", "670000003"}));
     for (const char* an : {"670000002", "670000003"})
         EXPECT_EQ(PdfText(QDir(TestHome()).filePath(QString(an) + ".pdf")).trimmed(), an);
@@ -124,8 +124,11 @@ TEST_F(ReportPrintScript, TheArchivePrintsScriptReadsTheValuesOfThatPrint) {
 // would go to does not exist, so the other print only says so.
 TEST_F(ReportPrintScript, APrintAskedForByTheScriptLeavesThePrintOfTheScriptWhole) {
     const QString other = QStringLiteral("select an from ipt where an = \"670000003\"");
-    AddTemplate({"ใบนัด", other, QStringLiteral("AN^%1-9^670000003").arg(other.indexOf("670000003")),
-                 AnListLayout(), ScriptFilingTheValueAfter("ShowMessage('ไม่ควรทำงาน');")});
+    StoredTemplate appointment{"ใบนัด", other,
+                               QStringLiteral("AN^%1-9^670000003").arg(other.indexOf("670000003")),
+                               AnListLayout(), ScriptFilingTheValueAfter("ShowMessage('ไม่ควรทำงาน');")};
+    appointment.module = QStringLiteral("ipd");
+    AddTemplate(appointment);
     const struct {
         const char* call;
         QStringList messages;
