@@ -56,7 +56,7 @@ bool findForm(const QString& name, QString& fileName) {
 } // namespace
 
 ScriptHost::ScriptHost(ReportParameters& parameters, QDateTime& dateselect1, QDateTime& dateselect2)
-    : m_parameters(parameters), m_dateselect1(dateselect1), m_dateselect2(dateselect2) {
+    : m_parameters(&parameters), m_dateselect1(dateselect1), m_dateselect2(dateselect2) {
     GlobalDataset.SetFieldDefs({textField("Name"), textField("Value")});
     GlobalDataset.Open();
     GlobalDataset.SetIndexFieldNames(QStringLiteral("Name"));
@@ -118,6 +118,13 @@ Query& ScriptHost::zquery2() { return DataModule().ZMySqlQuery2; }
 ClientDataSet& ScriptHost::bcds1() { return DataModule().BCDS1; }
 ClientDataSet& ScriptHost::bcds2() { return DataModule().BCDS2; }
 ClientDataSet& ScriptHost::fcds3() { return DataModule().FCDS3; }
+
+ScriptPrintValues::ScriptPrintValues(ScriptHost& host, ReportParameters& parameters)
+    : m_host(host), m_previous(host.m_parameters) {
+    m_host.m_parameters = &parameters;
+}
+
+ScriptPrintValues::~ScriptPrintValues() { m_host.m_parameters = m_previous; }
 
 void InstallScriptHost(ScriptHost* host) { installedHost = host; }
 

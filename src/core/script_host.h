@@ -24,7 +24,9 @@ public:
     ScriptHost(const ScriptHost&) = delete;
     ScriptHost& operator=(const ScriptHost&) = delete;
 
-    ReportParameters& Parameters() const { return m_parameters; }
+    // The values "report_value" and "preset_value" read: the ones given at construction, or those of
+    // the print whose script runs inside a ScriptPrintValues.
+    ReportParameters& Parameters() const { return *m_parameters; }
 
     // Answers the identifiers scripts leave unresolved; false for one the host does not know.
     virtual bool JvInterGetValue(const QString& identifier, const ScriptArgs& args, ScriptValue& result);
@@ -58,14 +60,28 @@ public:
     QString& lastDataRequest() override { return FLastDataRequest; }
     ClientDataSet& globalDataset() override { return GlobalDataset; }
     ScriptOpenDialog& openDialog() override { return OpenDialog1; }
-    ReportParameters& parameters() override { return m_parameters; }
+    ReportParameters& parameters() override { return *m_parameters; }
 
 private:
-    ReportParameters& m_parameters;
+    friend class ScriptPrintValues;
+    ReportParameters* m_parameters;
     QDateTime& m_dateselect1;
     QDateTime& m_dateselect2;
     QString FLastDataRequest;
     QString fcurrent_interpreter_unitname;
+};
+
+// For its lifetime the host's scripts read the values of one print; the earlier ones come back after.
+class ScriptPrintValues {
+public:
+    ScriptPrintValues(ScriptHost& host, ReportParameters& parameters);
+    ~ScriptPrintValues();
+    ScriptPrintValues(const ScriptPrintValues&) = delete;
+    ScriptPrintValues& operator=(const ScriptPrintValues&) = delete;
+
+private:
+    ScriptHost& m_host;
+    ReportParameters* m_previous;
 };
 
 // Takes no ownership; nullptr uninstalls.

@@ -190,6 +190,7 @@ void TReportPrintForm::print() {
     });
     const ReportPrintLock lock;
     ScriptHost& host = PrintScriptHost();
+    const ScriptPrintValues scriptValues(host, m_parameters);
     const QString name = ReportNameEdit->text();
     LoadReportTemplate(m_store, name);
     SqlEdit->setPlainText(ReadExchangeText(ExchangeFilePath(ExchangeFile::Sql)));

@@ -82,7 +82,7 @@ QList<QImage> printPages(const DataPacket& data) {
     return firstPageImages();
 }
 
-QList<QImage> printToPageImages(const QString& reportName, const QStringList& values10, bool& printed) {
+QList<QImage> printToPageImages(const QString& reportName, const QStringList& values10) {
     const ReportPrintLock lock;
     ScriptHost& host = PrintScriptHost();
     for (int n = 1; n <= 10; ++n)
@@ -108,7 +108,6 @@ QList<QImage> printToPageImages(const QString& reportName, const QStringList& va
     host.tempcds.SaveToFile(ExchangeFilePath(ExchangeFile::ReportData));
     const QList<QImage> pages = printPages(host.tempcds.Data());
     DataModule().reportds.DataSet = &host.tempcds;
-    printed = true;
     return pages;
 }
 
@@ -116,16 +115,13 @@ QList<QImage> printToPageImages(const QString& reportName, const QStringList& va
 
 QList<QImage> TReportPrintRoutines::PrintReportToIpdScanView(const QString& name,
                                                              const QStringList& values10) {
-    bool printed = false;
-    return printToPageImages(name, values10, printed);
+    return printToPageImages(name, values10);
 }
 
-// No OPD scanner form exists in this program, so the pages have no view to join.
-void TReportPrintRoutines::PrintReportToScanView(const QString& name, const QStringList& values10) {
-    bool printed = false;
-    printToPageImages(name, values10, printed);
-    if (printed)
-        ShowMessage(NoOpdScanViewMessage);
+// No OPD scanner form exists in this program, so no page has a view to join and nothing is printed.
+// Only scripts of a running print call this; it leaves that print's files, values and interpreter alone.
+void TReportPrintRoutines::PrintReportToScanView(const QString&, const QStringList&) {
+    ShowMessage(NoOpdScanViewMessage);
 }
 
 TReportPrintRoutines& ReportPrintRoutines() {

@@ -69,7 +69,7 @@ bool Report::printToScreen(const ReportDocument& document, QWidget* parent) {
     if (!AskReportPrinter(document, printer, parent, m_output.allowPrintToFile))
         return false;
     if (printer.outputFileName().isEmpty())
-        ShowReportPreview(document, m_output.allowPrintToFile, parent, printer.printerName());
+        ShowReportPreview(document, m_output.allowPrintToFile, parent, ReportPrintChoiceOf(printer));
     else
         PrintReportChosenPages(document, printer);
     return true;
@@ -80,7 +80,7 @@ QStringList Report::printToJpeg(const QString& fileName, const JpegPageOptions& 
 }
 
 void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent,
-                       const QString& printerName) {
-    ReportPreviewDialog preview(document, allowPrintToFile, parent, printerName);
+                       const ReportPrintChoice& choice) {
+    ReportPreviewDialog preview(document, allowPrintToFile, parent, choice);
     ExecModal(preview);
 }

@@ -60,7 +60,7 @@ private:
     ReportOutputSettings m_output;
 };
 
-// Shows the pages in the modal preview (through ExecModal); its print dialog starts on the printer
-// of that name when one is given.
+// Shows the pages in the modal preview (through ExecModal); its print dialog opens on the choice of
+// the print dialog before it.
 void ShowReportPreview(const ReportDocument& document, bool allowPrintToFile, QWidget* parent = nullptr,
-                       const QString& printerName = QString());
+                       const ReportPrintChoice& choice = {});

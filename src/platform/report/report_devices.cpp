@@ -104,12 +104,38 @@ void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int 
     commitPdf(temporary, textRuns(document, printer, from, to), target);
 }
 
+ReportPrintChoice ReportPrintChoiceOf(const QPrinter& printer) {
+    ReportPrintChoice choice;
+    choice.printerName = printer.printerName();
+    choice.pageRange = printer.printRange() == QPrinter::PageRange;
+    choice.fromPage = printer.fromPage();
+    choice.toPage = printer.toPage();
+    choice.copies = printer.copyCount();
+    choice.collate = printer.collateCopies();
+    return choice;
+}
+
+void ApplyReportPrintChoice(const ReportPrintChoice& choice, QPrinter& printer) {
+    if (!choice.printerName.isEmpty())
+        printer.setPrinterName(choice.printerName);
+    printer.setCopyCount(choice.copies);
+    printer.setCollateCopies(choice.collate);
+    if (choice.pageRange && choice.fromPage > 0 && choice.fromPage <= choice.toPage) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(choice.fromPage, choice.toPage);
+    }
+}
+
 bool AskReportPrinter(const ReportDocument& document, QPrinter& printer, QWidget* parent,
                       bool allowPrintToFile) {
+    const int last = std::max(1, int(document.pages.size()));
     printer.setPageLayout(ReportPageLayout(document.page));
-    printer.setFromTo(1, int(document.pages.size()));
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() <= last)
+        printer.setFromTo(printer.fromPage(), std::min(printer.toPage(), last));
+    else
+        printer.setFromTo(1, last);
     QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, int(document.pages.size()));
+    dialog.setMinMax(1, last);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return ExecModal(dialog) == QDialog::Accepted;
@@ -123,13 +149,15 @@ void PrintReportChosenPages(const ReportDocument& document, QPrinter& printer) {
 }
 
 bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
-                           const QString& title, const QString& printerName) {
+                           const QString& title, ReportPrintChoice* choice) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
+    if (choice)
+        ApplyReportPrintChoice(*choice, printer);
     if (!AskReportPrinter(document, printer, parent, allowPrintToFile))
         return false;
+    if (choice)
+        *choice = ReportPrintChoiceOf(printer);
     PrintReportChosenPages(document, printer);
     return true;
 }

@@ -17,18 +17,31 @@ void WriteReportPdf(const ReportDocument& document, const QString& fileName,
 // that prints to a file writes a PDF as WriteReportPdf does, through a temporary sibling of that file.
 void PrintReportDocument(const ReportDocument& document, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
-// The print dialog for the document's pages on the printer (opened through ExecModal). False when
-// cancelled.
+// What a print dialog chose, for the next dialog to open on: the printer, the page range and the copies.
+struct ReportPrintChoice {
+    QString printerName; // empty: the default printer
+    bool pageRange = false;
+    int fromPage = 0;
+    int toPage = 0;
+    int copies = 1;
+    bool collate = false;
+};
+ReportPrintChoice ReportPrintChoiceOf(const QPrinter& printer);
+// Sets the printer up as the choice was made; the pages of a range beyond the last page are cut off.
+void ApplyReportPrintChoice(const ReportPrintChoice& choice, QPrinter& printer);
+
+// The print dialog for the document's pages on the printer (opened through ExecModal), on the page
+// range the printer holds, else on all pages. False when cancelled.
 bool AskReportPrinter(const ReportDocument& document, QPrinter& printer, QWidget* parent,
                       bool allowPrintToFile);
 // Prints the pages of the range chosen in the print dialog.
 void PrintReportChosenPages(const ReportDocument& document, QPrinter& printer);
 
-// The print dialog, starting on the named printer when one is given, and, when it is accepted, the
-// print. False when cancelled.
+// The print dialog, opened on the earlier choice when one is given, and, when it is accepted, the
+// print; the choice then becomes the one just made. False when cancelled.
 bool PrintReportWithDialog(const ReportDocument& document, QWidget* parent, bool allowPrintToFile,
                            const QString& title = QStringLiteral("Report"),
-                           const QString& printerName = QString());
+                           ReportPrintChoice* choice = nullptr);
 
 struct JpegPageOptions {
     // Each image is the page's size in screen pixels times the scale.

@@ -28,9 +28,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent,
-                                         QString printerName)
+                                         ReportPrintChoice choice)
     : QDialog(parent), m_document(std::move(document)), m_allowPrintToFile(allowPrintToFile),
-      m_printerName(std::move(printerName)) {
+      m_choice(std::move(choice)) {
     setupUi();
     fillThumbnails();
     showPage(1);
@@ -152,5 +152,5 @@ void ReportPreviewDialog::renderPage() {
 }
 
 void ReportPreviewDialog::PrintButtonClick() {
-    PrintReportWithDialog(m_document, this, m_allowPrintToFile, QStringLiteral("Report"), m_printerName);
+    PrintReportWithDialog(m_document, this, m_allowPrintToFile, QStringLiteral("Report"), &m_choice);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The screen device: a modal preview of the generated pages with page thumbnails, zoom, page
-// navigation and a Print button that opens the print dialog (on the printer chosen before, if any).
+// navigation and a Print button that opens the print dialog on the printer, page range and copies
+// chosen before; each print there makes its choice the next one.
+#include "platform/report/report_devices.h"
 #include "platform/report/report_document.h"
 
 #include <QDialog>
@@ -16,7 +18,7 @@ class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     ReportPreviewDialog(ReportDocument document, bool allowPrintToFile, QWidget* parent = nullptr,
-                        QString printerName = QString());
+                        ReportPrintChoice choice = {});
 
     int pageCount() const { return int(m_document.pages.size()); }
     // Counted from 1.
@@ -33,7 +35,7 @@ private:
 
     ReportDocument m_document;
     bool m_allowPrintToFile;
-    QString m_printerName;
+    ReportPrintChoice m_choice;
     int m_page = 1;
     double m_zoom = 100;
     QListWidget* m_thumbnails = nullptr;
