@@ -386,12 +386,11 @@ void Tscanner_menu_ipd_f::processBatch() {
     {
         const RemoveWhenDone removeCopy(copy);
         const ScreenBusy busy(this);
-        const QMap<QString, int> waiting = IpdWaitingFiles(folder);
         SaveLosslessTiff(copy, ImageEnMView1->pages());
         TiffPageReader source(copy);
         EncodedBatchPages encoded(copy);
         const QList<IpdPageRead> reads = readBatchCodes(source, encoded);
-        plan = PlanIpdBatch(reads, waiting);
+        plan = PlanIpdBatch(reads, IpdWorkFolderFiles(folder));
         FileIpdBatch(plan, encoded, folder);
         if (plan.error && !reads[plan.error->pageIndex].failed)
             MessageDlg(plan.error->text, MsgDlgType::Error, mbOK);
