@@ -3,13 +3,11 @@
 #include "platform/imaging/page_file_batch.h"
 #include "platform/imaging/tiff_page_file.h"
 
-#include <QDir>
+#include <QFileInfo>
 
-QMap<QString, int> IpdWaitingFiles(const QString& folder) {
-    QMap<QString, int> files;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.tif")}, QDir::Files))
-        files.insert(name, TiffPageCount(folder + name));
-    return files;
+IpdWaitingFiles IpdWorkFolderFiles(const QString& folder) {
+    return {[folder](const QString& fileName) { return QFileInfo::exists(folder + fileName); },
+            [folder](const QString& fileName) { return TiffPageCount(folder + fileName); }};
 }
 
 void FileIpdBatch(const IpdBatchPlan& plan, EncodedBatchPages& pages, const QString& folder) {

@@ -4,8 +4,8 @@
 
 class EncodedBatchPages;
 
-// The page files waiting in the folder ("*.tif") and their page counts.
-QMap<QString, int> IpdWaitingFiles(const QString& folder);
+// The page files waiting in the folder, each looked at on disk when the plan asks about it.
+IpdWaitingFiles IpdWorkFolderFiles(const QString& folder);
 
 // Files the plan's steps, page i of the batch (already in the page-file format) into its page file in the
 // folder, the files ending as the steps one after the other leave them. Each file is written once, whole,

@@ -3,7 +3,10 @@
 #include "capture/code_file_name.h"
 #include "platform/os/app_paths.h"
 
+#include <QMap>
+
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -48,15 +51,14 @@ QString fileFor(const QString& baseName) {
 
 class BatchNamer {
 public:
-    explicit BatchNamer(const QMap<QString, int>& waitingFiles) : pageCounts_(waitingFiles) {}
+    explicit BatchNamer(const IpdWaitingFiles& waitingFiles) : waiting_(waitingFiles) {}
 
     // The file name of page i, empty when the code names no file.
     QString targetFor(int i, const QString& code) {
         if (code.isEmpty() && i > 0)
             return currentFile_;
         if (code.isEmpty()) {
-            const QString file =
-                NoBarcodeFileName([this](const QString& name) { return pageCounts_.contains(name); });
+            const QString file = NoBarcodeFileName([this](const QString& name) { return exists(name); });
             an_ = file.chopped(4);
             return file;
         }
@@ -70,21 +72,42 @@ public:
         return fileFor(an_ + 'x' + code.mid(AnLength, 2));
     }
 
+    // Throws when the waiting file the page goes into cannot be read.
     IpdPlanStep place(int i, const QString& fileName) {
-        IpdPlanStep step{i, fileName, 0, i == 0 || !pageCounts_.contains(fileName)};
-        if (step.startsNewFile)
+        IpdPlanStep step{i, fileName, 0, i == 0 || !exists(fileName)};
+        if (step.startsNewFile) {
             pageCounts_[fileName] = 1;
-        else
-            step.insertIndex = std::min(i, pageCounts_[fileName]++);
+        } else {
+            const int pages = pageCount(fileName);
+            step.insertIndex = std::min(i, pages);
+            pageCounts_[fileName] = pages + 1;
+        }
         currentFile_ = fileName;
         return step;
     }
 
 private:
-    QMap<QString, int> pageCounts_;
+    bool exists(const QString& fileName) const {
+        return pageCounts_.contains(fileName) || waiting_.exists(fileName);
+    }
+    int pageCount(const QString& fileName) const {
+        const auto known = pageCounts_.constFind(fileName);
+        return known != pageCounts_.constEnd() ? *known : waiting_.pageCount(fileName);
+    }
+
+    const IpdWaitingFiles& waiting_;
+    QMap<QString, int> pageCounts_; // of the files the batch names so far
     QString an_;
     QString currentFile_;
 };
+
+QString UnreadableWaitingFileText(const QString& fileName, int page, const QString& detail) {
+    return QStringLiteral("ไฟล์ %1 ที่รอนำเข้าเปิดอ่านไม่ได้ จึงใส่หน้า %2 ลงไปไม่ได้ "
+                          "ลบหรือเปลี่ยนชื่อไฟล์นี้ที่ \"ไฟล์ที่รอนำเข้า\" : %3")
+        .arg(fileName)
+        .arg(page + 1)
+        .arg(detail);
+}
 
 IpdBatchPlan stopped(IpdBatchPlan plan, int i, const QString& text) {
     plan.error = IpdPlanError{i, text};
@@ -114,7 +137,7 @@ QStringList SelectIpdPageCodes(QStringList codes) {
     return codes;
 }
 
-IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const QMap<QString, int>& waitingFiles) {
+IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const IpdWaitingFiles& waitingFiles) {
     IpdBatchPlan plan;
     BatchNamer namer(waitingFiles);
     for (int i = 0; i < pages.size(); ++i) {
@@ -131,7 +154,11 @@ IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const QMap<QString, i
         if (fileName.isEmpty())
             return stopped(
                 plan, i, QStringLiteral("บาร์โค้ด \"%1\" ของหน้า %2 ใช้เป็นชื่อไฟล์ไม่ได้").arg(code.text).arg(i + 1));
-        plan.steps.append(namer.place(i, fileName));
+        try {
+            plan.steps.append(namer.place(i, fileName));
+        } catch (const std::exception& e) {
+            return stopped(plan, i, UnreadableWaitingFileText(fileName, i, QString::fromUtf8(e.what())));
+        }
     }
     return plan;
 }

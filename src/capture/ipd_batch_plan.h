@@ -2,10 +2,10 @@
 // How one inpatient batch is split into page files: the file each page goes into and where. The
 // capture screen reads the codes of every page, asks for the plan and then writes the pages.
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What the page reader gave for one page.
@@ -40,6 +40,14 @@ QString IpdWorkFolder();
 // long); of three or more, the strictly longest of the first three drops the other two of them.
 QStringList SelectIpdPageCodes(QStringList codes);
 
-// waitingFiles: the page files already in the work folder (file name with ".tif") and their page
-// counts. The dated "nobarcode_" name takes its time from ClockNow().
-IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const QMap<QString, int>& waitingFiles);
+// The page files already waiting in the work folder, by file name with ".tif". The plan asks only about
+// the files its pages name, each once: a file that no page goes into is never opened.
+struct IpdWaitingFiles {
+    std::function<bool(const QString& fileName)> exists;
+    // Throws when the file cannot be read.
+    std::function<int(const QString& fileName)> pageCount;
+};
+
+// A page whose file cannot be read stops the batch there, the file named. The dated "nobarcode_" name
+// takes its time from ClockNow().
+IpdBatchPlan PlanIpdBatch(const QList<IpdPageRead>& pages, const IpdWaitingFiles& waitingFiles);

@@ -17,14 +17,21 @@ namespace {
 
 const QString ReplaceWarning = QStringLiteral("ไฟล์นี้มีอยู่แล้ว\" & \" คุณต้องการทับไฟล์เดิมใช่หรือไม่(Y/N) !!");
 
+// The waiting file of the entry: the file of the folder named entry + ".tif", the extension in any letter
+// case; entry + ".tif" when there is none.
 QString entryFile(const QString& entry) {
-    return QDir(IpdWorkFolder()).filePath(entry + QStringLiteral(".tif"));
+    const QDir folder(IpdWorkFolder());
+    const QString plain = entry + QStringLiteral(".tif");
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.size() == plain.size() && name.startsWith(entry) &&
+            name.endsWith(u".tif", Qt::CaseInsensitive))
+            return folder.filePath(name);
+    return folder.filePath(plain);
 }
 
-// Renames the entry's file, replacing a file of the new name in one step; a failure is shown.
-void renameEntry(const QString& oldEntry, const QString& newEntry) {
-    if (std::rename(QFile::encodeName(entryFile(oldEntry)).constData(),
-                    QFile::encodeName(entryFile(newEntry)).constData()) != 0)
+// Renames the file, replacing the file of the new name in one step; a failure is shown.
+void renameEntry(const QString& oldEntry, const QString& oldFile, const QString& newFile) {
+    if (std::rename(QFile::encodeName(oldFile).constData(), QFile::encodeName(newFile).constData()) != 0)
         ShowMessage(oldEntry + QStringLiteral(" rename failed with error : ") + QString::number(errno));
 }
 
@@ -87,11 +94,13 @@ void Trename_ipd_f::cxButton1Click() {
         ShowMessage(QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !"));
         return;
     }
-    if (!QFile::exists(entryFile(newEntry)))
-        renameEntry(ffile_old, newEntry);
+    const QString oldFile = entryFile(ffile_old);
+    const QString newFile = entryFile(newEntry);
+    if (!QFile::exists(newFile))
+        renameEntry(ffile_old, oldFile, newFile);
     else if (newEntry != ffile_old &&
              MessageDlg(ReplaceWarning, MsgDlgType::Warning, mbOK | mbCancel) == mrOk)
-        renameEntry(ffile_old, newEntry);
+        renameEntry(ffile_old, oldFile, newFile);
     CloseWith(mrOk);
 }
 

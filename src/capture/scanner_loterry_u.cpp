@@ -1,6 +1,7 @@
 #include "capture/scanner_loterry_u.h"
 
 #include "capture/DataMatrixBarcode.h"
+#include "capture/batch_stop_message.h"
 #include "capture/code_file_name.h"
 #include "capture/page_tools.h"
 #include "capture/processing_copy.h"
@@ -67,13 +68,6 @@ std::optional<int> ExistingPageCount(const QString& path) {
     if (!QFileInfo::exists(path))
         return std::nullopt;
     return TiffPageCount(path);
-}
-
-// The page counts from 1; a page loaded from a file names it.
-QString StoppedAtPageMessage(int page, const QString& origin, const QString& detail) {
-    if (origin.isEmpty())
-        return QStringLiteral("การประมวลผลหยุดที่หน้า %1 : %2").arg(page + 1).arg(detail);
-    return QStringLiteral("การประมวลผลหยุดที่หน้า %1 (จากไฟล์ %2) : %3").arg(page + 1).arg(origin, detail);
 }
 
 QTimer* NewIdleTimer(const char* name, int interval, QObject* parent) {
@@ -396,21 +390,25 @@ QList<int> Tscanner_loterry_f::fileBatch() {
     EncodedBatchPages encoded(copy);
     TicketBatchPlanner planner(folder, ExistingPageCount);
     PageFileBatch files;
-    std::optional<std::runtime_error> stop;
-    for (int i = 0; i < count && !stop; ++i) {
+    // The whole batch is planned before anything is written, so that a stop leaves the work folder as it
+    // was and the same view can be processed again.
+    for (int i = 0; i < count; ++i) {
         try {
             filePage(reader, planner, encoded, files, i);
         } catch (const std::exception& e) {
-            stop.emplace(StoppedAtPageMessage(i, pages.origin(i), QString::fromUtf8(e.what())).toStdString());
+            throw std::runtime_error(
+                BatchStoppedMessage(i, pages.origin(i), count, QString::fromUtf8(e.what())).toStdString());
         }
     }
-    files.write(encoded);
-    if (stop)
-        throw *stop;
+    try {
+        files.write(encoded);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(BatchNotWrittenMessage(count, QString::fromUtf8(e.what())).toStdString());
+    }
     return planner.pagesWithSeveralCodes();
 }
 
-// Reads the page's code and plans where it goes; the files are written once the batch is planned.
+// Reads the page's code and plans where it goes.
 void Tscanner_loterry_f::filePage(TiffPageReader& reader, TicketBatchPlanner& planner,
                                   EncodedBatchPages& encoded, PageFileBatch& files, int index) {
     const PageImage page = reader.read(index);

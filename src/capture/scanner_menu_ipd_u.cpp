@@ -1,5 +1,6 @@
 #include "capture/scanner_menu_ipd_u.h"
 
+#include "capture/batch_stop_message.h"
 #include "capture/ipd_admission_list.h"
 #include "capture/ipd_batch_filing.h"
 #include "capture/processing_copy.h"
@@ -374,33 +375,52 @@ QList<IpdPageRead> Tscanner_menu_ipd_f::readBatchCodes(TiffPageReader& copy, Enc
     return reads;
 }
 
-// The pages of the view become page files of the work folder. A page that cannot be filed stops the batch:
-// the pages before it stay filed, the view keeps every page, and the reason is shown.
+// The pages of the view become page files of the work folder. The whole batch is planned before anything
+// is written: a page that cannot be filed stops it with nothing written and every page left in the view, so
+// that the operator mends it and processes the same view again.
 void Tscanner_menu_ipd_f::processBatch() {
     const QString folder = IpdWorkFolder();
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("สร้างโฟลเดอร์ไม่ได้ : %1").arg(folder).toStdString());
     const QString copy = folder + ProcessingCopyName();
     ClearAfterUnfinishedProcessing(folder, ProcessingCopyName());
-    IpdBatchPlan plan;
+    const PageList& pages = ImageEnMView1->pages();
+    QString stop;
     {
         const RemoveWhenDone removeCopy(copy);
         const ScreenBusy busy(this);
-        const QMap<QString, int> waiting = IpdWaitingFiles(folder);
-        SaveLosslessTiff(copy, ImageEnMView1->pages());
+        SaveLosslessTiff(copy, pages);
         TiffPageReader source(copy);
         EncodedBatchPages encoded(copy);
         const QList<IpdPageRead> reads = readBatchCodes(source, encoded);
-        plan = PlanIpdBatch(reads, waiting);
-        FileIpdBatch(plan, encoded, folder);
-        if (plan.error && !reads[plan.error->pageIndex].failed)
-            MessageDlg(plan.error->text, MsgDlgType::Error, mbOK);
+        const IpdBatchPlan plan = PlanIpdBatch(reads, IpdWorkFolderFiles(folder));
+        if (plan.error) {
+            const int page = plan.error->pageIndex;
+            const QString detail =
+                reads[page].failed ? QStringLiteral("อ่านบาร์โค้ดของหน้านี้ไม่ได้") : plan.error->text;
+            stop = BatchStoppedMessage(page, pages.origin(page), pages.count(), detail);
+        } else {
+            fileBatch(plan, encoded, folder);
+        }
     }
-    if (plan.error)
+    if (!stop.isEmpty()) {
+        MessageDlg(stop, MsgDlgType::Error, mbOK);
         return;
+    }
     openWaitingFiles(false);
     ImageEnMView1->pages().clear();
     FillPixelTypeList(SelectedScanSource());
+}
+
+void Tscanner_menu_ipd_f::fileBatch(const IpdBatchPlan& plan, EncodedBatchPages& encoded,
+                                    const QString& folder) {
+    try {
+        FileIpdBatch(plan, encoded, folder);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(
+            BatchNotWrittenMessage(ImageEnMView1->pages().count(), QString::fromUtf8(e.what()))
+                .toStdString());
+    }
 }
 
 // The barcode check: each page gets its zbar codes painted at its top left.

@@ -149,6 +149,7 @@ private:
     // The codes of every page up to the first that the reader could not read.
     QList<IpdPageRead> readBatchCodes(TiffPageReader& copy, EncodedBatchPages& encoded);
     void processBatch();
+    void fileBatch(const IpdBatchPlan& plan, EncodedBatchPages& encoded, const QString& folder);
     void openWaitingFiles(bool reportEmpty);
     void markPageCodes(int index, const QStringList& codes);
 

@@ -175,6 +175,7 @@ void Tscanner_menu_other_f::openDetails() {
     } else {
         zev_other_cds.Edit();
     }
+    m_details.setEditable(true);
     m_details.showRecord();
     cxButton8->setEnabled(true);
 }
@@ -265,6 +266,8 @@ void Tscanner_menu_other_f::cxButton8Click() {
         cxButton8->setEnabled(false);
         zev_other_cds.SetData(ArchiveGetDataSet(DetailsSql, {fother_id}));
         zev_other_show_cds.SetData(ArchiveGetDataSet(DetailsSql, {fother_id}));
+        // The document is saved with these details; they stay as shown until the next document.
+        m_details.setEditable(false);
         m_details.showRecord();
     });
 }

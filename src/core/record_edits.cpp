@@ -91,6 +91,12 @@ void RecordEdits::showRecord() {
             binding.show();
         else
             binding.clear();
-        binding.widget->setEnabled(bound);
+        binding.widget->setEnabled(bound && m_editable);
     }
+}
+
+void RecordEdits::setEditable(bool editable) {
+    m_editable = editable;
+    for (const Binding& binding : m_bindings)
+        binding.widget->setEnabled(hasField(binding.field) && m_editable);
 }

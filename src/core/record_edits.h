@@ -29,6 +29,8 @@ public:
 
     // Shows the current record; with the dataset closed every edit is emptied and disabled.
     void showRecord();
+    // Whether the operator may change the record through the edits; while not, every edit is disabled.
+    void setEditable(bool editable);
 
 private:
     struct Binding {
@@ -45,4 +47,5 @@ private:
     ClientDataSet& m_dataSet;
     QList<Binding> m_bindings;
     bool m_showing = false;
+    bool m_editable = true;
 };

@@ -47,3 +47,8 @@ QList<QSize> TiffPageSizes(const QString& path) {
         sizes.append(reader.read(i).pixels.size());
     return sizes;
 }
+
+IpdWaitingFiles WaitingFilesOf(const QMap<QString, int>& files) {
+    return {[files](const QString& name) { return files.contains(name); },
+            [files](const QString& name) { return files.value(name); }};
+}

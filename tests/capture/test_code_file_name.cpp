@@ -4,6 +4,7 @@
 #include "core/work_folders.h"
 #include "platform/os/clock.h"
 #include "tests/capture/code_name_cases.h"
+#include "tests/capture/ipd_pages.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(CodeFileName, FirstPageOfEveryCodeInBothFolders) {
 
         IpdPageRead page;
         page.codes = {c.code};
-        const IpdBatchPlan ipd = PlanIpdBatch({page}, {});
+        const IpdBatchPlan ipd = PlanIpdBatch({page}, WaitingFilesOf());
         EXPECT_EQ(ipd.steps.isEmpty() ? QString() : ipd.steps.first().fileName, c.ipdFile);
         EXPECT_EQ(ipd.error.has_value(), c.ipdFile.isEmpty());
     }
@@ -76,7 +77,7 @@ TEST(CodeFileName, NoBarcodeBatchesNeverReplaceEachOther) {
     QMap<QString, int> waiting;
     QStringList ipdFiles;
     for (int batch = 0; batch < expected.size(); ++batch) {
-        const IpdBatchPlan plan = PlanIpdBatch({IpdPageRead{}, IpdPageRead{}}, waiting);
+        const IpdBatchPlan plan = PlanIpdBatch({IpdPageRead{}, IpdPageRead{}}, WaitingFilesOf(waiting));
         ASSERT_EQ(plan.steps.size(), 2);
         EXPECT_TRUE(plan.steps[0].startsNewFile);
         EXPECT_EQ(plan.steps[1].fileName, plan.steps[0].fileName);

@@ -73,7 +73,7 @@ TEST(IpdBatchFiling, EndsAsFilingThePagesOneAfterTheOtherLeavesThem) {
     QList<IpdPageRead> reads;
     for (const auto& page : pages)
         reads.append({*page.code ? QStringList{page.code} : QStringList(), false, {}});
-    const IpdBatchPlan plan = PlanIpdBatch(reads, IpdWaitingFiles(batch));
+    const IpdBatchPlan plan = PlanIpdBatch(reads, IpdWorkFolderFiles(batch));
     ASSERT_FALSE(plan.error);
     ASSERT_EQ(plan.steps.size(), std::size(pages));
     for (int i = 0; i < plan.steps.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "capture/ipd_batch_plan.h"
 #include "platform/os/clock.h"
+#include "tests/capture/ipd_pages.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ struct PlanCase {
 
 void expectPlans(const std::vector<PlanCase>& cases) {
     for (const PlanCase& c : cases) {
-        const IpdBatchPlan plan = PlanIpdBatch(c.pages, c.waiting);
+        const IpdBatchPlan plan = PlanIpdBatch(c.pages, WaitingFilesOf(c.waiting));
         EXPECT_EQ(steps(plan), c.expected) << c.name;
         EXPECT_FALSE(plan.error) << c.name;
     }
@@ -138,7 +139,7 @@ TEST_F(IpdBatchPlanTest, UnsafeCharactersStayInTheWorkFolder) {
     });
     const QString folder = IpdWorkFolder();
     EXPECT_TRUE(folder.endsWith("/quoralis/temp/zevi/")) << folder.toStdString();
-    const IpdBatchPlan plan = PlanIpdBatch(pages({"../../x", "..\\..\\x12345/6", "/"}), {});
+    const IpdBatchPlan plan = PlanIpdBatch(pages({"../../x", "..\\..\\x12345/6", "/"}), WaitingFilesOf());
     for (const IpdPlanStep& step : plan.steps)
         EXPECT_EQ(QFileInfo(folder + step.fileName).absolutePath() + "/", folder)
             << step.fileName.toStdString();
@@ -166,7 +167,7 @@ TEST_F(IpdBatchPlanTest, StopsAtAPageThatCannotBeFiled) {
         {"dot dot", pages({"A", " .. "}), {"A.tif new"}, 1, "บาร์โค้ด \"..\" ของหน้า 2 ใช้เป็นชื่อไฟล์ไม่ได้"},
     };
     for (const Case& c : cases) {
-        const IpdBatchPlan plan = PlanIpdBatch(c.pages, {});
+        const IpdBatchPlan plan = PlanIpdBatch(c.pages, WaitingFilesOf());
         EXPECT_EQ(steps(plan), c.expected) << c.name;
         ASSERT_TRUE(plan.error) << c.name;
         EXPECT_EQ(plan.error->pageIndex, c.errorPage) << c.name;
@@ -174,7 +175,7 @@ TEST_F(IpdBatchPlanTest, StopsAtAPageThatCannotBeFiled) {
     }
     QList<IpdPageRead> first = pages({"A"});
     first[0].failed = true;
-    EXPECT_TRUE(PlanIpdBatch(first, {}).steps.isEmpty());
+    EXPECT_TRUE(PlanIpdBatch(first, WaitingFilesOf()).steps.isEmpty());
 }
 
 TEST_F(IpdBatchPlanTest, CodeSelection) {
@@ -203,4 +204,27 @@ TEST_F(IpdBatchPlanTest, CodeSelection) {
          {"670001234x02.tif new"}},
         {"a blank code beside one", {}, pages({"A||A|| "}), {"A.tif new"}},
     });
+}
+
+// Only the waiting files the pages go into are looked at; one that cannot be read stops the batch at the
+// page that goes into it, named.
+TEST_F(IpdBatchPlanTest, AsksOnlyAboutTheFilesItsPagesGoInto) {
+    const QStringList unreadable = {"recovered_01032024_080000.tif", "670000002.tif"};
+    QStringList counted;
+    const IpdWaitingFiles waiting{[&](const QString& name) { return name != "670000003.tif"; },
+                                  [&](const QString& name) {
+                                      counted.append(name);
+                                      if (unreadable.contains(name))
+                                          throw std::runtime_error("TIFF file: not a TIFF");
+                                      return 4;
+                                  }};
+    const IpdBatchPlan plan =
+        PlanIpdBatch(pages({"670000001", "", "670000003", "670000001", "670000002", ""}), waiting);
+    EXPECT_EQ(steps(plan), (std::vector<std::string>{"670000001.tif new", "670000001.tif @1",
+                                                     "670000003.tif new", "670000001.tif @2"}));
+    EXPECT_EQ(counted, QStringList{"670000002.tif"}) << "page 0 replaces its file; the batch counts its own";
+    ASSERT_TRUE(plan.error);
+    EXPECT_EQ(plan.error->pageIndex, 4);
+    EXPECT_EQ(plan.error->text, "ไฟล์ 670000002.tif ที่รอนำเข้าเปิดอ่านไม่ได้ จึงใส่หน้า 5 ลงไปไม่ได้ "
+                                "ลบหรือเปลี่ยนชื่อไฟล์นี้ที่ \"ไฟล์ที่รอนำเข้า\" : TIFF file: not a TIFF");
 }

@@ -5,9 +5,11 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/widget_parts.h"
 
 #include <QDir>
 #include <QMap>
+#include <QTest>
 
 namespace {
 
@@ -121,6 +123,57 @@ TEST_F(IpdRenameDelete, NameRuleThroughTheDialog) {
                   c.ipdRename ? QStringList() : QStringList{QStringLiteral("ชื่อไฟล์ไม่ถูกต้อง !")});
         EXPECT_EQ(waitingFiles(), (QMap<QString, int>{{c.ipdRename ? c.code : First, 20}}));
         EXPECT_EQ(FilesOutsideTheRule(TestHome(), IpdWorkFolder()), QStringList());
+    }
+}
+
+// A waiting file whose extension is in capitals is renamed like any other, and a new name whose file has
+// such an extension replaces that file after the warning.
+TEST_F(IpdRenameDelete, RenamesAFileWithAnUpperCaseExtension) {
+    const struct {
+        const char* name;
+        int row;       // the entry chosen in the list
+        QString typed; // the new name
+        int warningAnswer;
+        QMap<QString, int> files; // the waiting files afterwards and their first page's grey
+    } cases[] = {
+        {"to a new name", 0, "660000009", 0, {{"660000002.tif", 80}, {"660000009.tif", 20}}},
+        {"onto it, OK", 1, First, mrOk, {{"660000001.TIF", 80}}},
+    };
+    const QDir folder(IpdWorkFolder());
+    const auto waitingFiles = [&] {
+        QMap<QString, int> files;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            files.insert(name, PageGreys(folder.filePath(name)).value(0));
+        return files;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder.filePath(name));
+        writePageFile(folder.filePath("660000001.TIF"), {20});
+        addWaitingFile(Second, {80});
+        Dialogs().acceptMessages();
+        auto screen = openScreen();
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        ASSERT_EQ(entries(*screen), (QStringList{First, Second}));
+        QWidget* list = screen->ListBox1->viewport();
+        const QPoint at = screen->ListBox1->visualItemRect(screen->ListBox1->item(c.row)).center();
+        QTest::mouseClick(list, Qt::LeftButton, {}, at);
+        Dialogs().clear();
+        if (c.warningAnswer)
+            Dialogs().answer(c.warningAnswer);
+        Modals().expect(QStringLiteral("Trename_ipd_f"), [&](QDialog& d) {
+            auto& dialog = dynamic_cast<Trename_ipd_f&>(d);
+            dialog.show();
+            QTest::keyClicks(dialog.file_new, c.typed);
+            QTest::mouseClick(dialog.cxButton1, Qt::LeftButton);
+            return dialog.result();
+        });
+        ASSERT_TRUE(ChooseFromContextMenu(*list, at, screen->N1));
+        EXPECT_EQ(Dialogs().texts().size(), c.warningAnswer ? 1 : 0)
+            << Dialogs().texts().join('|').toStdString();
+        EXPECT_EQ(waitingFiles(), c.files);
     }
 }
 

@@ -37,7 +37,8 @@ TEST_F(LotteryCapture, EveryPageOfEveryCodeIsListedByTheReview) {
         scanAndProcess(screen, {RenderTicketFront(SymbolBytes(c.code)), RenderTicketBack()});
         if (c.lotteryFile.isEmpty()) {
             ASSERT_EQ(Dialogs().texts().size(), 1);
-            EXPECT_TRUE(Dialogs().texts().first().startsWith("การประมวลผลหยุดที่หน้า 1 : รหัส"));
+            EXPECT_TRUE(Dialogs().texts().first().startsWith("การประมวลผลหยุดที่หน้า 1 : "));
+            EXPECT_TRUE(Dialogs().texts().first().contains("อีกครั้ง : รหัส"));
             EXPECT_EQ(Dialogs().requests().first().kind, DialogKind::ErrorBox);
             continue;
         }

@@ -13,6 +13,7 @@
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/ini_file.h"
 #include "platform/ui/modal_screens.h"
+#include "tests/capture/batch_pages.h"
 #include "tests/capture/lottery_capture_fixture.h"
 #include "tests/capture/sample_tickets.h"
 #include "tests/capture/ticket_pages.h"
@@ -20,6 +21,7 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
+#include "tests/support/widget_parts.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -171,6 +173,8 @@ TEST_F(LotteryCapture, ScannedTicketsAreFiledOneFilePerCode) {
 }
 
 TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
+    const QString kStoppedAtPage3 = QStringLiteral(
+        "การประมวลผลหยุดที่หน้า 3 : ยังไม่ได้จัดเก็บหน้าใดของชุดนี้ ทั้ง 4 หน้ายังอยู่ในจอ แก้ไขแล้วกด \"ประมวลผล\" อีกครั้ง : ");
     struct Case {
         const char* name;
         QByteArray code;
@@ -178,8 +182,8 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
         QString message;
     };
     const Case cases[] = {
-        {"unreadable ticket file", "B", "not a TIFF file", "การประมวลผลหยุดที่หน้า 3 : "},
-        {"code naming no file", "..", "", "การประมวลผลหยุดที่หน้า 3 : รหัส \"..\" ใช้เป็นชื่อไฟล์สลากไม่ได้"},
+        {"unreadable ticket file", "B", "not a TIFF file", kStoppedAtPage3},
+        {"code naming no file", "..", "", kStoppedAtPage3 + "รหัส \"..\" ใช้เป็นชื่อไฟล์สลากไม่ได้"},
     };
     RegisterFakeReview();
     const QString folder = LotteryWorkFolder();
@@ -190,7 +194,7 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
         QDir().mkpath(folder);
         SaveSheets(scans, {RenderTicketFront("A1"), RenderTicketBack(), RenderTicketFront(c.code),
                            RenderTicketBack()});
-        QStringList left{"A1.tif"};
+        QStringList left;
         if (!c.existing.isEmpty()) {
             QFile file(folder + c.code + ".tif");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -207,8 +211,7 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
         ASSERT_EQ(Dialogs().requests().size(), 1);
         EXPECT_EQ(Dialogs().requests().at(0).kind, DialogKind::ErrorBox);
         EXPECT_TRUE(Dialogs().texts().at(0).startsWith(c.message)) << Dialogs().texts().at(0).toStdString();
-        EXPECT_EQ(FolderEntries(folder), left);
-        EXPECT_EQ(StoredCodes(folder + "A1.tif"), (QList<QStringList>{{"A1"}, {}}));
+        EXPECT_EQ(FolderEntries(folder), left) << "a stopped batch writes no page";
         if (!c.existing.isEmpty()) {
             QFile file(folder + c.code + ".tif");
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -218,6 +221,74 @@ TEST_F(LotteryCapture, AFailingPageStopsTheBatchAndLeavesEveryFileWhole) {
         EXPECT_TRUE(screen.isEnabled());
     }
     EXPECT_TRUE(Modals().opened().isEmpty());
+}
+
+// A batch that stopped is processed again once the operator deleted its bad pages in the view: each ticket
+// file holds each of its pages once, in order, as one clean run of the remaining pages files them.
+TEST_F(LotteryCapture, AStoppedBatchIsProcessedAgainAfterItsBadPagesAreDeleted) {
+    struct Case {
+        const char* name;
+        QByteArray badCode;
+        QByteArray existing; // bytes of a file "<badCode>.tif" in the work folder before the batch
+        QString reason;
+    };
+    const Case cases[] = {
+        {"code naming no file", "..", "", "รหัส \"..\" ใช้เป็นชื่อไฟล์สลากไม่ได้"},
+        {"unreadable ticket file", "B", "not a TIFF file", "TIFF file"},
+    };
+    const QString folder = LotteryWorkFolder();
+    RegisterFakeReview();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        QDir(scans).removeRecursively();
+        QDir().mkpath(folder);
+        const QList<QImage> sheets = {
+            StampedSheet(RenderTicketFront("T1"), 0),      StampedSheet(RenderTicketBack(), 1),
+            StampedSheet(RenderTicketFront("T2"), 2),      StampedSheet(RenderTicketBack(), 3),
+            StampedSheet(RenderTicketFront(c.badCode), 4), StampedSheet(RenderTicketBack(), 5)};
+        SaveSheets(scans, sheets);
+        QStringList before;
+        if (!c.existing.isEmpty()) {
+            writeFile(folder + c.badCode + ".tif", c.existing);
+            before.append(c.badCode + ".tif");
+        }
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        Tscanner_loterry_f screen;
+        Activate(screen);
+        QTest::mouseClick(screen.cxButton1, Qt::LeftButton);
+        ASSERT_EQ(screen.ImageEnMView1->pages().count(), 6);
+        QTest::mouseClick(screen.cxButton4, Qt::LeftButton);
+
+        ASSERT_EQ(Dialogs().texts().size(), 1);
+        const QString stopped = "การประมวลผลหยุดที่หน้า 5 : ยังไม่ได้จัดเก็บหน้าใดของชุดนี้ ทั้ง 6 หน้ายังอยู่ในจอ "
+                                "แก้ไขแล้วกด \"ประมวลผล\" อีกครั้ง : " +
+                                c.reason;
+        EXPECT_TRUE(Dialogs().texts().at(0).startsWith(stopped)) << Dialogs().texts().at(0).toStdString();
+        EXPECT_EQ(FolderEntries(folder), before);
+        EXPECT_EQ(screen.ImageEnMView1->pages().count(), 6);
+
+        for (int i = 0; i < 2; ++i)
+            RemoveViewPage(*screen.ImageEnMView1, screen.RemovePage1, 4);
+        EXPECT_EQ(screen.cxLabel_page->text(), "4");
+        Dialogs().clear();
+        const qsizetype opened = Modals().opened().size();
+        Modals().expect(QStringLiteral("Tsummary_loterry_f"), [](QDialog&) { return int(mrOk); });
+        QTest::mouseClick(screen.cxButton4, Qt::LeftButton);
+
+        EXPECT_EQ(Dialogs().texts(), QStringList());
+        EXPECT_EQ(Modals().opened().mid(opened), QStringList{"Tsummary_loterry_f"});
+        QStringList filed = QStringList({"T1.tif", "T2.tif"}) + before;
+        filed.sort();
+        EXPECT_EQ(FolderEntries(folder), filed);
+        ExpectStoredPages(folder + "T1.tif", {sheets[0], sheets[1]});
+        ExpectStoredPages(folder + "T2.tif", {sheets[2], sheets[3]});
+        if (!c.existing.isEmpty()) {
+            EXPECT_EQ(readAll(folder + c.badCode + ".tif"), c.existing);
+        }
+        EXPECT_TRUE(screen.ImageEnMView1->pages().isEmpty());
+    }
 }
 
 // The folder the README starts the program with: what scripts/make-sample-tickets writes, and filed

@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "platform/scan/scan_sources.h"
 #include "platform/ui/data_grid.h"
+#include "tests/capture/batch_pages.h"
 #include "tests/capture/ipd_pages.h"
 #include "tests/capture/sane_test_config.h"
 #include "tests/support/dialog_recorder.h"
@@ -25,11 +26,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +68,14 @@ void writePageFile(const QString& path, std::initializer_list<int> widths) {
 }
 
 QList<QSize> sizes(std::initializer_list<QSize> list) { return QList<QSize>(list); }
+
+// The start of the notice of a batch stopped at a page (counted from 1) of a batch of so many pages.
+QString NothingFiled(int page, int pages) {
+    return QStringLiteral("การประมวลผลหยุดที่หน้า %1 : ยังไม่ได้จัดเก็บหน้าใดของชุดนี้ ทั้ง %2 หน้ายังอยู่ในจอ "
+                          "แก้ไขแล้วกด \"ประมวลผล\" อีกครั้ง : ")
+        .arg(page)
+        .arg(pages);
+}
 
 QList<int> viewWidths(Tscanner_menu_ipd_f& screen) {
     QList<int> widths;
@@ -293,7 +304,7 @@ TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {
         {"reader unavailable",
          true,
          {{"67000000101", 600}, {"", 610}},
-         {"An error .. the IEVision plug-in."},
+         {"An error .. the IEVision plug-in.", NothingFiled(1, 2) + "อ่านบาร์โค้ดของหน้านี้ไม่ได้"},
          {},
          0},
         {"several codes on a page",
@@ -302,9 +313,9 @@ TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {
           {"", 610},
           {"670000007||670000008||670000009", 620, 800},
           {"67000000505", 630}},
-         {"หน้า 3 มีบาร์โค้ดมากกว่าหนึ่งรหัส: 670000007, 670000008, 670000009"},
-         {"670000001x01.tif"},
-         2},
+         {NothingFiled(3, 4) + "หน้า 3 มีบาร์โค้ดมากกว่าหนึ่งรหัส: 670000007, 670000008, 670000009"},
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,6 +340,93 @@ TEST_F(ScannerMenuIpdTest, APageThatCannotBeFiledStopsTheBatchThere) {
     Tscanner_menu_ipd_f empty;
     empty.cxButton4Click();
     EXPECT_EQ(Dialogs().texts(), QStringList{"No Image !"});
+}
+
+// A batch that stopped is processed again once the operator deleted its bad pages in the view: each page
+// file holds each of its pages once, in order. A waiting file that no page goes into is never opened, so
+// an empty one left by a cut-off run stops nothing and stays waiting.
+TEST_F(ScannerMenuIpdTest, AStoppedBatchIsProcessedAgainAfterItsBadPagesAreDeleted) {
+    const struct {
+        const char* name;
+        Page bad;
+        QString damaged; // a waiting file that cannot be read and that the bad page goes into
+        QString reason;
+    } cases[] = {
+        {"several codes on a page",
+         {"670000007||670000008||670000009", 940, 800},
+         {},
+         "หน้า 5 มีบาร์โค้ดมากกว่าหนึ่งรหัส: 670000007, 670000008, 670000009"},
+        {"unreadable waiting file",
+         {"670000009", 940},
+         "670000009.tif",
+         "ไฟล์ 670000009.tif ที่รอนำเข้าเปิดอ่านไม่ได้ จึงใส่หน้า 5 ลงไปไม่ได้ "
+         "ลบหรือเปลี่ยนชื่อไฟล์นี้ที่ \"ไฟล์ที่รอนำเข้า\" : "},
+    };
+    RegisterScreen(ScreenName::IpdWaitingFiles, waitingFilesScreen);
+    const QString recovered = QStringLiteral("recovered_01032024_080000.tif");
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        QStringList before{recovered};
+        touch(work + recovered);
+        if (!c.damaged.isEmpty()) {
+            writeFile(work + c.damaged, "not a TIFF file");
+            before.prepend(c.damaged);
+        }
+        const QList<QImage> sheets = {StampedSheet(render({"670000001", 900}), 0),
+                                      StampedSheet(render({"", 910}), 1),
+                                      StampedSheet(render({"670000002", 920}), 2),
+                                      StampedSheet(render({"", 930}), 3),
+                                      StampedSheet(render(c.bad), 4),
+                                      StampedSheet(render({"", 950}), 5)};
+        const QString folder = scanFolder(QStringLiteral("scans%1").arg(run++), sheets);
+        useSources({folder});
+        Tscanner_menu_ipd_f screen;
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        screen.FormActivate();
+        selectSource(screen, folder);
+        Dialogs().clear();
+        Dialogs().acceptMessages();
+        QTest::mouseClick(screen.cxButton1, Qt::LeftButton);
+        ASSERT_EQ(screen.ImageEnMView1->pages().count(), 6);
+        QTest::mouseClick(screen.cxButton4, Qt::LeftButton);
+
+        ASSERT_EQ(Dialogs().texts().size(), 1);
+        EXPECT_TRUE(Dialogs().texts().at(0).startsWith(NothingFiled(5, 6) + c.reason))
+            << Dialogs().texts().at(0).toStdString();
+        EXPECT_EQ(FolderEntries(work), before);
+        EXPECT_EQ(screen.ImageEnMView1->pages().count(), 6);
+
+        for (int i = 0; i < 2; ++i)
+            RemoveViewPage(*screen.ImageEnMView1, screen.RemovePage1, 4);
+        ASSERT_EQ(screen.ImageEnMView1->pages().count(), 4);
+        Dialogs().clear();
+        QStringList listed;
+        Modals().expect(QStringLiteral("QDialog"), [&](QDialog& waiting) {
+            const auto* list = waiting.findChild<QListWidget*>(QStringLiteral("FileListBox1"));
+            for (int i = 0; i < list->count(); ++i)
+                listed.append(list->item(i)->text());
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(screen.cxButton4, Qt::LeftButton);
+
+        EXPECT_EQ(Dialogs().texts(), QStringList());
+        QStringList after = before + QStringList{"670000001.tif", "670000002.tif"};
+        after.sort();
+        listed.sort();
+        EXPECT_EQ(listed, after);
+        EXPECT_EQ(FolderEntries(work), after);
+        ExpectStoredPages(work + "670000001.tif", {sheets[0], sheets[1]});
+        ExpectStoredPages(work + "670000002.tif", {sheets[2], sheets[3]});
+        EXPECT_EQ(QFileInfo(work + recovered).size(), 0);
+        if (!c.damaged.isEmpty()) {
+            EXPECT_EQ(readAll(work + c.damaged), "not a TIFF file");
+        }
+        EXPECT_TRUE(screen.ImageEnMView1->pages().isEmpty());
+    }
 }
 
 TEST_F(ScannerMenuIpdTest, TheChosenSourceStaysChosenOnActivation) {

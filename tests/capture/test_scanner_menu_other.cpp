@@ -8,16 +8,20 @@
 #include "tests/capture/sane_test_config.h"
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_parts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -240,6 +244,64 @@ TEST_F(OtherCaptureTest, SavesTheDocumentIntoTheMonthOfItsDetails) {
         ++otherId;
     }
     EXPECT_EQ(counters(), (QStringList{"other_id|48", "other_year_month_id|704"}));
+}
+
+// After "Scanner" the document is saved with the details as they were then: no detail edit takes keys
+// until the next document starts, and the rows hold the details shown.
+TEST_F(OtherCaptureTest, DetailsCannotBeChangedOnceTheScannerSavedThem) {
+    auto screen = openCapture(backupRoot);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    const struct {
+        const char* name;
+        QWidget* edit;
+        QString keys;
+    } edits[] = {
+        {"title", screen->cxDBTextEdit1, "X"},
+        {"number", screen->cxDBTextEdit2, "77"},
+        {"type", screen->cxDBLookupComboBox1, "2"},
+        {"date", screen->cxDBDateEdit1, "1"},
+        {"department", screen->cxDBLookupComboBox2, "2"},
+        {"money type", screen->cxDBLookupComboBox4, "2"},
+        {"store", screen->cxDBLookupComboBox5, "2"},
+        {"amount", screen->cxDBCurrencyEdit1, "5"},
+        {"short name", screen->cxDBLookupComboBox3, "2"},
+        {"hn", screen->cxDBTextEdit3, "99"},
+        {"description", screen->cxDBMemo1, "note"},
+        {"comment", screen->cxDBTextEdit5, "later"},
+    };
+    QList<bool> editable;
+    for (const auto& e : edits)
+        editable.append(e.edit->isEnabled());
+    const int otherId = int(screen->fother_id);
+    QTest::mouseClick(screen->cxDBTextEdit1, Qt::LeftButton);
+    QTest::keyClicks(screen->cxDBTextEdit1, QStringLiteral("invoice"));
+    choose(screen->cxDBLookupComboBox1, "1");
+    QTest::mouseClick(screen->cxButton8, Qt::LeftButton);
+    ASSERT_FALSE(screen->Panel3->isHidden());
+
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        EXPECT_FALSE(e.edit->isEnabled());
+        QTest::mouseClick(e.edit, Qt::LeftButton);
+        QTest::keyClicks(e.edit, e.keys);
+    }
+    EXPECT_EQ(screen->cxDBTextEdit1->text(), QStringLiteral("invoice"));
+    loadPages(*screen, {300});
+    Dialogs().answer(mrOk);
+    QTest::mouseClick(screen->cxButton7, Qt::LeftButton);
+
+    const QString id = QString::number(otherId);
+    EXPECT_EQ(ClientRows("primary", database,
+                         "select document_title, other_type, coalesce(document_id, '') from zev_other "
+                         "where other_id = " +
+                             id),
+              QStringList{"invoice|1|"});
+    EXPECT_EQ(ClientRows("primary", database,
+                         "select document_title, other_type from `" + January + "` where other_id = " + id),
+              QStringList{"invoice|1"});
+    EXPECT_EQ(screen->fother_id, otherId + 1);
+    for (int i = 0; i < int(std::size(edits)); ++i)
+        EXPECT_EQ(edits[i].edit->isEnabled(), editable[i]) << edits[i].name << " again for the next document";
 }
 
 TEST_F(OtherCaptureTest, TheStoredPdfShowsThePixelsOfTheBackupPageFile) {

@@ -9,6 +9,7 @@
 
 #include <tiffio.h>
 
+
 PageImage MakePage(QImage::Format format, int width, int height, double dpi) {
     QImage rgb(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
@@ -43,13 +44,42 @@ void WritePagesOfWidths(const QString& path, const std::vector<int>& widths) {
     }
 }
 
+namespace {
+
+// The TIFF opened for reading with libtiff; the test fails when it cannot be.
+TIFF* openOrFail(const QString& path) {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+    return tif;
+}
+
+} // namespace
+
+QList<QImage> DecodedGreyPages(const QString& path) {
+    QList<QImage> pages;
+    TIFF* tif = openOrFail(path);
+    if (!tif)
+        return pages;
+    do {
+        uint32_t width = 0, height = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        QImage rgba(int(width), int(height), QImage::Format_RGBA8888);
+        if (!TIFFReadRGBAImageOriented(tif, width, height, reinterpret_cast<uint32_t*>(rgba.bits()),
+                                       ORIENTATION_TOPLEFT, 0))
+            ADD_FAILURE() << "cannot decode page " << pages.size() << " of " << path.toStdString();
+        pages.append(rgba.convertToFormat(QImage::Format_Grayscale8));
+    } while (TIFFReadDirectory(tif));
+    TIFFClose(tif);
+    return pages;
+}
+
 std::vector<int> PageWidths(const QString& path) {
     std::vector<int> widths;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif) {
-        ADD_FAILURE() << "cannot open " << path.toStdString();
+    TIFF* tif = openOrFail(path);
+    if (!tif)
         return widths;
-    }
     do {
         uint32_t width = 0;
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
@@ -61,11 +91,9 @@ std::vector<int> PageWidths(const QString& path) {
 
 QStringList PageFormats(const QString& path) {
     QStringList pages;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif) {
-        ADD_FAILURE() << "cannot open " << path.toStdString();
+    TIFF* tif = openOrFail(path);
+    if (!tif)
         return pages;
-    }
     do {
         uint32_t width = 0, height = 0;
         uint16_t compression = 0, bits = 0;

@@ -18,6 +18,8 @@ void WritePagesOfWidths(const QString& path, const std::vector<int>& widths);
 std::vector<int> PageWidths(const QString& path);
 // Each page of a TIFF as "width x height, compression, bits per sample, x dpi / y dpi", read with libtiff.
 QStringList PageFormats(const QString& path);
+// Every page of a TIFF as grey pixels, decoded with libtiff directly.
+QList<QImage> DecodedGreyPages(const QString& path);
 // Every raw strip of page index, concatenated, read with libtiff directly.
 QByteArray RawPageData(const QString& path, int index);
 // Overwrites the middle of the first strip of page index with JPEG end markers: libjpeg then warns of
