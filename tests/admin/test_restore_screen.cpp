@@ -66,8 +66,9 @@ TEST_F(RestoreScreenTest, ChecksThatFindNothingToRestore) {
         Dialogs().clear();
         Check(c.file);
         EXPECT_EQ(Dialogs().texts(), c.messages) << c.file.toStdString();
-        if (!c.messages.startsWith("Invalid backup file"))
+        if (!c.messages.startsWith("Invalid backup file")) {
             EXPECT_FALSE(screen.cxButton3->isEnabled()) << c.file.toStdString();
+        }
     }
     EXPECT_TRUE(Lines(*target, "show tables").isEmpty());
 }
