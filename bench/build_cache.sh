@@ -34,14 +34,14 @@ measured_build() {
   shift 2
   start=$(date +%s%N)
   if ! (CCACHE_DIR=$cache QUORALIS_BUILD_JOBS=$jobs "$clone/scripts/build.sh" "$@" >>"$clone.log" 2>&1 &&
-    times | sed -n 2p >"$clone.children"); then
+    times >"$clone.children"); then
     echo "build of $clone failed:" >&2
     tail -n 30 "$clone.log" >&2
     return 1
   fi
   end=$(date +%s%N)
-  # "times" prints e.g. "1m2.500s 0m10.250s" for the children.
-  awk -v wall=$(((end - start) / 1000000)) '{
+  # "times" prints the shell's own times, then the children's, e.g. "1m2.500s 0m10.250s".
+  awk -v wall=$(((end - start) / 1000000)) 'NR == 2 {
     for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t[i] = p[1] * 60 + p[2] }
     printf "%.1f %.1f %.1f\n", t[1], t[2], wall / 1000
   }' "$clone.children" >>"$clone.times"
