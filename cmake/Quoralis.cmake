@@ -48,6 +48,7 @@ function(quoralis_test_support name)
   list(TRANSFORM Q_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   add_library(${name} STATIC ${Q_SOURCES})
   target_link_libraries(${name} PUBLIC test_support ${Q_LIBS})
+  target_precompile_headers(${name} REUSE_FROM quoralis_pch_tests)
   set_property(DIRECTORY APPEND PROPERTY QUORALIS_TEST_SUPPORT_SOURCES ${Q_SOURCES})
   set_property(DIRECTORY APPEND PROPERTY QUORALIS_TEST_SUPPORT_LIBS ${name})
 endfunction()
@@ -71,6 +72,7 @@ function(quoralis_test name)
   add_executable(${name} ${sources})
   quoralis_autogen_on_new_files(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${support_libs} ${Q_LIBS})
+  target_precompile_headers(${name} REUSE_FROM quoralis_pch_tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}."

@@ -226,8 +226,9 @@ TEST_F(ScriptHostDb, SetCursorBusyShowsTheHourglassUntilFalse) {
         Run(QLatin1String(step.call) + u';');
         const QCursor* cursor = QGuiApplication::overrideCursor();
         EXPECT_EQ(cursor != nullptr, step.busy) << step.call;
-        if (cursor)
+        if (cursor) {
             EXPECT_EQ(cursor->shape(), Qt::WaitCursor) << step.call;
+        }
     }
     QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
     Run("setcursorbusy(True);");

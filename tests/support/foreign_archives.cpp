@@ -9,8 +9,9 @@ void WriteForeignArchive(const QString& path, const QList<ArchiveMember>& member
                          const char* compression) {
     archive* a = archive_write_new();
     zip ? archive_write_set_format_zip(a) : archive_write_set_format_7zip(a);
-    if (compression)
+    if (compression) {
         EXPECT_EQ(archive_write_set_format_option(a, "7zip", "compression", compression), ARCHIVE_OK);
+    }
     EXPECT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
     for (const ArchiveMember& m : members) {
         archive_entry* e = archive_entry_new();

@@ -11,10 +11,10 @@ namespace {
 
 struct Transfer {
     const HttpGetOptions& options;
-    QByteArray body;
+    QByteArray body{};
     bool begun = false;
     bool stalled = false;
-    QElapsedTimer sinceLastByte;
+    QElapsedTimer sinceLastByte{};
     CURL* handle = nullptr;
 };
 

@@ -36,11 +36,11 @@ struct ArchiveEntry {
 };
 
 struct ArchiveEvents {
-    std::function<void(const QString& file, qint64 size)> addFile = {};
-    std::function<void(const ArchiveEntry& entry)> listFile = {};
-    std::function<void(const QString& entry)> extractFile = {};
+    std::function<void(const QString& file, qint64 size)> addFile{};
+    std::function<void(const ArchiveEntry& entry)> listFile{};
+    std::function<void(const QString& entry)> extractFile{};
     // Bytes of the whole run and of the current file.
-    std::function<void(qint64 done, qint64 fileDone)> progress = {};
+    std::function<void(qint64 done, qint64 fileDone)> progress{};
 };
 
 // Writes the file as the one entry of a new 7z archive of mode 0600, under its base name, stored
