@@ -1,20 +1,21 @@
-// The combined PDF export of 20 stored documents of one admission, 10 pages each (A4 grey, 200 dpi),
-// timed beside one PDF file of the same 200 pages built with the PDF writer from the same page files.
-// Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/export/run.sh starts one).
+// The PDF export of 20 stored documents of one admission, 10 pages each (A4 grey, 200 dpi), combined
+// and one file a document, timed beside img2pdf making one PDF of the same 200 pages' JPEG data.
+// Server from the QUORALIS_TEST_DB_PRIMARY_* variables (bench/export/run.sh starts one). Target: within
+// 1.5x.
 #include "archive/ipd_pdf_export.h"
 #include "bench/bench_server.h"
 #include "bench/imaging/bench_pages.h"
 #include "core/monthly_tables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/imaging/page_list.h"
-#include "platform/imaging/pdf_writer.h"
+#include "platform/imaging/page_file_pdf.h"
 #include "platform/imaging/tiff_page_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -45,6 +46,42 @@ QByteArray documentFile(const QString& path, int document) {
 }
 
 double seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
+
+// Each page's JPEG data as a file of its own, as img2pdf takes them.
+QStringList jpegFiles(const QStringList& pageFiles, const QString& folder) {
+    QStringList files;
+    for (const QString& pageFile : pageFiles)
+        for (const PdfPageSource& page : PageFilePdfPages(pageFile, 1)) {
+            files.append(folder + QStringLiteral("/page%1.jpg").arg(files.size(), 3, 10, QLatin1Char('0')));
+            QFile file(files.last());
+            if (page.jpeg.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+                file.write(page.jpeg) != page.jpeg.size())
+                qFatal("cannot write %s", qPrintable(files.last()));
+        }
+    return files;
+}
+
+void runImg2pdf(const QStringList& jpegs, const QString& pdf) {
+    QProcess img2pdf;
+    img2pdf.start(QStringLiteral("img2pdf"), QStringList{QStringLiteral("-o"), pdf} + jpegs);
+    if (!img2pdf.waitForFinished(-1) || img2pdf.exitStatus() != QProcess::NormalExit ||
+        img2pdf.exitCode() != 0)
+        qFatal("img2pdf failed: %s", img2pdf.readAllStandardError().constData());
+}
+
+// Seconds of the export; the size of its files.
+template <typename F> double timedExport(F&& exportAll, size_t files, qint64& bytes) {
+    QElapsedTimer clock;
+    clock.start();
+    const IpdExportOutcome outcome = exportAll();
+    const double time = seconds(clock);
+    if (size_t(outcome.written.size()) != files || !outcome.notWritten.isEmpty())
+        qFatal("export failed: %s", qPrintable(outcome.report()));
+    bytes = 0;
+    for (const QString& file : outcome.written)
+        bytes += QFile(file).size();
+    return time;
+}
 
 } // namespace
 
@@ -87,43 +124,34 @@ int main(int argc, char** argv) {
             q.ExecSql();
             lines.append(IpdExportLine(kAn, category));
         }
-        PageList pages;
         const QString folder = home.path() + QStringLiteral("/exported");
-        double exportTime = 1e9;
-        double writerTime = 1e9;
-        qint64 exportBytes = 0;
+        QDir().mkpath(home.path() + QStringLiteral("/jpeg"));
+        const QStringList jpegs = jpegFiles(files, home.path() + QStringLiteral("/jpeg"));
+        const QString referencePdf = home.path() + QStringLiteral("/img2pdf.pdf");
+        double combinedTime = 1e9;
+        double eachTime = 1e9;
+        double referenceTime = 1e9;
+        qint64 combinedBytes = 0;
+        qint64 eachBytes = 0;
+        IpdPdfExport exporter(archive, folder);
         for (int run = 0; run < kRuns; ++run) {
+            combinedTime = std::min(
+                combinedTime, timedExport([&] { return exporter.exportCombined(lines); }, 1, combinedBytes));
+            eachTime = std::min(eachTime, timedExport([&] { return exporter.exportEachLine(lines); },
+                                                      size_t(kDocuments), eachBytes));
             QElapsedTimer clock;
             clock.start();
-            const IpdExportOutcome outcome = IpdPdfExport(archive, pages, folder).exportCombined(lines);
-            exportTime = std::min(exportTime, seconds(clock));
-            if (outcome.written.size() != 1 || !outcome.notWritten.isEmpty())
-                qFatal("export failed: %s", qPrintable(outcome.report()));
-            exportBytes = QFile(outcome.written.front()).size();
-
-            clock.restart();
-            PdfWriter writer(PdfPageForm::StoredPages);
-            for (const QString& file : files) {
-                TiffPageReader reader(file);
-                for (int page = 0; page < kPages; ++page) {
-                    const PageImage image = reader.read(page);
-                    writer.addPage({image.pixels.width(),
-                                    image.pixels.height(),
-                                    image.xDpi,
-                                    image.yDpi,
-                                    {},
-                                    image.pixels});
-                }
-            }
-            writer.save(home.path() + QStringLiteral("/writer.pdf"));
-            writerTime = std::min(writerTime, seconds(clock));
+            runImg2pdf(jpegs, referencePdf);
+            referenceTime = std::min(referenceTime, seconds(clock));
         }
         std::printf("%d documents of %d pages (A4 grey, 200 dpi), best of %d runs\n", kDocuments, kPages,
                     kRuns);
-        std::printf("combined export: %.3f s (%.2f MB)\n", exportTime, double(exportBytes) / 1e6);
-        std::printf("PDF writer:      %.3f s (%.2f MB)\n", writerTime,
-                    double(QFile(home.path() + QStringLiteral("/writer.pdf")).size()) / 1e6);
-        std::printf("ratio %.2f (target 1.30 or less)\n", exportTime / writerTime);
+        std::printf("combined export:      %.3f s (%.2f MB)\n", combinedTime, double(combinedBytes) / 1e6);
+        std::printf("one file a document:  %.3f s (%.2f MB)\n", eachTime, double(eachBytes) / 1e6);
+        std::printf("img2pdf of the JPEGs: %.3f s (%.2f MB)\n", referenceTime,
+                    double(QFile(referencePdf).size()) / 1e6);
+        std::printf("ratio combined %.2f, one file a document %.2f (target 1.5 or less)\n",
+                    combinedTime / referenceTime, eachTime / referenceTime);
     }
     admin.Execute("drop database if exists " + database);
     return 0;

@@ -1,12 +1,10 @@
 #include "archive/ipd_pdf_export.h"
 
 #include "core/monthly_tables.h"
-#include "core/view_pages_export.h"
 #include "platform/db/query.h"
-#include "platform/imaging/page_list.h"
-#include "platform/imaging/pdf_jpeg.h"
+#include "platform/imaging/page_file_batch.h"
+#include "platform/imaging/page_file_pdf.h"
 #include "platform/imaging/pdf_writer.h"
-#include "platform/imaging/tiff_page_file.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/shell_open.h"
@@ -48,21 +46,13 @@ QString documentLabel(const IpdExportDocument& document) {
     return IpdExportLine(document.an, document.categoryId);
 }
 
-// The pages of the work TIFF as the writer takes them, each decoded and encoded once.
-std::vector<PdfPageSource> encodedPages(const QString& path, std::optional<double> dpi) {
-    TiffPageReader reader(path);
-    std::vector<PdfPageSource> pages;
-    const int count = reader.count();
-    for (int i = 0; i < count; ++i) {
-        const PageImage page = reader.read(i);
-        const QImage grey = page.pixels.convertToFormat(QImage::Format_Grayscale8);
-        pages.push_back({grey.width(),
-                         grey.height(),
-                         dpi.value_or(page.xDpi),
-                         dpi.value_or(page.yDpi),
-                         EncodeJpegGrey(grey, kPdfJpegQuality),
-                         {}});
-    }
+// The pages of the work TIFF as the writer takes them, from their own JPEG data where they have it.
+std::vector<PdfPageSource> storedPages(std::optional<double> dpi) {
+    std::vector<PdfPageSource> pages =
+        PageFilePdfPages(workFile(kExportPagesFile), EncodedBatchPages::DefaultPageEncoders());
+    if (dpi)
+        for (PdfPageSource& page : pages)
+            page.xDpi = page.yDpi = *dpi;
     return pages;
 }
 
@@ -124,8 +114,8 @@ void SetExportFolderOpener(ExportFolderOpener opener) {
     folderOpener() = opener ? std::move(opener) : [](const QString& folder) { ShellOpenFile(folder); };
 }
 
-IpdPdfExport::IpdPdfExport(Connection& archive, PageList& pages, QString folder)
-    : m_archive(archive), m_pages(pages), m_folder(std::move(folder)) {}
+IpdPdfExport::IpdPdfExport(Connection& archive, QString folder)
+    : m_archive(archive), m_folder(std::move(folder)) {}
 
 bool IpdPdfExport::start(IpdExportOutcome& outcome) {
     DeleteExportWorkFiles();
@@ -210,9 +200,7 @@ void IpdPdfExport::writeDocument(const IpdExportDocument& document, IpdExportOut
     QFile::remove(workFile(kExportPdfFile));
     if (!storePages(document, label, outcome))
         return;
-    m_pages.loadFile(workFile(kExportPagesFile));
-    const QByteArray pdf = PagesPdf(m_pages, PdfPageForm::StoredPages);
-    m_pages.clear();
+    const QByteArray pdf = PageFilePdf(workFile(kExportPagesFile), EncodedBatchPages::DefaultPageEncoders());
     writeWorkFile(workFile(kExportPdfFile), pdf);
     writeOutput(document.an + '_' + document.categoryId, pdf, label, outcome);
 }
@@ -277,7 +265,7 @@ IpdExportOutcome IpdPdfExport::exportCombined(const QStringList& lines) {
                 return;
             const std::optional<double> dpi =
                 found.empty() ? std::nullopt : std::optional<double>(kCombinedPageDpi);
-            Found next{document->an, encodedPages(workFile(kExportPagesFile), dpi)};
+            Found next{document->an, storedPages(dpi)};
             QFile::remove(workFile(kExportPagesFile));
             if (!found.empty() && found.front().an != next.an)
                 writeCombined();

@@ -9,7 +9,6 @@
 #include <optional>
 
 class Connection;
-class PageList;
 
 // The work files in the temporary folder.
 inline constexpr const char* kExportPagesFile = "zev_tmp_ipd_show.tif";
@@ -49,11 +48,11 @@ struct IpdExportOutcome {
 // Makes the export folder one level deep (its parent must exist); an existing folder is used.
 bool MakeExportFolder(const QString& folder);
 
-// The exports, reading the archive on the session; `pages` is the page view that the single-document
-// exports build their PDFs in.
+// The exports, reading the archive on the session. A stored page goes into the PDF from its own JPEG
+// data where it has them (page_file_pdf.h).
 class IpdPdfExport {
 public:
-    IpdPdfExport(Connection& archive, PageList& pages, QString folder);
+    IpdPdfExport(Connection& archive, QString folder);
 
     // The document's PDF to <an>_<category_id>.pdf.
     IpdExportOutcome exportDocument(const IpdExportDocument& document);
@@ -74,7 +73,6 @@ private:
                      IpdExportOutcome& outcome);
 
     Connection& m_archive;
-    PageList& m_pages;
     QString m_folder;
 };
 

@@ -256,7 +256,7 @@ void Tzev_export_pdf_ipd_f::cxButton1Click() {
         const auto text = [this](const char* field) {
             return zev_visit_ipd_cds.FieldByName(QLatin1String(field)).AsString();
         };
-        IpdPdfExport exporter(exportSession(), ImageEnMView1->pages(), patch_export->text());
+        IpdPdfExport exporter(exportSession(), patch_export->text());
         return exporter.exportDocument(
             {text("an"), text("hn"), text("category_id"), text("year"), text("month")});
     });
@@ -266,14 +266,14 @@ void Tzev_export_pdf_ipd_f::PDF1Click() { cxButton1Click(); }
 
 void Tzev_export_pdf_ipd_f::cxButton4Click() {
     runExport([this] {
-        IpdPdfExport exporter(exportSession(), ImageEnMView1->pages(), patch_export->text());
+        IpdPdfExport exporter(exportSession(), patch_export->text());
         return exporter.exportEachLine(exportLines());
     });
 }
 
 void Tzev_export_pdf_ipd_f::cxButton6Click() {
     runExport([this] {
-        IpdPdfExport exporter(exportSession(), ImageEnMView1->pages(), patch_export->text());
+        IpdPdfExport exporter(exportSession(), patch_export->text());
         return exporter.exportCombined(exportLines());
     });
 }

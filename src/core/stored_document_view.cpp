@@ -4,6 +4,8 @@
 #include "core/safe_file_name.h"
 #include "core/view_pages_export.h"
 #include "platform/imaging/multi_page_view.h"
+#include "platform/imaging/page_file_batch.h"
+#include "platform/imaging/page_file_pdf.h"
 #include "platform/imaging/pdf_view.h"
 #include "platform/imaging/pdf_view_print.h"
 #include "platform/imaging/thumbnail_layout.h"
@@ -114,8 +116,8 @@ QByteArray StoredDocumentView::buildPdf(const QByteArray& image) {
     WriteFileAtomically(pagesFile, image);
     ImageEnMView1->pages().loadFile(pagesFile);
     QFile::remove(WorkFile(m_files.pdf));
-    const QByteArray pdf = PagesPdf(ImageEnMView1->pages(), PdfPageForm::StoredPages,
-                                    [this](int percent) { emit ImageEnMView1->progress(percent); });
+    const QByteArray pdf = PageFilePdf(pagesFile, EncodedBatchPages::DefaultPageEncoders(),
+                                       [this](int percent) { emit ImageEnMView1->progress(percent); });
     WriteFileAtomically(WorkFile(m_files.pdf), pdf);
     return pdf;
 }

@@ -74,14 +74,14 @@ void IpdExportTest::TearDown() {
     ArchiveDbTest::TearDown();
 }
 
-void IpdExportTest::addDocument(const StoredIpdDocument& d) {
+void IpdExportTest::addDocument(const StoredIpdDocument& d, const QByteArray& image) {
     Query q(archive);
     q.SetSql(
         QStringLiteral("insert into zev_visit_ipd (visit_ipd_id, an, hn, spclty, category_id, dchdate, year, "
                        "month) values (:id, :an, :hn, '01', :category, :dchdate, :year, :month)"));
     q.SetParamValues({d.id, d.an, d.hn, d.category, d.dchdate, d.year, d.month});
     q.ExecSql();
-    if (d.pages.isEmpty())
+    if (d.pages.isEmpty() && image.isEmpty())
         return;
     const QString table = *MonthlyTableName(IpdMonthlyTables, d.year, d.month);
     if (archive->Open("show tables like '" + table + "'").rows.empty())
@@ -89,7 +89,7 @@ void IpdExportTest::addDocument(const StoredIpdDocument& d) {
     q.SetSql("insert into `" + table +
              "` (year_month_id, hn, an, category_id, spclty, image) values (:id, :hn, :an, :category, '01', "
              ":image)");
-    q.SetParamValues({d.id, d.hn, d.an, d.category, pageFile(d.pages, d.dpi)});
+    q.SetParamValues({d.id, d.hn, d.an, d.category, image.isEmpty() ? pageFile(d.pages, d.dpi) : image});
     q.ExecSql();
 }
 

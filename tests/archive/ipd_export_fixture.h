@@ -29,7 +29,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void addDocument(const StoredIpdDocument& document);
+    // A given image is stored as it is, in place of the pages.
+    void addDocument(const StoredIpdDocument& document, const QByteArray& image = {});
     // The screen with the documents of the HN (or AN) listed.
     std::unique_ptr<Tzev_export_pdf_ipd_f> openScreen(const QString& search, bool byHn = true);
     QString exportFolder() const;

@@ -4,12 +4,15 @@
 #include "platform/ui/ini_file.h"
 #include "tests/archive/ipd_export_fixture.h"
 #include "tests/platform/imaging/pdf_test_support.h"
+#include "tests/platform/imaging/stored_page_files.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -205,6 +208,36 @@ TEST_F(IpdPdfExportScreen, CombinedPagesAfterTheFirstFoundDocumentTakeTwoHundred
     setLines(*screen, {B + "-03"});
     screen->cxButton4Click();
     EXPECT_EQ(pagesOf(B + "_03.pdf"), PointSizes({scan}, 100));
+}
+
+TEST_F(IpdPdfExportScreen, ExportedPagesShowTheStoredPixels) {
+    const QString an = QStringLiteral("670000010");
+    const StoredPageKind kinds[] = {StoredPageKind::Grey, StoredPageKind::Colour, StoredPageKind::RgbStrips};
+    std::vector<std::vector<PageGrey>> stored;
+    QStringList lines;
+    for (const StoredPageKind kind : kinds) {
+        const int n = int(stored.size()) + 1;
+        const QString file = TestHome() + QStringLiteral("/kind%1.tif").arg(n);
+        WriteStoredPageFile(file, kind, n);
+        const QString category = QStringLiteral("0%1").arg(n);
+        addDocument({30 + n, an, category, {}, QStringLiteral("3003")}, readAll(file));
+        stored.push_back(PageFileGreys(file));
+        lines.append(IpdExportLine(an, category));
+    }
+    auto screen = openScreen(QStringLiteral("3003"));
+    screen->show();
+    for (size_t k = 0; k < stored.size(); ++k) {
+        SCOPED_TRACE(StoredPageKindName(kinds[k]));
+        focusRow(*screen, int(k));
+        QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+        ExpectPdfShowsPages(exportFolder() + '/' + an + QStringLiteral("_0%1.pdf").arg(k + 1), stored[k]);
+    }
+    setLines(*screen, lines);
+    QTest::mouseClick(screen->cxButton6, Qt::LeftButton);
+    std::vector<PageGrey> all;
+    for (const std::vector<PageGrey>& pages : stored)
+        all.insert(all.end(), pages.begin(), pages.end());
+    ExpectPdfShowsPages(exportFolder() + '/' + an + QStringLiteral("_all.pdf"), all);
 }
 
 TEST_F(IpdPdfExportScreen, OneFilePerLineSkipsLinesWithoutAStoredDocument) {

@@ -7,6 +7,7 @@
 #include "platform/ui/data_grid.h"
 #include "tests/archive/other_documents_fixture.h"
 #include "tests/platform/imaging/pdf_test_support.h"
+#include "tests/platform/imaging/stored_page_files.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
@@ -377,6 +378,23 @@ TEST_F(OtherViewerEvents, ClosingDeletesTheStoredPagesFileOnly) {
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(QFile::exists(pages));
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(OtherViewerEvents, TheFirstViewShowsTheStoredPixels) {
+    const StoredPageKind kinds[] = {StoredPageKind::Grey, StoredPageKind::Colour, StoredPageKind::RgbStrips};
+    for (const StoredPageKind kind : kinds) {
+        SCOPED_TRACE(StoredPageKindName(kind));
+        const QString file = TestHome() + QStringLiteral("/stored.tif");
+        WriteStoredPageFile(file, kind);
+        addStoredPages(January, "9002", 52, readAll(file));
+        viewByMouse(Jan31, 52);
+        const QByteArray pdf = storedPdf(January, "9002");
+        ASSERT_FALSE(pdf.isEmpty());
+        ExpectPdfShowsPages(WriteTestFile(QStringLiteral("first-view.pdf"), pdf), PageFileGreys(file));
+        EXPECT_EQ(readAll(Tpreview_scan_other_f::WorkFile(kOtherViewerPdfFile)), pdf);
+        EXPECT_EQ(screen->ImageEnMView1->pages().count(), 2);
+        execute("delete from `" + January + "`");
+    }
 }
 
 TEST_F(OtherViewerEvents, ThePageMenuExportsABilevelPdfAndAPageFile) {

@@ -1,5 +1,6 @@
 #include "platform/report/pdf_actual_text.h"
 
+#include "platform/report/pdf_thai_to_unicode.h"
 #include "platform/report/report_error.h"
 
 #include <QFile>
@@ -58,6 +59,23 @@ void markPages(QPDF& pdf, const QList<QStringList>& runs) {
         markPage(pdf, pages[n], runs[n]);
 }
 
+// The fonts' ToUnicode maps name the Thai characters that their shifted glyphs draw.
+void mapShiftedThaiGlyphs(QPDF& pdf) {
+    for (QPDFObjectHandle& object : pdf.getAllObjects()) {
+        if (!object.isDictionary() || !object.hasKey("/ToUnicode"))
+            continue;
+        QPDFObjectHandle map = object.getKey("/ToUnicode");
+        if (!map.isStream())
+            continue;
+        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+        const QByteArray cmap(reinterpret_cast<const char*>(data->getBuffer()), qsizetype(data->getSize()));
+        const QByteArray mapped = MapShiftedThaiForms(cmap);
+        if (mapped != cmap)
+            map.replaceStreamData(mapped.toStdString(), QPDFObjectHandle::newNull(),
+                                  QPDFObjectHandle::newNull());
+    }
+}
+
 } // namespace
 
 void AddPdfActualText(const QString& path, const QList<QStringList>& runs) {
@@ -70,6 +88,7 @@ void AddPdfActualText(const QString& path, const QList<QStringList>& runs) {
         QPDF pdf;
         pdf.processMemoryFile(QFile::encodeName(path).constData(), bytes.constData(), size_t(bytes.size()));
         markPages(pdf, runs);
+        mapShiftedThaiGlyphs(pdf);
         QPDFWriter writer(pdf, QFile::encodeName(path).constData());
         // Marked content with an ActualText came with PDF 1.5.
         writer.setMinimumPDFVersion("1.5");

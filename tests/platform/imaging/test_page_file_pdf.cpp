@@ -1,36 +1,12 @@
 #include "platform/imaging/page_file_pdf.h"
 #include "platform/imaging/tiff_page_file.h"
 #include "tests/platform/imaging/pdf_test_support.h"
+#include "tests/platform/imaging/stored_page_files.h"
 #include "tests/support/test_env.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
-#include <tiffio.h>
-
 namespace {
-
-// Appends a page of JPEG strips holding RGB (no YCbCr), as another program may write one.
-void appendRgbJpegPage(const QString& path, const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "a");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_JPEG));
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 50);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(64));
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-    for (int y = 0; y < rgb.height(); ++y)
-        ASSERT_EQ(TIFFWriteScanline(tif, const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y), 0), 1);
-    TIFFClose(tif);
-}
 
 TEST(PageFilePdf, ShowsThePagesOfThePageFileInTheirOrder) {
     const QString path = TestHome() + QStringLiteral("/pages.tif");
@@ -40,7 +16,7 @@ TEST(PageFilePdf, ShowsThePagesOfThePageFileInTheirOrder) {
     const QImage rgb = MakeScanPage(400, 333, true, 3);
     WritePageFile(path, {grey, 300, 300});
     InsertPageFilePage(path, 1, {colour, 300, 300});
-    appendRgbJpegPage(path, rgb);
+    AppendRgbJpegPage(path, rgb);
     const QImage stored[] = {ReadTiffPage(path, 0).pixels, ReadTiffPage(path, 1).pixels,
                              ReadTiffPage(path, 2).pixels};
     for (const int threads : {1, 2, 5}) {
@@ -61,6 +37,17 @@ TEST(PageFilePdf, ShowsThePagesOfThePageFileInTheirOrder) {
         EXPECT_EQ(QImage(extracted[0]).convertToFormat(QImage::Format_Grayscale8), stored[0]);
         EXPECT_LT(MeanGreyDifference(QImage(extracted[1]), stored[1]), 2.0) << "the colour page's luma";
         EXPECT_LT(MeanGreyDifference(QImage(extracted[2]), stored[2]), 3.0) << "the RGB page encoded once";
+    }
+}
+
+TEST(PageFilePdf, ShowsThePixelsOfEveryKindOfPageFile) {
+    for (const StoredPageKind kind :
+         {StoredPageKind::Grey, StoredPageKind::Colour, StoredPageKind::RgbStrips}) {
+        SCOPED_TRACE(StoredPageKindName(kind));
+        const QString path = TestHome() + QStringLiteral("/kind.tif");
+        WriteStoredPageFile(path, kind);
+        ExpectPdfShowsPages(WriteTestFile(QStringLiteral("kind.pdf"), PageFilePdf(path, 2)),
+                            PageFileGreys(path));
     }
 }
 

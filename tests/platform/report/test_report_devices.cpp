@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Two pages of Thai rows.
@@ -129,6 +131,36 @@ QStringList RawTextLines(const QString& path) {
     return lines;
 }
 
+// The lines of `mutool draw -F txt`: mupdf takes the text from the fonts' glyphs alone, in drawing order,
+// without the ActualText spans.
+QStringList GlyphTextLines(const QString& path) {
+    const QString text = run(QStringLiteral("mutool"),
+                             {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                              QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), path});
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+// A row's characters as a reader of glyphs may give them: in any order, without spaces, sara am as the
+// nikhahit and sara aa it is drawn with.
+QString DrawnCharacters(QString row) {
+    row.replace(QStringLiteral("\u0E33"), QStringLiteral("\u0E4D\u0E32"));
+    row.remove(u' ');
+    std::sort(row.begin(), row.end());
+    return row;
+}
+
+QString PrivateUseCharacters(const QString& text) {
+    QString found;
+    for (const QChar c : text)
+        if (c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF)
+            found += QStringLiteral("U+%1 ").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return found;
+}
+
 QStringList TextsOnPage(const ReportDocument& document, int page) {
     QStringList texts;
     for (const auto& [index, primitive] : TextsOf(document, QStringLiteral("Row")))
@@ -200,6 +232,11 @@ TEST(ReportDevices, PdfDeviceTextReadsBackAsPrinted) {
         thai.report.output().textFileName = PdfPath(font);
         ASSERT_TRUE(thai.report.print());
         EXPECT_EQ(RawTextLines(PdfPath(font)), ThaiRows());
+        const QStringList drawn = GlyphTextLines(PdfPath(font));
+        EXPECT_EQ(PrivateUseCharacters(drawn.join(u'\n')), QString());
+        ASSERT_EQ(drawn.size(), ThaiRows().size()) << drawn.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(DrawnCharacters(drawn[i]), DrawnCharacters(ThaiRows()[i])) << drawn[i].toStdString();
     }
 }
 
@@ -250,7 +287,11 @@ TEST(ReportDevices, TextRunsThatDoNotMatchThePageLeaveItsTextAsDrawn) {
     const ReportDocument document = ThaiRowsReport(Font(QStringLiteral("Loma")), thai).report.generate();
     const QString plain = QDir(TestHome()).filePath(QStringLiteral("plain.pdf"));
     WritePlainQtPdf(document, plain);
-    const QStringList asDrawn = RawTextLines(plain);
+    // No runs: the text as the glyphs give it.
+    const QString glyphs = QDir(TestHome()).filePath(QStringLiteral("glyphs.pdf"));
+    ASSERT_TRUE(QFile::copy(plain, glyphs));
+    AddPdfActualText(glyphs, {});
+    const QStringList asDrawn = RawTextLines(glyphs);
     ASSERT_NE(asDrawn, thai);
     const QList<std::pair<QStringList, QStringList>> cases = {
         {thai, thai},
