@@ -10,6 +10,8 @@
 #include "tests/support/hospital_tables.h"
 #include "tests/support/modal_script.h"
 
+#include <QProcess>
+
 void CreateTemplateTables(Connection& connection, const QString& engine, bool keyOnName) {
     connection.Execute(
         QStringLiteral(
@@ -25,6 +27,13 @@ void CreateTemplateTables(Connection& connection, const QString& engine, bool ke
                        "create_date_time datetime, primary key (name, version)) engine=%1 "
                        "default charset=tis620")
             .arg(engine));
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 ReportTemplate AnListLayout(int detailHeight) {

@@ -33,6 +33,8 @@ protected:
     std::unique_ptr<ScriptHost> host;
 };
 
+// The text pdftotext reads from the PDF, in drawing order ("-raw").
+QString PdfText(const QString& pdf);
 // A list layout: the field "an" of the main pipeline in a detail band of the given height.
 ReportTemplate AnListLayout(int detailHeight = 13229);
 // The reporttemplate and reporttemplate_history tables, on InnoDB or MyISAM.

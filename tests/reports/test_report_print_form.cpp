@@ -58,13 +58,6 @@ void ExpectPrintToScreen() {
     Modals().expect("ReportPreviewDialog", [](QDialog&) { return int(QDialog::Accepted); });
 }
 
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-raw", pdf, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QStringList ReportAns() {
     QStringList ans;
     ClientDataSet& rows = DataModule().reportcds;

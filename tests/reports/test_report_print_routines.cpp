@@ -39,7 +39,7 @@ QStringList TempcdsAns(ScriptHost& host) {
     return ans;
 }
 
-QString PdfText(const QString& path) {
+QString PdfReadingText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
@@ -156,7 +156,7 @@ TEST_F(ReportPrintRoutines, PrintReportByNameShowsTheTwinFormAndPrintsToPdf) {
     PrintReportByName("R");
     EXPECT_TRUE(Modals().pending().isEmpty());
     EXPECT_TRUE(Dialogs().texts().isEmpty());
-    const QString text = PdfText(pdf);
+    const QString text = PdfReadingText(pdf);
     EXPECT_TRUE(text.contains("670000002") && text.contains("670000003")) << text.toStdString();
     EXPECT_FALSE(text.contains("670000001")) << text.toStdString();
     EXPECT_EQ(RBuilderDM_other, nullptr);

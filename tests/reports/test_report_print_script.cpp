@@ -50,13 +50,6 @@ QString ScriptFilingTheValueAfter(const QString& statements) {
         .arg(statements);
 }
 
-QString PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class ReportPrintScript : public ReportPrintDbTest {
 protected:
     void SetUp() override {

@@ -5,12 +5,9 @@
 #include "platform/report/report_pipeline.h"
 #include "platform/report/report_template.h"
 
+#include "tests/support/qstring_print.h"
+
 #include <QByteArray>
-
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 ReportComponent MakeText(ComponentType type, const QString& name, int left, int top, int width, int height);
 ReportComponent MakeDBText(const QString& name, const QString& field, int left, int top, int width,
