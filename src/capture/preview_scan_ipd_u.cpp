@@ -163,7 +163,7 @@ void Tpreview_scan_ipd_f::setupGrids() {
 void Tpreview_scan_ipd_f::connectHandlers() {
     hn_search->installEventFilter(this);
     an_search->installEventFilter(this);
-    connect(vstdate, &QDateEdit::dateChanged, this, Guarded([this] { vstdatePropertiesChange(); }));
+    connect(vstdate, &QDateEdit::dateChanged, this, [this] { vstdatePropertiesChange(); });
     connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
     const auto follow = [](DataGrid* grid, ClientDataSet& data) {
@@ -221,7 +221,9 @@ void Tpreview_scan_ipd_f::FormShow() {
 
 void Tpreview_scan_ipd_f::FormClose() { DeleteFilesByMask(WorkFile(m_document->files().pages)); }
 
-void Tpreview_scan_ipd_f::vstdatePropertiesChange() {
+void Tpreview_scan_ipd_f::vstdatePropertiesChange() { m_find.request(); }
+
+void Tpreview_scan_ipd_f::findAdmissions() {
     const WaitStatusGuard wait;
     DataPacket admissions = FindIpdAdmissions(hn_search->text(), an_search->text(), vstdate->date());
     MarkScannedAdmissions(admissions, MyQuery_visit);

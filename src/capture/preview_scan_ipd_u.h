@@ -2,6 +2,7 @@
 // The inpatient document viewer: admissions of the hospital database by discharge date, HN or AN,
 // their scan marks, and the stored documents of the monthly tables shown, exported and printed.
 #include "capture/ipd_viewer_data.h"
+#include "core/latest_input_search.h"
 #include "core/modal_form.h"
 #include "core/stored_document_view.h"
 #include "core/zev_dsdmu.h"
@@ -87,6 +88,8 @@ private:
     void setupGrids();
     void connectHandlers();
 
+    // The admissions of the date or of the HN or AN typed; runs through m_find.
+    void findAdmissions();
     QString admissionText(const QString& field);
     // The document the view variant asks for, or nothing after the refusal's message.
     std::optional<IpdDocumentKey> selectedDocument(IpdViewVariant variant);
@@ -96,4 +99,5 @@ private:
     QList<QWidget*> busyWidgets() const;
 
     StoredDocumentView* m_document = nullptr;
+    LatestInputSearch m_find{[this] { findAdmissions(); }};
 };

@@ -173,14 +173,16 @@ QString TPatientSearchForm::ChosenCode() {
 void TPatientSearchForm::SimpleSearChEditChange() {
     StatusLabel->clear();
     FCloseSec = 0;
+    m_search.request();
+}
+
+void TPatientSearchForm::searchTypedText() {
     SimpleSearchQuery.Close();
-    GuardHandler([this] {
-        PatientSearchRun run = RunPatientSearch(SimpleSearChEdit->text(), LimitEdit->value());
-        SqlText = run.sqlText;
-        SimpleSearchQuery.SetData(std::move(run.rows));
-        if (SimpleSearchQuery.Active() && !SimpleSearchQuery.IsEmpty())
-            DBGrid->View()->setCurrentIndex(DBGrid->Model()->index(0, 0));
-    });
+    PatientSearchRun run = RunPatientSearch(SimpleSearChEdit->text(), LimitEdit->value());
+    SqlText = run.sqlText;
+    SimpleSearchQuery.SetData(std::move(run.rows));
+    if (SimpleSearchQuery.Active() && !SimpleSearchQuery.IsEmpty())
+        DBGrid->View()->setCurrentIndex(DBGrid->Model()->index(0, 0));
 }
 
 bool TPatientSearchForm::SimpleSearChEditKeyDown(const QKeyEvent& key) {

@@ -7,13 +7,16 @@
 #include "platform/ui/data_grid.h"
 #include "tests/archive/archive_db_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <fcntl.h>
@@ -255,6 +258,33 @@ TEST_F(CoverSheetRegister, ListsTheVisitMarksOfTheRangeAndRelistsOnADateChange) 
     EXPECT_EQ(listed(), (QStringList{"1:ประเภท1:Y", "2:ประเภท2:N"}));
     screen->vstdate2->setDate(QDate(2024, 3, 6));
     EXPECT_EQ(listed(), (QStringList{"1:ประเภท1:Y", "2:ประเภท2:N", "3:ประเภท1:Y"}));
+}
+
+TEST_F(CoverSheetRegister, DateKeysFasterThanTheListListTheMarksOfTheLastRange) {
+    const struct {
+        QDateEdit* date;
+        Qt::Key key;
+        int presses;
+        const char* from;
+        const char* to;
+    } steps[] = {{screen->vstdate2, Qt::Key_Up, 1, "2024-03-05", "2024-03-06"},
+                 {screen->vstdate1, Qt::Key_Down, 4, "2024-03-01", "2024-03-06"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.from);
+        s.date->setFocus();
+        s.date->setCurrentSection(QDateTimeEdit::DaySection);
+        QueueKeyPresses(*screen, s.key, s.presses);
+        LetQueuedInputRun();
+        QStringList ids;
+        for (int row = 0; row < screen->zev_cover_sheet_cds.RecordCount(); ++row)
+            ids.append(screen->cxGrid1->Model()->DisplayText(row, 0));
+        EXPECT_EQ(ids, ClientRows(QStringLiteral("primary"), database,
+                                  QStringLiteral("select c.cover_sheet_id from zev_cover_sheet c join "
+                                                 "zev_visit_opd o on o.vn = c.vn and o.hn = c.hn and "
+                                                 "o.spclty = c.spclty where o.vstdate between '%1' and '%2' "
+                                                 "order by c.cover_sheet_id")
+                                      .arg(QLatin1String(s.from), QLatin1String(s.to))));
+    }
 }
 
 TEST_F(CoverSheetRegister, EditOpensTheVisitDialogAndListsAgain) {

@@ -8,7 +8,9 @@
 #include "tests/archive/other_documents_fixture.h"
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
 #include "tests/support/widget_parts.h"
@@ -323,6 +325,45 @@ protected:
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
     }
 };
+
+TEST_F(OtherViewerEvents, KeysTypedFasterThanTheFindListTheRowsOfTheWholeText) {
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* condition;
+    } cases[] = {
+        {screen->document_title_search, "ใบส", "document_title like '%ใบส%'"},
+        {screen->document_id_search, "-1", "document_id like '%-1%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        screen->document_title_search->clear();
+        screen->document_id_search->clear();
+        c.edit->setFocus();
+        QueueTypedText(*screen, QString::fromUtf8(c.typed));
+        LetQueuedInputRun();
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(), ClientRows(QStringLiteral("primary"), database,
+                                       QStringLiteral("select other_id from zev_other where other_id > 0 and ") +
+                                           QString::fromUtf8(c.condition) +
+                                           QStringLiteral(" order by other_type, document_title")));
+    }
+}
+
+TEST_F(OtherViewerEvents, TheHistoryNamesTheDocumentViewedWhileTheListIsFoundAnew) {
+    addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
+    screen->vstdate->setDate(Jan31);
+    QTableView* list = screen->cxGrid1->View();
+    const int row = int(listed().indexOf(QStringLiteral("51")));
+    ASSERT_GE(row, 0);
+    QueueMouseClicks(*list->viewport(), list->visualRect(list->model()->index(row, 1)).center(), 2);
+    QueueMouseClicks(*screen->document_title_search, QPoint(5, 5), 1);
+    QueueTypedText(*screen, QStringLiteral("1/"));
+    LetQueuedInputRun();
+    EXPECT_EQ(listed(), QStringList{"54"});
+    EXPECT_EQ(history(), QStringList{"staff1|view-other|1001|51|ใบเสร็จ ร้าน"});
+    EXPECT_EQ(screen->dxPDFViewer1->pageCount(), 1);
+}
 
 TEST_F(OtherViewerEvents, SavingUnderATypedNameOpensTheFolderOfTheFileWritten) {
     Dialogs().acceptMessages();

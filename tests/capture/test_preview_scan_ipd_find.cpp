@@ -3,7 +3,9 @@
 #include "platform/ui/data_grid.h"
 #include "tests/capture/preview_scan_ipd_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 
 #include <QTest>
 
@@ -81,6 +83,24 @@ TEST_F(IpdViewerFind, ShowsTodaysDischarges) {
     EXPECT_EQ(listed(screen, QStringLiteral("ptname")), (QStringList{"นายสมชาย ใจดี", "นายสมชาย ใจดี"}));
     EXPECT_EQ(listed(screen, QStringLiteral("an_year")), (QStringList{"2024", "2024"}));
     EXPECT_EQ(listed(screen, QStringLiteral("an_month")), (QStringList{"03", "03"}));
+}
+
+TEST_F(IpdViewerFind, DateKeysFasterThanTheFindListTheRowsOfTheLastDate) {
+    addAdmission({QStringLiteral("670000005"), QStringLiteral("1004"), QStringLiteral("2024-03-12")});
+    addAdmission({QStringLiteral("670000006"), QStringLiteral("1005"), QStringLiteral("2024-03-12")});
+    SetClock([] { return QDateTime(March10, QTime(9, 0)); });
+    Tpreview_scan_ipd_f screen;
+    screen.show();
+    SetClock({});
+    screen.vstdate->setFocus();
+    screen.vstdate->setCurrentSection(QDateTimeEdit::DaySection);
+    QueueKeyPresses(screen, Qt::Key_Up, 2);
+    LetQueuedInputRun();
+    EXPECT_EQ(screen.vstdate->date(), QDate(2024, 3, 12));
+    EXPECT_EQ(listed(screen, QStringLiteral("an")),
+              ClientRows(QStringLiteral("primary"), hisDatabase,
+                         QStringLiteral("select an from ipt where dchdate = '2024-03-12' order by an desc")));
+    EXPECT_TRUE(Dialogs().texts().isEmpty());
 }
 
 TEST_F(IpdViewerFind, EnterEmptiesTheOtherEdit) {
