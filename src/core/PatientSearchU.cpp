@@ -91,9 +91,7 @@ void TPatientSearchForm::setupUi() {
     DBGrid->SetDataSet(&SimpleSearchQuery);
 
     Office97Button1 = NewButton("Office97Button1", QStringLiteral("ตกลง"), searchPage);
-    Office97Button1->setAutoDefault(false);
     Office97Button2 = NewButton("Office97Button2", QStringLiteral("ปิด"), searchPage);
-    Office97Button2->setAutoDefault(false);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(NewLabel("Label1", QStringLiteral("ค้นหา (ชื่อ)"), searchPage));
