@@ -93,11 +93,16 @@ private:
     QString admissionText(const QString& field);
     // The document the view variant asks for, or nothing after the refusal's message.
     std::optional<IpdDocumentKey> selectedDocument(IpdViewVariant variant);
+    // The selected category of the admission whose categories are listed, by the category_id of its
+    // zev_visit_ipd row (there also when the category's master row is missing).
+    std::optional<IpdDocumentKey> selectedCategoryDocument();
     std::optional<QString> selectedMonthlyTable();
     void viewDocument(IpdViewVariant variant);
     void emptyViewer();
     QList<QWidget*> busyWidgets() const;
 
     StoredDocumentView* m_document = nullptr;
+    // The admission viewed last, whose categories zev_ipd_category_cds lists.
+    std::optional<IpdDocumentKey> m_categoriesOf;
     LatestInputSearch m_find{[this] { findAdmissions(); }};
 };
