@@ -221,6 +221,7 @@ void Tpreview_scan_other_f::viewDocument() {
     OpenOtherDocument(MyQuery_zev, *table, document.otherId);
     if (MyQuery_zev.Eof()) {
         m_document->emptyViews();
+        m_shownTitle.clear();
         return;
     }
     const DbValue row = MyQuery_zev.FieldByName(QString::fromLatin1(OtherMonthlyTables.keyColumn));
@@ -228,6 +229,7 @@ void Tpreview_scan_other_f::viewDocument() {
         MyQuery_zev.FieldByName(QStringLiteral("image")).toBytes(),
         MyQuery_zev.FieldByName(QStringLiteral("pdf")).toBytes(), false,
         [&](const QByteArray& pdf) { StoreMonthlyPdf(archive, OtherMonthlyTables, *table, row, pdf); });
+    m_shownTitle = document.title;
     AddUserHistory(CurrentUserName, QStringLiteral("view-other"), document.hn, document.otherId,
                    document.title.left(HistoryAnWidth));
 }
@@ -247,6 +249,4 @@ void Tpreview_scan_other_f::N1Click() {
 
 void Tpreview_scan_other_f::cxButton2Click() { OpenScreen(ScreenName::ModuleReports, this); }
 
-void Tpreview_scan_other_f::cxButton3Click() {
-    m_document->saveNamedPdfAs(documentText(QStringLiteral("document_title")));
-}
+void Tpreview_scan_other_f::cxButton3Click() { m_document->saveNamedPdfAs(m_shownTitle); }

@@ -93,5 +93,7 @@ private:
     std::optional<QString> documentTable(const DocumentRow& document);
 
     StoredDocumentView* m_document = nullptr;
+    // The title of the document whose PDF is shown, the name it is saved under.
+    QString m_shownTitle;
     LatestInputSearch m_find{[this] { findDocuments(); }};
 };

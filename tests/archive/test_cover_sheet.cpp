@@ -300,6 +300,25 @@ TEST_F(CoverSheetRegister, EditOpensTheVisitDialogAndListsAgain) {
     EXPECT_EQ(listed(), QStringList{"2:ประเภท2:Y"});
 }
 
+TEST_F(CoverSheetRegister, AfterARelistTheHighlightedRowIsTheOneEdited) {
+    screen->vstdate1->setDate(QDate(2024, 3, 1));
+    screen->vstdate2->setDate(QDate(2024, 3, 6));
+    QTableView* view = screen->cxGrid1->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    screen->vstdate2->setFocus();
+    screen->vstdate2->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(screen->vstdate2, Qt::Key_Down);
+    const QModelIndexList highlighted = view->selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1);
+    QString edited;
+    Modals().expect(QStringLiteral("Tvisit_cover_sheet_f"), [&](QDialog& dialog) {
+        edited = dialog.property("fvn").toString();
+        return int(mrCancel);
+    });
+    QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
+    EXPECT_EQ(edited, view->model()->index(highlighted[0].row(), 1).data().toString());
+}
+
 TEST_F(CoverSheetRegister, EditWithAnEmptyListOpensNothing) {
     screen->vstdate1->setDate(QDate(2023, 1, 1));
     screen->vstdate2->setDate(QDate(2023, 1, 2));

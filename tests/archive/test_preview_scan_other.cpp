@@ -391,6 +391,50 @@ TEST_F(OtherViewerEvents, SavingUnderATypedNameOpensTheFolderOfTheFileWritten) {
     EXPECT_EQ(shell.opened(), folder);
 }
 
+TEST_F(OtherViewerEvents, SavesUnderTheTitleOfTheDocumentShownAndAsksBeforeReplacingIt) {
+    Dialogs().acceptMessages();
+    const RecordedShell shell;
+    addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
+    viewByMouse(Jan31, 51);
+    QTableView* list = screen->cxGrid1->View();
+    const int other = int(listed().indexOf(QStringLiteral("52")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(other, 1)).center());
+    const QString folder = TestHome() + QStringLiteral("/saved");
+    const QString target = folder + QStringLiteral("/ใบเสร็จ ร้าน ก.pdf");
+    QDir().mkpath(folder);
+    const QString question = QStringLiteral("มีไฟล์ชื่อนี้อยู่แล้ว ต้องการบันทึกทับหรือไม่ : ") + target;
+    const struct {
+        const char* name;
+        bool existing;
+        int answer; // to the question, when there is one
+        QStringList messages;
+        QByteArray content;
+    } cases[] = {
+        {"a new file", false, mrNone, {"success"}, OneGreyPagePdf()},
+        {"kept", true, mrNo, {question}, "older file"},
+        {"replaced", true, mrYes, {question, "success"}, OneGreyPagePdf()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        if (c.existing)
+            writeFile(target, "older file");
+        if (c.answer != mrNone)
+            Dialogs().answer(c.answer);
+        Modals().expect(QStringLiteral("QFileDialog"), [&](QDialog& dialog) {
+            EXPECT_TRUE(static_cast<QFileDialog&>(dialog).testOption(QFileDialog::DontConfirmOverwrite))
+                << "the typed name is not the file written";
+            static_cast<QFileDialog&>(dialog).selectFile(folder + QStringLiteral("/typed.pdf"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+        EXPECT_EQ(Dialogs().texts(), c.messages);
+        Dialogs().clear();
+        EXPECT_EQ(FolderEntries(folder), QStringList{"ใบเสร็จ ร้าน ก.pdf"});
+        EXPECT_EQ(readAll(target), c.content);
+    }
+}
+
 TEST_F(OtherViewerEvents, TheReportButtonOpensTheReportListModally) {
     RegisterScreenClass<ReportListStandIn>(ScreenName::ModuleReports);
     const auto unregister = qScopeGuard([] { ClearScreenRegistry(); });
