@@ -136,12 +136,12 @@ TEST_F(IpdViewerFind, MarksAndColoursByVisitRows) {
         EXPECT_EQ(cell.backgroundBrush.color(), c.background) << c.row;
         EXPECT_EQ(cell.palette.color(QPalette::Text), c.text) << c.row;
     }
-    // The grid draws its cells through it.
+    // The grid draws its cells through it (row 0, the current one, is highlighted).
     QTableView* view = screen->cxGrid1->View();
     view->resize(600, 300);
     const QImage drawn = view->viewport()->grab().toImage();
-    const QRect cell = view->visualRect(view->model()->index(0, 1));
-    EXPECT_EQ(drawn.pixelColor(cell.right() - 2, cell.center().y()), QColor(0xFF, 0, 0));
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    EXPECT_EQ(drawn.pixelColor(cell.right() - 2, cell.center().y()), QColor(0xA6, 0xCA, 0xF0));
 }
 
 TEST_F(IpdViewerFind, DeleteRemovesOneDocument) {
