@@ -120,7 +120,8 @@ void Tpreview_scan_other_f::connectHandlers() {
     connect(vstdate, &QDateEdit::dateChanged, this, [this] { vstdatePropertiesChange(); });
     connect(document_title_search, &QLineEdit::textChanged, this,
             [this] { document_title_searchPropertiesChange(); });
-    connect(document_id_search, &QLineEdit::textChanged, this, [this] { document_id_searchPropertiesChange(); });
+    connect(document_id_search, &QLineEdit::textChanged, this,
+            [this] { document_id_searchPropertiesChange(); });
     connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
     connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

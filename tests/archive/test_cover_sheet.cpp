@@ -9,8 +9,8 @@
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
-#include "tests/support/queued_input.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -304,7 +304,8 @@ TEST_F(CoverSheetRegister, AfterARelistTheHighlightedRowIsTheOneEdited) {
     screen->vstdate1->setDate(QDate(2024, 3, 1));
     screen->vstdate2->setDate(QDate(2024, 3, 6));
     QTableView* view = screen->cxGrid1->View();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 1)).center());
     screen->vstdate2->setFocus();
     screen->vstdate2->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(screen->vstdate2, Qt::Key_Down);

@@ -141,7 +141,8 @@ TEST_F(IpdPdfExportScreen, AfterASearchTheHighlightedRowIsTheOneExported) {
         return rows;
     };
     EXPECT_EQ(highlighted(), QList<int>{0}) << "the first search";
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(3, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(3, 1)).center());
     ASSERT_EQ(highlighted(), QList<int>{3});
     QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
     ASSERT_EQ(highlighted(), QList<int>{0}) << "the search again";

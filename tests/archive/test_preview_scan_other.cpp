@@ -343,10 +343,11 @@ TEST_F(OtherViewerEvents, KeysTypedFasterThanTheFindListTheRowsOfTheWholeText) {
         QueueTypedText(*screen, QString::fromUtf8(c.typed));
         LetQueuedInputRun();
         EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.typed));
-        EXPECT_EQ(listed(), ClientRows(QStringLiteral("primary"), database,
-                                       QStringLiteral("select other_id from zev_other where other_id > 0 and ") +
-                                           QString::fromUtf8(c.condition) +
-                                           QStringLiteral(" order by other_type, document_title")));
+        EXPECT_EQ(listed(),
+                  ClientRows(QStringLiteral("primary"), database,
+                             QStringLiteral("select other_id from zev_other where other_id > 0 and ") +
+                                 QString::fromUtf8(c.condition) +
+                                 QStringLiteral(" order by other_type, document_title")));
     }
 }
 
@@ -398,7 +399,8 @@ TEST_F(OtherViewerEvents, SavesUnderTheTitleOfTheDocumentShownAndAsksBeforeRepla
     viewByMouse(Jan31, 51);
     QTableView* list = screen->cxGrid1->View();
     const int other = int(listed().indexOf(QStringLiteral("52")));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(other, 1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(other, 1)).center());
     const QString folder = TestHome() + QStringLiteral("/saved");
     const QString target = folder + QStringLiteral("/ใบเสร็จ ร้าน ก.pdf");
     QDir().mkpath(folder);

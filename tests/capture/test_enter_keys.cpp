@@ -11,6 +11,7 @@
 #include "tests/capture/sane_test_config.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/qstring_print.h"
 #include "tests/support/test_env.h"
 
 #include <QAbstractButton>
@@ -81,10 +82,12 @@ protected:
         SetClock([] { return QDateTime(March10, QTime(9, 0)); });
         addAdmission({QStringLiteral("670000001"), QStringLiteral("1001"), QStringLiteral("2024-03-10")});
         addAdmission({QStringLiteral("670000002"), QStringLiteral("1002"), QStringLiteral("2024-03-10")});
-        archiveExecute(QStringLiteral("insert into zev_other (other_id, document_title, other_type, date_input, "
-                                      "year, month) values (51, 'ใบเสร็จ', '1', '2024-03-10', '2024', '03')"));
-        archiveExecute(QStringLiteral("insert into zev_visit_opd (visit_opd_id, vn, hn, spclty, vstdate) values "
-                                      "(1, '670310080000', '1001', '01', '2024-03-10')"));
+        archiveExecute(
+            QStringLiteral("insert into zev_other (other_id, document_title, other_type, date_input, "
+                           "year, month) values (51, 'ใบเสร็จ', '1', '2024-03-10', '2024', '03')"));
+        archiveExecute(
+            QStringLiteral("insert into zev_visit_opd (visit_opd_id, vn, hn, spclty, vstdate) values "
+                           "(1, '670310080000', '1001', '01', '2024-03-10')"));
         archiveExecute(QStringLiteral("insert into zev_cover_sheet (cover_sheet_id, vn, hn, spclty, active) "
                                       "values (1, '670310080000', '1001', '01', 'Y')"));
     }
@@ -127,7 +130,8 @@ TEST_F(EnterInTheScreens, PressesNothingAndClosesNothing) {
         QStringList tried;
         EXPECT_EQ(EnterReactions(*screen, tried), QStringList());
         for (const QString& name : s.covers)
-            EXPECT_TRUE(tried.contains(name)) << name.toStdString() << " among " << tried.join(", ").toStdString();
+            EXPECT_TRUE(tried.contains(name))
+                << name.toStdString() << " among " << tried.join(", ").toStdString();
         EXPECT_EQ(Dialogs().texts(), QStringList());
         EXPECT_TRUE(screen->isVisible());
     }

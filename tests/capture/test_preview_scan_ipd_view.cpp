@@ -148,14 +148,16 @@ TEST_F(IpdViewerView, ACategoryOpensTheAdmissionItsListBelongsTo) {
     QTableView* categories = screen->cxGrid2->View();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        DoubleClick(categories->viewport(), categories->visualRect(categories->model()->index(c.row, 0)).center());
+        DoubleClick(categories->viewport(),
+                    categories->visualRect(categories->model()->index(c.row, 0)).center());
         EXPECT_TRUE(Dialogs().texts().isEmpty());
         EXPECT_EQ(pageSizes(ReadWorkFile(kIpdViewerPdfFile)), c.pages);
     }
-    EXPECT_EQ(ClientRows(QStringLiteral("primary"), archiveDatabase,
-                         QStringLiteral("select detail, hn, an from zev_user_history order by user_history_id")),
-              (QStringList{"view-ipd|1001|670000001", "view-ipd-category|1001|670000001",
-                           "view-ipd-category|1001|670000001"}));
+    EXPECT_EQ(
+        ClientRows(QStringLiteral("primary"), archiveDatabase,
+                   QStringLiteral("select detail, hn, an from zev_user_history order by user_history_id")),
+        (QStringList{"view-ipd|1001|670000001", "view-ipd-category|1001|670000001",
+                     "view-ipd-category|1001|670000001"}));
     EXPECT_EQ(storedPdf(March, 13), QByteArray()) << "the other admission's document was not viewed";
 }
 

@@ -243,7 +243,8 @@ TEST_F(FinderDb, EnterTypedBehindTheTextTakesARowOfItsList) {
     });
     EXPECT_EQ(ShowPatientSearch(), ClientRows(QStringLiteral("primary"), database,
                                               QStringLiteral("select hn from zev_patient where fname like "
-                                                             "'สมศรี%' order by fname, lname limit 1")).value(0));
+                                                             "'สมศรี%' order by fname, lname limit 1"))
+                                       .value(0));
 }
 
 namespace {

@@ -18,9 +18,10 @@ QWindow& windowOf(QWidget& widget) {
 
 void queueKey(QWindow& window, int key, const QString& text) {
     using System = QWindowSystemInterface;
-    System::handleKeyEvent<System::AsynchronousDelivery>(&window, QEvent::KeyPress, key, Qt::NoModifier, text);
+    System::handleKeyEvent<System::AsynchronousDelivery>(&window, QEvent::KeyPress, key, Qt::NoModifier,
+                                                         text);
     System::handleKeyEvent<System::AsynchronousDelivery>(&window, QEvent::KeyRelease, key, Qt::NoModifier,
-                                                          text);
+                                                         text);
 }
 
 } // namespace
