@@ -117,11 +117,11 @@ void Tpreview_scan_other_f::setupGrid() {
 }
 
 void Tpreview_scan_other_f::connectHandlers() {
-    connect(vstdate, &QDateEdit::dateChanged, this, Guarded([this] { vstdatePropertiesChange(); }));
+    connect(vstdate, &QDateEdit::dateChanged, this, [this] { vstdatePropertiesChange(); });
     connect(document_title_search, &QLineEdit::textChanged, this,
-            Guarded([this] { document_title_searchPropertiesChange(); }));
+            [this] { document_title_searchPropertiesChange(); });
     connect(document_id_search, &QLineEdit::textChanged, this,
-            Guarded([this] { document_id_searchPropertiesChange(); }));
+            [this] { document_id_searchPropertiesChange(); });
     connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
     connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -163,7 +163,9 @@ void Tpreview_scan_other_f::FormShow() {
 
 void Tpreview_scan_other_f::FormClose() { DeleteFilesByMask(WorkFile(kOtherViewerPagesFile)); }
 
-void Tpreview_scan_other_f::vstdatePropertiesChange() {
+void Tpreview_scan_other_f::vstdatePropertiesChange() { m_find.request(); }
+
+void Tpreview_scan_other_f::findDocuments() {
     const WaitStatusGuard wait;
     zev_other_cds.SetData(
         FindOtherDocuments(document_title_search->text(), document_id_search->text(), vstdate->date()));
@@ -184,38 +186,43 @@ QString Tpreview_scan_other_f::documentText(const QString& field) {
     return value ? value->AsString() : QString();
 }
 
-std::optional<QString> Tpreview_scan_other_f::documentTable() {
-    const std::optional<QString> table = MonthlyTableName(
-        OtherMonthlyTables, documentText(QStringLiteral("year")), documentText(QStringLiteral("month")));
+Tpreview_scan_other_f::DocumentRow Tpreview_scan_other_f::selectedDocument() {
+    return {documentText(QStringLiteral("other_id")), documentText(QStringLiteral("other_type")),
+            documentText(QStringLiteral("year")),     documentText(QStringLiteral("month")),
+            documentText(QStringLiteral("hn")),       documentText(QStringLiteral("document_title"))};
+}
+
+std::optional<QString> Tpreview_scan_other_f::documentTable(const DocumentRow& document) {
+    const std::optional<QString> table = MonthlyTableName(OtherMonthlyTables, document.year, document.month);
     if (!table)
-        ShowMessage(QStringLiteral("ปี หรือ เดือน ของเอกสารไม่ถูกต้อง : ") + documentText(QStringLiteral("year")) +
-                    '_' + documentText(QStringLiteral("month")));
+        ShowMessage(QStringLiteral("ปี หรือ เดือน ของเอกสารไม่ถูกต้อง : ") + document.year + '_' + document.month);
     return table;
 }
 
 void Tpreview_scan_other_f::viewDocument() {
     if (!zev_other_cds.Active() || zev_other_cds.IsEmpty())
         return;
+    const DocumentRow document = selectedDocument();
     const WaitStatusGuard wait;
     const ScreenBusy busy(cxGrid1);
     m_document->clearPages();
-    const QString otherId = documentText(QStringLiteral("other_id"));
-    if (otherId.isEmpty()) {
+    if (document.otherId.isEmpty()) {
         ShowMessage(QStringLiteral("invalid hn !"));
         return;
     }
-    if (documentText(QStringLiteral("other_type")).isEmpty()) {
+    if (document.otherType.isEmpty()) {
         ShowMessage(QStringLiteral("invalid other_type !"));
         return;
     }
-    const std::optional<QString> table = documentTable();
+    const std::optional<QString> table = documentTable(document);
     if (!table)
         return;
     Connection& archive = DataModule().zev_MyConnection;
     EnsureMonthlyTable(OtherMonthlyTables, archive, *table);
-    OpenOtherDocument(MyQuery_zev, *table, otherId);
+    OpenOtherDocument(MyQuery_zev, *table, document.otherId);
     if (MyQuery_zev.Eof()) {
         m_document->emptyViews();
+        m_shownTitle.clear();
         return;
     }
     const DbValue row = MyQuery_zev.FieldByName(QString::fromLatin1(OtherMonthlyTables.keyColumn));
@@ -223,8 +230,9 @@ void Tpreview_scan_other_f::viewDocument() {
         MyQuery_zev.FieldByName(QStringLiteral("image")).toBytes(),
         MyQuery_zev.FieldByName(QStringLiteral("pdf")).toBytes(), false,
         [&](const QByteArray& pdf) { StoreMonthlyPdf(archive, OtherMonthlyTables, *table, row, pdf); });
-    AddUserHistory(CurrentUserName, QStringLiteral("view-other"), documentText(QStringLiteral("hn")), otherId,
-                   documentText(QStringLiteral("document_title")).left(HistoryAnWidth));
+    m_shownTitle = document.title;
+    AddUserHistory(CurrentUserName, QStringLiteral("view-other"), document.hn, document.otherId,
+                   document.title.left(HistoryAnWidth));
 }
 
 void Tpreview_scan_other_f::N1Click() {
@@ -242,6 +250,4 @@ void Tpreview_scan_other_f::N1Click() {
 
 void Tpreview_scan_other_f::cxButton2Click() { OpenScreen(ScreenName::ModuleReports, this); }
 
-void Tpreview_scan_other_f::cxButton3Click() {
-    m_document->saveNamedPdfAs(documentText(QStringLiteral("document_title")));
-}
+void Tpreview_scan_other_f::cxButton3Click() { m_document->saveNamedPdfAs(m_shownTitle); }

@@ -1,6 +1,7 @@
 #pragma once
 // The general document viewer: documents of zev_other by date, title or number, their stored pages
 // shown as a PDF, exported, printed and saved, and their delete.
+#include "core/latest_input_search.h"
 #include "core/modal_form.h"
 #include "core/stored_document_view.h"
 #include "platform/db/client_dataset.h"
@@ -73,10 +74,26 @@ private:
     void setupGrid();
     void connectHandlers();
 
+    // The documents of the filters or of the date; runs through m_find.
+    void findDocuments();
     QString documentText(const QString& field);
+    // The values of the selected document that a view uses, read once: the list may be found anew
+    // while the view lets pending messages run.
+    struct DocumentRow {
+        QString otherId;
+        QString otherType;
+        QString year;
+        QString month;
+        QString hn;
+        QString title;
+    };
+    DocumentRow selectedDocument();
     void viewDocument();
-    // The checked monthly table of the selected document; nothing after the refusal's message.
-    std::optional<QString> documentTable();
+    // The checked monthly table of the document; nothing after the refusal's message.
+    std::optional<QString> documentTable(const DocumentRow& document);
 
     StoredDocumentView* m_document = nullptr;
+    // The title of the document whose PDF is shown, the name it is saved under.
+    QString m_shownTitle;
+    LatestInputSearch m_find{[this] { findDocuments(); }};
 };

@@ -52,8 +52,8 @@ void Tzev_cover_sheet_f::setupUi() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
-    connect(vstdate1, &QDateEdit::dateChanged, this, Guarded([this] { vstdate1PropertiesChange(); }));
-    connect(vstdate2, &QDateEdit::dateChanged, this, Guarded([this] { vstdate2PropertiesChange(); }));
+    connect(vstdate1, &QDateEdit::dateChanged, this, [this] { vstdate1PropertiesChange(); });
+    connect(vstdate2, &QDateEdit::dateChanged, this, [this] { vstdate2PropertiesChange(); });
     connect(cxButton2, &QPushButton::clicked, this, Guarded([this] { cxButton2Click(); }));
     connect(cxButton5, &QPushButton::clicked, this, [this] { CloseWith(mrCancel); });
 }
@@ -98,12 +98,12 @@ void Tzev_cover_sheet_f::FormShow() {
         vstdate1->setDate(today);
         vstdate2->setDate(today);
     }
-    listMarks();
+    m_list.request();
 }
 
-void Tzev_cover_sheet_f::vstdate1PropertiesChange() { listMarks(); }
+void Tzev_cover_sheet_f::vstdate1PropertiesChange() { m_list.request(); }
 
-void Tzev_cover_sheet_f::vstdate2PropertiesChange() { listMarks(); }
+void Tzev_cover_sheet_f::vstdate2PropertiesChange() { m_list.request(); }
 
 void Tzev_cover_sheet_f::listMarks() {
     const QString format = QStringLiteral("yyyy-MM-dd");
@@ -130,5 +130,5 @@ void Tzev_cover_sheet_f::cxButton2Click() {
     SetScreenValue(*dialog, "fvstdate",
                    zev_cover_sheet_cds.FieldByName(QStringLiteral("vstdate")).Value().toDate());
     OpenScreen(std::move(dialog));
-    listMarks();
+    m_list.request();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The register of confidential visit marks over a visit-date range; a mark is changed through the
 // visit dialog.
+#include "core/latest_input_search.h"
 #include "core/modal_form.h"
 #include "platform/db/client_dataset.h"
 
@@ -37,5 +38,8 @@ protected:
 private:
     void setupUi();
     void setupGrid();
+    // The marks of the date range; runs through m_list.
     void listMarks();
+
+    LatestInputSearch m_list{[this] { listMarks(); }};
 };

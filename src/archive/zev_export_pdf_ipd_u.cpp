@@ -200,17 +200,16 @@ void Tzev_export_pdf_ipd_f::FormShow() {
 
 void Tzev_export_pdf_ipd_f::cxButton2Click() {
     const QString column = searchValue() == QLatin1String("1") ? QStringLiteral("hn") : QStringLiteral("an");
-    zev_visit_ipd_cds.SetData(ArchiveGetDataSet(
+    DataPacket documents = ArchiveGetDataSet(
         QStringLiteral("select visit_ipd_id, an, hn, category_id, dchdate, staff, year, month "
                        "from zev_visit_ipd where ") +
             column + QStringLiteral(" = :search order by an, category_id"),
-        {hn_search->text()}));
-    for (zev_visit_ipd_cds.First(); !zev_visit_ipd_cds.Eof(); zev_visit_ipd_cds.Next()) {
-        zev_visit_ipd_cds.Edit();
-        zev_visit_ipd_cds.FieldByName(kMarkField).SetValue(1);
-        zev_visit_ipd_cds.Post();
-    }
-    zev_visit_ipd_cds.First();
+        {hn_search->text()});
+    // Every row starts marked, and the list opens on its first row.
+    const int mark = IndexOfField(documents.fields, kMarkField);
+    for (Row& row : documents.rows)
+        row.at(size_t(mark)) = 1;
+    zev_visit_ipd_cds.SetData(std::move(documents));
 }
 
 void Tzev_export_pdf_ipd_f::fillExportList(bool markedOnly) {

@@ -163,7 +163,7 @@ void Tpreview_scan_ipd_f::setupGrids() {
 void Tpreview_scan_ipd_f::connectHandlers() {
     hn_search->installEventFilter(this);
     an_search->installEventFilter(this);
-    connect(vstdate, &QDateEdit::dateChanged, this, Guarded([this] { vstdatePropertiesChange(); }));
+    connect(vstdate, &QDateEdit::dateChanged, this, [this] { vstdatePropertiesChange(); });
     connect(cxGrid1->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGrid1->View()->viewport()->mapToGlobal(at)); });
     const auto follow = [](DataGrid* grid, ClientDataSet& data) {
@@ -221,7 +221,9 @@ void Tpreview_scan_ipd_f::FormShow() {
 
 void Tpreview_scan_ipd_f::FormClose() { DeleteFilesByMask(WorkFile(m_document->files().pages)); }
 
-void Tpreview_scan_ipd_f::vstdatePropertiesChange() {
+void Tpreview_scan_ipd_f::vstdatePropertiesChange() { m_find.request(); }
+
+void Tpreview_scan_ipd_f::findAdmissions() {
     const WaitStatusGuard wait;
     DataPacket admissions = FindIpdAdmissions(hn_search->text(), an_search->text(), vstdate->date());
     MarkScannedAdmissions(admissions, MyQuery_visit);
@@ -268,29 +270,38 @@ std::optional<QString> Tpreview_scan_ipd_f::selectedMonthlyTable() {
 }
 
 std::optional<IpdDocumentKey> Tpreview_scan_ipd_f::selectedDocument(IpdViewVariant variant) {
+    if (variant == IpdViewVariant::Category)
+        return selectedCategoryDocument();
     IpdDocumentKey key;
     key.an = admissionText(QStringLiteral("an"));
     key.hn = admissionText(QStringLiteral("hn"));
     key.spclty = admissionText(QStringLiteral("spclty"));
-    if (variant == IpdViewVariant::Category && zev_ipd_category_cds.Active() &&
-        !zev_ipd_category_cds.IsEmpty())
-        key.categoryId = zev_ipd_category_cds.FieldByName(QStringLiteral("ipd_category_id")).AsString();
     if (key.hn.isEmpty()) {
         ShowMessage(QStringLiteral("invalid hn !"));
         return std::nullopt;
     }
-    if (variant != IpdViewVariant::Category && key.spclty.isEmpty()) {
+    if (key.spclty.isEmpty()) {
         ShowMessage(QStringLiteral("invalid spclty !"));
-        return std::nullopt;
-    }
-    if (variant == IpdViewVariant::Category && key.categoryId.isEmpty()) {
-        ShowMessage(QStringLiteral("invalid category !"));
         return std::nullopt;
     }
     const std::optional<QString> table = selectedMonthlyTable();
     if (!table)
         return std::nullopt;
     key.table = *table;
+    return key;
+}
+
+std::optional<IpdDocumentKey> Tpreview_scan_ipd_f::selectedCategoryDocument() {
+    if (!m_categoriesOf || !zev_ipd_category_cds.Active() || zev_ipd_category_cds.IsEmpty()) {
+        ShowMessage(QStringLiteral("invalid category !"));
+        return std::nullopt;
+    }
+    IpdDocumentKey key = *m_categoriesOf;
+    key.categoryId = zev_ipd_category_cds.FieldByName(QStringLiteral("category_id")).AsString();
+    if (key.categoryId.isEmpty()) {
+        ShowMessage(QStringLiteral("invalid category !"));
+        return std::nullopt;
+    }
     return key;
 }
 
@@ -324,8 +335,10 @@ void Tpreview_scan_ipd_f::viewDocument(IpdViewVariant variant) {
                                                            key->table, row, pdf);
                                        });
         busy.restoreAs(cxButton3, true);
-        if (variant != IpdViewVariant::Category)
+        if (variant != IpdViewVariant::Category) {
             zev_ipd_category_cds.SetData(IpdCategoryRows(key->an));
+            m_categoriesOf = key;
+        }
         AddUserHistory(CurrentUserName,
                        variant == IpdViewVariant::Category ? QStringLiteral("view-ipd-category")
                                                            : QStringLiteral("view-ipd"),

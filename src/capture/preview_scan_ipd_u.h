@@ -2,6 +2,7 @@
 // The inpatient document viewer: admissions of the hospital database by discharge date, HN or AN,
 // their scan marks, and the stored documents of the monthly tables shown, exported and printed.
 #include "capture/ipd_viewer_data.h"
+#include "core/latest_input_search.h"
 #include "core/modal_form.h"
 #include "core/stored_document_view.h"
 #include "core/zev_dsdmu.h"
@@ -87,13 +88,21 @@ private:
     void setupGrids();
     void connectHandlers();
 
+    // The admissions of the date or of the HN or AN typed; runs through m_find.
+    void findAdmissions();
     QString admissionText(const QString& field);
     // The document the view variant asks for, or nothing after the refusal's message.
     std::optional<IpdDocumentKey> selectedDocument(IpdViewVariant variant);
+    // The selected category of the admission whose categories are listed, by the category_id of its
+    // zev_visit_ipd row (there also when the category's master row is missing).
+    std::optional<IpdDocumentKey> selectedCategoryDocument();
     std::optional<QString> selectedMonthlyTable();
     void viewDocument(IpdViewVariant variant);
     void emptyViewer();
     QList<QWidget*> busyWidgets() const;
 
     StoredDocumentView* m_document = nullptr;
+    // The admission viewed last, whose categories zev_ipd_category_cds lists.
+    std::optional<IpdDocumentKey> m_categoriesOf;
+    LatestInputSearch m_find{[this] { findAdmissions(); }};
 };

@@ -91,9 +91,7 @@ void TPatientSearchForm::setupUi() {
     DBGrid->SetDataSet(&SimpleSearchQuery);
 
     Office97Button1 = NewButton("Office97Button1", QStringLiteral("ตกลง"), searchPage);
-    Office97Button1->setAutoDefault(false);
     Office97Button2 = NewButton("Office97Button2", QStringLiteral("ปิด"), searchPage);
-    Office97Button2->setAutoDefault(false);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(NewLabel("Label1", QStringLiteral("ค้นหา (ชื่อ)"), searchPage));
@@ -173,14 +171,14 @@ QString TPatientSearchForm::ChosenCode() {
 void TPatientSearchForm::SimpleSearChEditChange() {
     StatusLabel->clear();
     FCloseSec = 0;
+    m_search.request();
+}
+
+void TPatientSearchForm::searchTypedText() {
     SimpleSearchQuery.Close();
-    GuardHandler([this] {
-        PatientSearchRun run = RunPatientSearch(SimpleSearChEdit->text(), LimitEdit->value());
-        SqlText = run.sqlText;
-        SimpleSearchQuery.SetData(std::move(run.rows));
-        if (SimpleSearchQuery.Active() && !SimpleSearchQuery.IsEmpty())
-            DBGrid->View()->setCurrentIndex(DBGrid->Model()->index(0, 0));
-    });
+    PatientSearchRun run = RunPatientSearch(SimpleSearChEdit->text(), LimitEdit->value());
+    SqlText = run.sqlText;
+    SimpleSearchQuery.SetData(std::move(run.rows));
 }
 
 bool TPatientSearchForm::SimpleSearChEditKeyDown(const QKeyEvent& key) {

@@ -1,6 +1,7 @@
 #pragma once
 // The drop-down patient finder: a borderless window under an edit box (or centred on the main form)
 // that searches the archive's patients as the operator types and returns the chosen hospital number.
+#include "core/latest_input_search.h"
 #include "core/modal_form.h"
 #include "platform/db/client_dataset.h"
 #include "platform/ui/data_grid.h"
@@ -64,10 +65,13 @@ private:
     // True when the key is swallowed.
     bool SimpleSearChEditKeyDown(const QKeyEvent& key);
     void SimpleSearChEditKeyUp(const QKeyEvent& key);
+    // Algorithm 1 for the text in the box; runs through m_search.
+    void searchTypedText();
     void moveCurrentRow(int step);
     void showCurrentPatientDetails();
 
     QPoint m_dragOffset;
+    LatestInputSearch m_search{[this] { searchTypedText(); }};
 };
 
 // Opens the finder under the edit. On OK a code as long as HnLength (trimmed) goes into the edit

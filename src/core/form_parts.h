@@ -23,8 +23,12 @@ template <typename W> W* HiddenWithName(W* widget, const char* name) {
     return WithName(widget, name);
 }
 
+// A button that Enter in an edit, a date or a grid never presses: not auto-default. A screen whose
+// button the Enter key presses makes it the default itself.
 inline QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
-    return WithName(new QPushButton(caption, parent), name);
+    QPushButton* button = WithName(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
 }
 
 inline QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {

@@ -135,7 +135,7 @@ void StoredDocumentView::emptyViews() {
     QFile::remove(WorkFile(m_files.pdf));
 }
 
-QString StoredDocumentView::choosePdfFile(const QString& proposed) {
+QString StoredDocumentView::choosePdfFile(const QString& proposed, bool chosenNameIsTarget) {
     QFileDialog SaveDialog1(window(), QStringLiteral("save to pdf"), QDir::currentPath());
     SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
@@ -143,6 +143,7 @@ QString StoredDocumentView::choosePdfFile(const QString& proposed) {
     SaveDialog1.setNameFilters({QStringLiteral("pdf file (*.pdf)"), QStringLiteral("pdf file (*.pdf)")});
     SaveDialog1.selectNameFilter(SaveDialog1.nameFilters().first());
     SaveDialog1.setDefaultSuffix(QStringLiteral("pdf"));
+    SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite, !chosenNameIsTarget);
     if (!proposed.isEmpty())
         SaveDialog1.selectFile(proposed);
     if (ExecModal(SaveDialog1) != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) {
@@ -168,7 +169,7 @@ void StoredDocumentView::copyShownPdf(const QString& target) {
 void StoredDocumentView::savePdfAs() {
     if (!QFile::exists(WorkFile(m_files.pdf)))
         return;
-    if (const QString target = choosePdfFile(QString()); !target.isEmpty())
+    if (const QString target = choosePdfFile(QString(), true); !target.isEmpty())
         copyShownPdf(target);
 }
 
@@ -180,9 +181,12 @@ void StoredDocumentView::saveNamedPdfAs(const QString& documentName) {
             return;
         }
         const QString pdfName = name + QStringLiteral(".pdf");
-        if (const QString chosen = choosePdfFile(pdfName); !chosen.isEmpty()) {
+        if (const QString chosen = choosePdfFile(pdfName, false); !chosen.isEmpty()) {
             m_saveDialogFile = QFileInfo(chosen).dir().filePath(pdfName);
-            copyShownPdf(m_saveDialogFile);
+            if (!QFileInfo::exists(m_saveDialogFile) ||
+                MessageDlg(QStringLiteral("มีไฟล์ชื่อนี้อยู่แล้ว ต้องการบันทึกทับหรือไม่ : ") + m_saveDialogFile,
+                           MsgDlgType::Confirmation, mbYes | mbNo) == mrYes)
+                copyShownPdf(m_saveDialogFile);
         }
     }
     if (const QFileInfo named(m_saveDialogFile); !m_saveDialogFile.isEmpty() && named.isFile())

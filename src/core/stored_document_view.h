@@ -72,8 +72,9 @@ public:
     // The save dialog "SaveDialog1" for the PDF shown; "success" once it is written.
     void savePdfAs();
     // The same under the document's name made safe (SafeFileNameFromCode) + ".pdf", directly in the
-    // folder chosen, whatever name was typed. Afterwards, also when no PDF is shown, the folder of the
-    // last file this saved opens when that file exists.
+    // folder chosen, whatever name was typed; a file of that name is replaced only when the operator
+    // says so. Afterwards, also when no PDF is shown, the folder of the last file named so opens when
+    // that file exists.
     void saveNamedPdfAs(const QString& documentName);
 
 public slots:
@@ -91,7 +92,8 @@ private:
     void showPdf(const QByteArray& pdf);
     QList<QImage> pageImages() const;
     // The chosen file, empty on Cancel; the dialog's file name is kept until a save names its own.
-    QString choosePdfFile(const QString& proposed);
+    // Only a dialog whose chosen name is the target asks before it overwrites.
+    QString choosePdfFile(const QString& proposed, bool chosenNameIsTarget);
     void copyShownPdf(const QString& target);
 
     StoredDocumentFiles m_files;

@@ -7,13 +7,16 @@
 #include "platform/ui/data_grid.h"
 #include "tests/archive/archive_db_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/qstring_print.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 #include <fcntl.h>
@@ -257,6 +260,33 @@ TEST_F(CoverSheetRegister, ListsTheVisitMarksOfTheRangeAndRelistsOnADateChange) 
     EXPECT_EQ(listed(), (QStringList{"1:ประเภท1:Y", "2:ประเภท2:N", "3:ประเภท1:Y"}));
 }
 
+TEST_F(CoverSheetRegister, DateKeysFasterThanTheListListTheMarksOfTheLastRange) {
+    const struct {
+        QDateEdit* date;
+        Qt::Key key;
+        int presses;
+        const char* from;
+        const char* to;
+    } steps[] = {{screen->vstdate2, Qt::Key_Up, 1, "2024-03-05", "2024-03-06"},
+                 {screen->vstdate1, Qt::Key_Down, 4, "2024-03-01", "2024-03-06"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.from);
+        s.date->setFocus();
+        s.date->setCurrentSection(QDateTimeEdit::DaySection);
+        QueueKeyPresses(*screen, s.key, s.presses);
+        LetQueuedInputRun();
+        QStringList ids;
+        for (int row = 0; row < screen->zev_cover_sheet_cds.RecordCount(); ++row)
+            ids.append(screen->cxGrid1->Model()->DisplayText(row, 0));
+        EXPECT_EQ(ids, ClientRows(QStringLiteral("primary"), database,
+                                  QStringLiteral("select c.cover_sheet_id from zev_cover_sheet c join "
+                                                 "zev_visit_opd o on o.vn = c.vn and o.hn = c.hn and "
+                                                 "o.spclty = c.spclty where o.vstdate between '%1' and '%2' "
+                                                 "order by c.cover_sheet_id")
+                                      .arg(QLatin1String(s.from), QLatin1String(s.to))));
+    }
+}
+
 TEST_F(CoverSheetRegister, EditOpensTheVisitDialogAndListsAgain) {
     QVariantList seen;
     Modals().expect(QStringLiteral("Tvisit_cover_sheet_f"), [&](QDialog& dialog) {
@@ -268,6 +298,26 @@ TEST_F(CoverSheetRegister, EditOpensTheVisitDialogAndListsAgain) {
     screen->cxButton2->click();
     EXPECT_EQ(seen, (QVariantList{false, "640305080000", "1001", "02", QDate(2024, 3, 5)}));
     EXPECT_EQ(listed(), QStringList{"2:ประเภท2:Y"});
+}
+
+TEST_F(CoverSheetRegister, AfterARelistTheHighlightedRowIsTheOneEdited) {
+    screen->vstdate1->setDate(QDate(2024, 3, 1));
+    screen->vstdate2->setDate(QDate(2024, 3, 6));
+    QTableView* view = screen->cxGrid1->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(2, 1)).center());
+    screen->vstdate2->setFocus();
+    screen->vstdate2->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(screen->vstdate2, Qt::Key_Down);
+    const QModelIndexList highlighted = view->selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1);
+    QString edited;
+    Modals().expect(QStringLiteral("Tvisit_cover_sheet_f"), [&](QDialog& dialog) {
+        edited = dialog.property("fvn").toString();
+        return int(mrCancel);
+    });
+    QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
+    EXPECT_EQ(edited, view->model()->index(highlighted[0].row(), 1).data().toString());
 }
 
 TEST_F(CoverSheetRegister, EditWithAnEmptyListOpensNothing) {

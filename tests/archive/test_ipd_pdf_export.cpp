@@ -132,6 +132,28 @@ TEST_F(IpdPdfExportScreen, CurrentRowExportTakesTheFocusedRowMarkedOrNot) {
     EXPECT_TRUE(report().contains(exportFolder() + '/' + A + "_02.pdf")) << report().toStdString();
 }
 
+TEST_F(IpdPdfExportScreen, AfterASearchTheHighlightedRowIsTheOneExported) {
+    auto screen = openScreen(QStringLiteral("1001"));
+    screen->show();
+    QTableView* view = screen->cxGrid1->View();
+    const auto highlighted = [view] {
+        QList<int> rows;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    };
+    EXPECT_EQ(highlighted(), QList<int>{0}) << "the first search";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(3, 1)).center());
+    ASSERT_EQ(highlighted(), QList<int>{3});
+    QTest::mouseClick(screen->cxButton2, Qt::LeftButton);
+    ASSERT_EQ(highlighted(), QList<int>{0}) << "the search again";
+    QTest::mouseClick(screen->cxButton1, Qt::LeftButton);
+    const QString an = view->model()->index(0, 1).data().toString();
+    const QString category = view->model()->index(0, 3).data().toString();
+    EXPECT_EQ(exportedFiles(), QStringList{an + '_' + category + ".pdf"});
+}
+
 TEST_F(IpdPdfExportScreen, SecondExportOverwritesItsFile) {
     auto screen = openScreen(QStringLiteral("1001"));
     focusRow(*screen, 0);

@@ -9,7 +9,9 @@
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/platform/imaging/stored_page_files.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 #include "tests/support/test_env.h"
 #include "tests/support/test_files.h"
 #include "tests/support/widget_parts.h"
@@ -325,6 +327,46 @@ protected:
     }
 };
 
+TEST_F(OtherViewerEvents, KeysTypedFasterThanTheFindListTheRowsOfTheWholeText) {
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* condition;
+    } cases[] = {
+        {screen->document_title_search, "ใบส", "document_title like '%ใบส%'"},
+        {screen->document_id_search, "-1", "document_id like '%-1%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        screen->document_title_search->clear();
+        screen->document_id_search->clear();
+        c.edit->setFocus();
+        QueueTypedText(*screen, QString::fromUtf8(c.typed));
+        LetQueuedInputRun();
+        EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(),
+                  ClientRows(QStringLiteral("primary"), database,
+                             QStringLiteral("select other_id from zev_other where other_id > 0 and ") +
+                                 QString::fromUtf8(c.condition) +
+                                 QStringLiteral(" order by other_type, document_title")));
+    }
+}
+
+TEST_F(OtherViewerEvents, TheHistoryNamesTheDocumentViewedWhileTheListIsFoundAnew) {
+    addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
+    screen->vstdate->setDate(Jan31);
+    QTableView* list = screen->cxGrid1->View();
+    const int row = int(listed().indexOf(QStringLiteral("51")));
+    ASSERT_GE(row, 0);
+    QueueMouseClicks(*list->viewport(), list->visualRect(list->model()->index(row, 1)).center(), 2);
+    QueueMouseClicks(*screen->document_title_search, QPoint(5, 5), 1);
+    QueueTypedText(*screen, QStringLiteral("1/"));
+    LetQueuedInputRun();
+    EXPECT_EQ(listed(), QStringList{"54"});
+    EXPECT_EQ(history(), QStringList{"staff1|view-other|1001|51|ใบเสร็จ ร้าน"});
+    EXPECT_EQ(screen->dxPDFViewer1->pageCount(), 1);
+}
+
 TEST_F(OtherViewerEvents, SavingUnderATypedNameOpensTheFolderOfTheFileWritten) {
     Dialogs().acceptMessages();
     const RecordedShell shell;
@@ -349,6 +391,51 @@ TEST_F(OtherViewerEvents, SavingUnderATypedNameOpensTheFolderOfTheFileWritten) {
     EXPECT_EQ(FolderEntries(folder), QStringList{"ใบเสร็จ ร้าน ก.pdf"});
     EXPECT_EQ(PdfPageSizes(folder + QStringLiteral("/ใบเสร็จ ร้าน ก.pdf")), (std::vector<QSizeF>{{72, 72}}));
     EXPECT_EQ(shell.opened(), folder);
+}
+
+TEST_F(OtherViewerEvents, SavesUnderTheTitleOfTheDocumentShownAndAsksBeforeReplacingIt) {
+    Dialogs().acceptMessages();
+    const RecordedShell shell;
+    addStoredPages(January, "9001", 51, {}, OneGreyPagePdf());
+    viewByMouse(Jan31, 51);
+    QTableView* list = screen->cxGrid1->View();
+    const int other = int(listed().indexOf(QStringLiteral("52")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(other, 1)).center());
+    const QString folder = TestHome() + QStringLiteral("/saved");
+    const QString target = folder + QStringLiteral("/ใบเสร็จ ร้าน ก.pdf");
+    QDir().mkpath(folder);
+    const QString question = QStringLiteral("มีไฟล์ชื่อนี้อยู่แล้ว ต้องการบันทึกทับหรือไม่ : ") + target;
+    const struct {
+        const char* name;
+        bool existing;
+        int answer; // to the question, when there is one
+        QStringList messages;
+        QByteArray content;
+    } cases[] = {
+        {"a new file", false, mrNone, {"success"}, OneGreyPagePdf()},
+        {"kept", true, mrNo, {question}, "older file"},
+        {"replaced", true, mrYes, {question, "success"}, OneGreyPagePdf()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        if (c.existing)
+            writeFile(target, "older file");
+        if (c.answer != mrNone)
+            Dialogs().answer(c.answer);
+        Modals().expect(QStringLiteral("QFileDialog"), [&](QDialog& dialog) {
+            EXPECT_TRUE(static_cast<QFileDialog&>(dialog).testOption(QFileDialog::DontConfirmOverwrite))
+                << "the typed name is not the file written";
+            static_cast<QFileDialog&>(dialog).selectFile(folder + QStringLiteral("/typed.pdf"));
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(screen->cxButton3, Qt::LeftButton);
+        EXPECT_EQ(Dialogs().texts(), c.messages);
+        Dialogs().clear();
+        EXPECT_EQ(FolderEntries(folder), QStringList{"ใบเสร็จ ร้าน ก.pdf"});
+        EXPECT_EQ(readAll(target), c.content);
+    }
 }
 
 TEST_F(OtherViewerEvents, TheReportButtonOpensTheReportListModally) {

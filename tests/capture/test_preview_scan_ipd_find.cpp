@@ -3,7 +3,9 @@
 #include "platform/ui/data_grid.h"
 #include "tests/capture/preview_scan_ipd_fixture.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 
 #include <QTest>
 
@@ -83,6 +85,24 @@ TEST_F(IpdViewerFind, ShowsTodaysDischarges) {
     EXPECT_EQ(listed(screen, QStringLiteral("an_month")), (QStringList{"03", "03"}));
 }
 
+TEST_F(IpdViewerFind, DateKeysFasterThanTheFindListTheRowsOfTheLastDate) {
+    addAdmission({QStringLiteral("670000005"), QStringLiteral("1004"), QStringLiteral("2024-03-12")});
+    addAdmission({QStringLiteral("670000006"), QStringLiteral("1005"), QStringLiteral("2024-03-12")});
+    SetClock([] { return QDateTime(March10, QTime(9, 0)); });
+    Tpreview_scan_ipd_f screen;
+    screen.show();
+    SetClock({});
+    screen.vstdate->setFocus();
+    screen.vstdate->setCurrentSection(QDateTimeEdit::DaySection);
+    QueueKeyPresses(screen, Qt::Key_Up, 2);
+    LetQueuedInputRun();
+    EXPECT_EQ(screen.vstdate->date(), QDate(2024, 3, 12));
+    EXPECT_EQ(listed(screen, QStringLiteral("an")),
+              ClientRows(QStringLiteral("primary"), hisDatabase,
+                         QStringLiteral("select an from ipt where dchdate = '2024-03-12' order by an desc")));
+    EXPECT_TRUE(Dialogs().texts().isEmpty());
+}
+
 TEST_F(IpdViewerFind, EnterEmptiesTheOtherEdit) {
     auto screen = openViewer(March10);
     screen->hn_search->setText(QStringLiteral("1001"));
@@ -116,12 +136,12 @@ TEST_F(IpdViewerFind, MarksAndColoursByVisitRows) {
         EXPECT_EQ(cell.backgroundBrush.color(), c.background) << c.row;
         EXPECT_EQ(cell.palette.color(QPalette::Text), c.text) << c.row;
     }
-    // The grid draws its cells through it.
+    // The grid draws its cells through it (row 0, the current one, is highlighted).
     QTableView* view = screen->cxGrid1->View();
     view->resize(600, 300);
     const QImage drawn = view->viewport()->grab().toImage();
-    const QRect cell = view->visualRect(view->model()->index(0, 1));
-    EXPECT_EQ(drawn.pixelColor(cell.right() - 2, cell.center().y()), QColor(0xFF, 0, 0));
+    const QRect cell = view->visualRect(view->model()->index(1, 1));
+    EXPECT_EQ(drawn.pixelColor(cell.right() - 2, cell.center().y()), QColor(0xA6, 0xCA, 0xF0));
 }
 
 TEST_F(IpdViewerFind, DeleteRemovesOneDocument) {

@@ -6,10 +6,12 @@
 #include "platform/imaging/pdf_view.h"
 #include "platform/imaging/pdf_writer.h"
 #include "platform/imaging/tiff_page_file.h"
+#include "platform/os/clock.h"
 #include "platform/ui/data_grid.h"
 #include "tests/capture/preview_scan_ipd_fixture.h"
 #include "tests/platform/imaging/pdf_test_support.h"
 #include "tests/support/dialog_recorder.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_parts.h"
@@ -120,6 +122,43 @@ TEST_F(IpdViewerView, CategoryViewShowsItsDocument) {
     EXPECT_EQ(screen->dxPDFViewer1->pageCount(), 1);
     EXPECT_EQ(pageSizes(storedPdf(March, 12)), (std::vector<QSizeF>{{18, 18}}));
     EXPECT_EQ(history(), (QStringList{"view-ipd|1001||670000001", "view-ipd-category|1001||670000001"}));
+}
+
+TEST_F(IpdViewerView, ACategoryOpensTheAdmissionItsListBelongsTo) {
+    const QString b = QStringLiteral("670000002");
+    addVisit(3, b, QStringLiteral("1002"), QStringLiteral("01"), QStringLiteral("02"));
+    addDocument(March, 13, b, QStringLiteral("1002"), QStringLiteral("01"), QStringLiteral("02"),
+                pageFile({{QSize(250, 100)}, {QSize(250, 100)}}));
+    addVisit(4, An, Hn, QStringLiteral("01"), QStringLiteral("07")); // no master row
+    addDocument(March, 14, An, Hn, QStringLiteral("01"), QStringLiteral("07"), pageFile({{QSize(101, 300)}}));
+    SetClock([] { return QDateTime(March10, QTime(9, 0)); });
+    screen->show();
+    SetClock({});
+    QTableView* admissions = screen->cxGrid1->View();
+    const auto admissionCell = [&](const QString& an) {
+        const int row = int(listed(*screen, QStringLiteral("an")).indexOf(an));
+        return admissions->visualRect(admissions->model()->index(row, 0)).center();
+    };
+    DoubleClick(admissions->viewport(), admissionCell(An));
+    QTest::mouseClick(admissions->viewport(), Qt::LeftButton, {}, admissionCell(b));
+    const struct {
+        int row;
+        std::vector<QSizeF> pages;
+    } cases[] = {{1, {{18, 18}}}, {2, {{36, 108}}}};
+    QTableView* categories = screen->cxGrid2->View();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        DoubleClick(categories->viewport(),
+                    categories->visualRect(categories->model()->index(c.row, 0)).center());
+        EXPECT_TRUE(Dialogs().texts().isEmpty());
+        EXPECT_EQ(pageSizes(ReadWorkFile(kIpdViewerPdfFile)), c.pages);
+    }
+    EXPECT_EQ(
+        ClientRows(QStringLiteral("primary"), archiveDatabase,
+                   QStringLiteral("select detail, hn, an from zev_user_history order by user_history_id")),
+        (QStringList{"view-ipd|1001|670000001", "view-ipd-category|1001|670000001",
+                     "view-ipd-category|1001|670000001"}));
+    EXPECT_EQ(storedPdf(March, 13), QByteArray()) << "the other admission's document was not viewed";
 }
 
 TEST_F(IpdViewerView, NoDocumentEmptiesTheViewer) {

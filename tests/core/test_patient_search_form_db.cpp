@@ -7,7 +7,9 @@
 #include "tests/core/dialog_driver.h"
 #include "tests/support/dialog_recorder.h"
 #include "tests/support/hospital_tables.h"
+#include "tests/support/mariadb_client.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/queued_input.h"
 
 #include <QTest>
 
@@ -205,6 +207,44 @@ TEST_F(FinderDb, ShowPatientSearchReturnsAFullHnOnOk) {
         });
         EXPECT_EQ(ShowPatientSearch(), QString::fromUtf8(c.result));
     }
+}
+
+TEST_F(FinderDb, KeysTypedFasterThanTheSearchListTheRowsOfTheWholeText) {
+    const struct {
+        const char* typed;
+        const char* condition;
+    } cases[] = {
+        {"สมช", "fname like 'สมช%'"},
+        {"สมศรี ก", "fname like 'สมศรี%' and lname like 'ก%'"},
+        {" ขย", "fname like '%' and lname like 'ขย%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TPatientSearchForm form;
+        form.show();
+        QueueTypedText(form, QString::fromUtf8(c.typed));
+        LetQueuedInputRun();
+        EXPECT_EQ(form.SimpleSearChEdit->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(listed(form), ClientRows(QStringLiteral("primary"), database,
+                                           QStringLiteral("select hn, concat(fname, '  ', lname), hn from "
+                                                          "zev_patient where ") +
+                                               QString::fromUtf8(c.condition) +
+                                               QStringLiteral(" order by fname, lname limit 20")));
+    }
+}
+
+TEST_F(FinderDb, EnterTypedBehindTheTextTakesARowOfItsList) {
+    Modals().expect("TPatientSearchForm", [&](QDialog& screen) {
+        screen.show();
+        QueueTypedText(screen, QStringLiteral("สมศรี"));
+        QueueKeyPresses(screen, Qt::Key_Return);
+        LetQueuedInputRun();
+        return screen.result();
+    });
+    EXPECT_EQ(ShowPatientSearch(), ClientRows(QStringLiteral("primary"), database,
+                                              QStringLiteral("select hn from zev_patient where fname like "
+                                                             "'สมศรี%' order by fname, lname limit 1"))
+                                       .value(0));
 }
 
 namespace {

@@ -5,8 +5,11 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,19 @@ ShellOpenHook& shellOpen() {
         QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     };
     return hook;
+}
+
+// After a reload the highlighted row is the dataset's current record, the row its screen acts on. The
+// dataset is on that record already: the screens' row followers need not hear of it.
+void highlightCurrentRecord(DataGrid& grid) {
+    const ClientDataSet* data = grid.DataSet();
+    const int rows = grid.Model()->rowCount();
+    if (!data || data->State() != DataSetState::Browse || data->IsEmpty() || rows == 0)
+        return;
+    QTableView* view = grid.View();
+    const QSignalBlocker quiet(view->selectionModel());
+    view->setCurrentIndex(grid.Model()->index(std::clamp(data->Position(), 0, rows - 1), 0));
+    view->viewport()->update();
 }
 
 } // namespace
@@ -57,6 +73,7 @@ DataGrid::DataGrid(QWidget* parent, const QString& name)
     m_footer->hide();
     const auto repaintFooter = [this] { m_footer->update(); };
     connect(m_model, &QAbstractItemModel::modelReset, m_footer, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { highlightCurrentRecord(*this); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, m_footer, repaintFooter);
     connect(m_view->horizontalHeader(), &QHeaderView::geometriesChanged, m_footer, repaintFooter);
 }
