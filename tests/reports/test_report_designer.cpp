@@ -39,10 +39,14 @@ namespace {
 
 const QString kDates = QStringLiteral("select * from t where d between \"2021-01-01\" and \"2021-01-31\"");
 
+// The names of the list's rows; the list stays on its row, the one its grid highlights.
 QStringList Names(ClientDataSet& list) {
     QStringList names;
+    const int position = list.Position();
     for (list.First(); !list.Eof(); list.Next())
         names.append(list.FieldByName("name").AsString());
+    if (!list.IsEmpty())
+        list.MoveTo(position);
     return names;
 }
 
