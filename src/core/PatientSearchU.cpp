@@ -179,6 +179,8 @@ void TPatientSearchForm::searchTypedText() {
     PatientSearchRun run = RunPatientSearch(SimpleSearChEdit->text(), LimitEdit->value());
     SqlText = run.sqlText;
     SimpleSearchQuery.SetData(std::move(run.rows));
+    if (SimpleSearchQuery.Active() && !SimpleSearchQuery.IsEmpty())
+        DBGrid->View()->setCurrentIndex(DBGrid->Model()->index(0, 0));
 }
 
 bool TPatientSearchForm::SimpleSearChEditKeyDown(const QKeyEvent& key) {

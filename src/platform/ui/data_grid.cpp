@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -20,17 +19,15 @@ ShellOpenHook& shellOpen() {
     return hook;
 }
 
-// After a reload the highlighted row is the dataset's current record, the row its screen acts on. The
-// dataset is on that record already: the screens' row followers need not hear of it.
+// After a reload the highlighted row is the dataset's current record, the row its screen acts on. It is
+// selected, not made current, so that a click on it still tells the screen's row followers.
 void highlightCurrentRecord(DataGrid& grid) {
     const ClientDataSet* data = grid.DataSet();
     const int rows = grid.Model()->rowCount();
     if (!data || data->State() != DataSetState::Browse || data->IsEmpty() || rows == 0)
         return;
-    QTableView* view = grid.View();
-    const QSignalBlocker quiet(view->selectionModel());
-    view->setCurrentIndex(grid.Model()->index(std::clamp(data->Position(), 0, rows - 1), 0));
-    view->viewport()->update();
+    grid.View()->selectionModel()->select(grid.Model()->index(std::clamp(data->Position(), 0, rows - 1), 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace
