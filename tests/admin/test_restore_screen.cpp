@@ -1,5 +1,6 @@
 #include "admin/BackupMySql_u.h"
 #include "admin/RestoreMySQL_u.h"
+#include "platform/db/db_error.h"
 #include "platform/os/app_paths.h"
 #include "platform/os/client_option_file.h"
 #include "platform/os/date_format.h"
@@ -297,7 +298,8 @@ protected:
     QStringList Checksums() { return ClientLines("replica", restoreDatabase, "CHECKSUM TABLE a, b, c, d"); }
 };
 
-// Kills every session that runs SELECT SLEEP on the server until it is stopped.
+// Kills every session of the database that runs SELECT SLEEP until it is stopped; the tests running
+// beside it on the same server keep theirs.
 class SleepKiller {
 public:
     explicit SleepKiller(const QString& database) {
@@ -308,10 +310,15 @@ public:
             while (!m_stop) {
                 for (const Row& row :
                      c.Open("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP%' "
-                            "AND ID <> CONNECTION_ID()")
+                            "AND ID <> CONNECTION_ID() AND DB = '" +
+                            database + "'")
                          .rows) {
-                    c.Execute("KILL " + row[0].toString());
-                    ++kills;
+                    try {
+                        c.Execute("KILL " + row[0].toString());
+                        ++kills;
+                    } catch (const DbError&) {
+                        // The session ended between the listing and the kill.
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
