@@ -3,6 +3,7 @@
 // without white rows. Target: the plug-in within 5 x the whole-page read.
 #include "bench/imaging/bench_pages.h"
 #include "platform/barcode/ievision_plugin.h"
+#include "tests/platform/barcode/built_plugin.h"
 #include "tests/platform/barcode/generated_symbols.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -40,7 +41,7 @@ QImage PageWithThreeSymbols() {
 
 int main() {
     IeVisionPlugin& plugin = IeVisionPlugin::instance();
-    if (!plugin.load(IEVISION_MODULE_PATH)) {
+    if (!plugin.load(BuiltIeVisionPlugin())) {
         std::fprintf(stderr, "%s\n", plugin.loadError().toUtf8().constData());
         return 1;
     }

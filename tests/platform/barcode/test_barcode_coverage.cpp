@@ -1,6 +1,7 @@
 // Every symbol that zxing-cpp reads on its own, cropped, the plug-in reads on a whole page: generated
 // symbols of every size at vertical offsets over a 128-px band and at places across A4 pages.
 #include "platform/barcode/ievision_plugin.h"
+#include "tests/platform/barcode/built_plugin.h"
 #include "tests/platform/barcode/generated_symbols.h"
 
 #include <QRect>
@@ -149,7 +150,7 @@ struct Tally {
 class BarcodeCoverage : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(IeVisionPlugin::instance().load(IEVISION_MODULE_PATH))
+        ASSERT_TRUE(IeVisionPlugin::instance().load(BuiltIeVisionPlugin()))
             << IeVisionPlugin::instance().loadError().toStdString();
     }
     void TearDown() override { IeVisionPlugin::instance().unload(); }

@@ -1,5 +1,6 @@
 #include "platform/barcode/ievision_plugin.h"
 #include "platform/os/app_paths.h"
+#include "tests/platform/barcode/built_plugin.h"
 #include "tests/platform/barcode/generated_symbols.h"
 #include "tests/support/test_env.h"
 
@@ -33,7 +34,7 @@ class IeVisionPluginTest : public testing::Test {
 protected:
     void SetUp() override {
         savedFolder = AppFolder;
-        ASSERT_TRUE(IeVisionPlugin::instance().load(IEVISION_MODULE_PATH))
+        ASSERT_TRUE(IeVisionPlugin::instance().load(BuiltIeVisionPlugin()))
             << IeVisionPlugin::instance().loadError().toStdString();
     }
     void TearDown() override {
@@ -63,7 +64,7 @@ TEST_F(IeVisionPluginTest, FoundInEachOfTheFivePlacesInOrder) {
         for (const QString& place : c.placed) {
             QDir().mkpath(TestHome() + "/" + place);
             ASSERT_TRUE(
-                QFile::copy(IEVISION_MODULE_PATH, TestHome() + "/" + place + IeVisionPluginFileName()));
+                QFile::copy(BuiltIeVisionPlugin(), TestHome() + "/" + place + IeVisionPluginFileName()));
         }
         AppFolder = bin;
         const QString expected = c.found.isEmpty()
