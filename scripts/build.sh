@@ -14,6 +14,11 @@ launcher=(
   env "CCACHE_DIR=$cache" "CCACHE_BASEDIR=$top" CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true
   CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache
 )
+# Qt's resource compiler stamps each file with its modification time, which a clone sets at checkout;
+# the commit's time makes the generated sources of every clone of it alike.
+if stamp=$(git -C "$top" log -1 --format=%ct 2>/dev/null); then
+  export QT_RCC_SOURCE_DATE_OVERRIDE=$stamp
+fi
 werror=${QUORALIS_WERROR:-OFF}
 if [[ ! -f $build/build.ninja ]]; then
   options=(-DCMAKE_BUILD_TYPE="$type" -DQUORALIS_SANITIZE="${QUORALIS_SANITIZE:-OFF}")
