@@ -35,13 +35,16 @@ QByteArray Redirect(const QByteArray& location) {
 class PythonHttpServer {
 public:
     explicit PythonHttpServer(const QString& folder) {
-        m_process.setProgram(QStringLiteral("python3"));
+        // Debian's python3: a version manager's shim in PATH can take seconds to start one.
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         m_process.setArguments(
             {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
         m_process.start();
-        const QRegularExpression portLine(QStringLiteral("port (\\d+)"));
-        while (m_port == 0 && m_process.waitForReadyRead(10000)) {
-            const auto match = portLine.match(QString::fromUtf8(m_process.readAllStandardOutput()));
+        const QRegularExpression portLine(QStringLiteral("port (\\d+) "));
+        QString output;
+        while (m_port == 0 && m_process.waitForReadyRead(30000)) {
+            output += QString::fromUtf8(m_process.readAllStandardOutput());
+            const auto match = portLine.match(output);
             if (match.hasMatch())
                 m_port = match.captured(1).toInt();
         }

@@ -299,7 +299,10 @@ const char* const kExtremes[] = {
 
 constexpr int kExtremeCases = 1500;
 constexpr qint64 kCaseMilliseconds = 5000;
-constexpr int kChildMilliseconds = 100000;
+// The child's whole run is capped in processor time, which a loaded machine does not stretch; the
+// wait for it only has to stay within the test's own timeout.
+constexpr rlim_t kChildCpuSeconds = 240;
+constexpr int kChildMilliseconds = 540000;
 constexpr rlim_t kAddressSpaceCap = rlim_t(4) << 30;
 const char* const kChildVariable = "QUORALIS_SCRIPT_FUZZ_CHILD";
 
@@ -357,15 +360,19 @@ TEST(ScriptFuzz, ExtremeNumbersRunUnderAMemoryCap) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kChildVariable), QStringLiteral("1"));
     QProcess child;
-    if (isSanitizerBuild())
+    const bool sanitized = isSanitizerBuild();
+    if (sanitized)
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) +
                                QStringLiteral(":hard_rss_limit_mb=%1").arg(kAddressSpaceCap >> 20));
-    else
-        child.setChildProcessModifier([] {
+    child.setChildProcessModifier([sanitized] {
+        const rlimit cpu{kChildCpuSeconds, kChildCpuSeconds + 5};
+        setrlimit(RLIMIT_CPU, &cpu);
+        if (!sanitized) {
             const rlimit cap{kAddressSpaceCap, kAddressSpaceCap};
             setrlimit(RLIMIT_AS, &cap);
-        });
+        }
+    });
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
