@@ -37,7 +37,6 @@ void MasterListForm::setupUi() {
     connect(cxButton2, &QPushButton::clicked, this, &MasterListForm::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &MasterListForm::cxButton3Click);
     auto* buttons = NewButtonRow({cxButton1, cxButton2}, {});
-    cxButton3->setAutoDefault(false);
     buttons->addWidget(cxButton3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxGrid1, 1);

@@ -45,7 +45,6 @@ void Trequest_f::setupUi() {
     cxPageControl1->addTab(newHistoryTab(), QStringLiteral("ประวัติการขอเอกสาร"));
     cxButton5 = NewButton("cxButton5", QStringLiteral("ปิดหน้าจอ"), this);
     connect(cxButton5, &QPushButton::clicked, this, &Trequest_f::cxButton5Click);
-    cxButton1->setAutoDefault(false);
     auto* bottom = NewButtonRow({}, {cxButton5});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);

@@ -46,8 +46,6 @@ void Tuser_request_f::setupUi() {
     filter->addWidget(NewLabel("cxLabel1", QStringLiteral("วันที่ขอดูเอกสาร"), this));
     filter->addWidget(date_request);
     filter->addWidget(cxCheckBox1);
-    for (QPushButton* button : {cxButton1, cxButton2, cxButton3})
-        button->setAutoDefault(false);
     filter->addWidget(cxButton1);
     filter->addStretch();
     filter->addWidget(cxButton2);

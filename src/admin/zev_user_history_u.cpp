@@ -55,7 +55,6 @@ void Tzev_user_history_f::setupUi() {
     setWindowTitle(QStringLiteral("zev_user_history_f"));
     resize(1000, 600);
     cxButton1 = NewButton("cxButton1", QStringLiteral("ปิดหน้าจอ"), this);
-    cxButton1->setAutoDefault(false);
     connect(cxButton1, &QPushButton::clicked, this, &QWidget::close);
     auto* left = new QVBoxLayout;
     left->addWidget(cxButton1);

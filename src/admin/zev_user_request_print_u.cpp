@@ -108,8 +108,6 @@ QHBoxLayout* Tzev_user_request_print_f::newButtons() {
     connect(cxButton1, &QPushButton::clicked, this, &Tzev_user_request_print_f::cxButton1Click);
     connect(cxButton2, &QPushButton::clicked, this, &Tzev_user_request_print_f::cxButton2Click);
     connect(cxButton3, &QPushButton::clicked, this, &Tzev_user_request_print_f::cxButton3Click);
-    for (QPushButton* button : {cxButton1, cxButton2, cxButton3})
-        button->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cxButton3);
     buttons->addStretch();

@@ -132,7 +132,6 @@ QWidget* Tzev_user_f::newSettingsTab() {
     for (QWidget* box : {bypassDoctor_box, bypassSignature_box, bypassLogin_box})
         defaults->addWidget(box);
     cxButton8 = NewButton("cxButton8", QStringLiteral("บันทึก"), cxTabSheet2);
-    cxButton8->setAutoDefault(false);
     connect(cxButton8, &QPushButton::clicked, this, &Tzev_user_f::cxButton8Click);
     auto* layout = new QVBoxLayout(cxTabSheet2);
     layout->addWidget(cxGroupBox1);

@@ -7,8 +7,8 @@
 // SCHEMA, also inside "/*!" and "/*M!" comments) are dropped silently, and a leading "INSERT DELAYED"
 // becomes "INSERT". Any other statement that the command-line client would take as a command of its
 // own (a backslash command outside quotes and comments, or a command word such as "system" or
-// "source" starting it) is refused: never sent, never written for the client. As in the client, a line that starts a statement with a
-// command and holds no ";" is that command alone.
+// "source" starting it) is refused: never sent, never written for the client. As in the client, a
+// line that starts a statement with a command and holds no ";" is that command alone.
 #include "platform/db/connection.h"
 
 #include <QByteArray>
